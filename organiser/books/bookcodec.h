@@ -1,0 +1,99 @@
+// The .QY book file: header, scrambled body, byte-count table.
+// Platform-free: built into the organiser and natively for the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+constexpr size_t kKeySize = 15;
+constexpr uint32_t kHeaderSize = 28;       // "TREE", totalSize, tableOffset, flag, reserved
+constexpr uint32_t kTableBlockSize = 1028; // "TABL" and 256 counts
+constexpr uint32_t kFrameSize = kHeaderSize + kTableBlockSize;
+constexpr uint32_t kSmallestBookSize = kFrameSize + 2; // empty name, empty description
+constexpr uint32_t kEntryFixedSize = 20;   // five 32-bit fields before the title
+constexpr uint32_t kPasswordFlagOffset = 12;
+
+enum : int32_t { kEntrySection = 1, kEntryNote = 2 };
+
+// The password's bytes, zero-padded; all zero for a book without a password.
+struct PasswordKey {
+    uint8_t bytes[kKeySize];
+};
+
+// The fixed part of one section or note as it lies in the file, little-endian.
+struct FileNodeEntry {
+    uint32_t parentOffset;
+    uint32_t prevOffset;
+    uint32_t nextOffset;
+    uint32_t childOffset;
+    uint32_t kind;
+};
+
+// --- primitives -------------------------------------------------------------
+void AdjustKey(uint8_t key[kKeySize]);
+void XorWithKey(uint8_t* start, size_t length, const uint8_t key[kKeySize]);
+void CountBytes(const uint8_t* start, size_t length, uint32_t counts[256]);
+bool CountsEqual(const uint32_t stored[256], const uint32_t computed[256]);
+PasswordKey MakePasswordKey(std::string_view password); // at most 15 bytes used
+bool KeyIsBlank(const PasswordKey& key);
+
+// --- decoding ---------------------------------------------------------------
+// Size, magic, totalSize, tableOffset and the "TABL" tag.
+bool CheckFrame(const uint8_t* image, size_t size);
+// Only the value 1 marks a password.
+bool HasPasswordFlag(const uint8_t* image);
+// Unscrambles the body in place and compares the byte counts. On a mismatch
+// the body is scrambled back, so the image is exactly as read, and false is
+// returned. Needs a frame that passed CheckFrame.
+bool UnscrambleBody(uint8_t* image, size_t size, const PasswordKey& key);
+
+struct BodyView {
+    const char* name;
+    const char* description; // "" when the book has none
+    uint32_t firstEntry;     // offset of the first entry, 0 when there is none
+};
+// Checks an unscrambled body: terminated strings, offsets inside the body,
+// kinds 1 and 2 only, no entry reached twice. False means a damaged file.
+bool CheckBody(const uint8_t* image, size_t size, BodyView* view);
+
+struct EntryView {
+    uint32_t nextOffset;
+    uint32_t childOffset;
+    int32_t kind;
+    const char* title;
+    const char* text; // "" when the node has none
+};
+// Reads the entry at offset; only for bodies that passed CheckBody.
+EntryView ReadEntry(const uint8_t* image, uint32_t offset);
+
+// --- encoding ---------------------------------------------------------------
+// A book source tells the encoder about one book's tree. It provides:
+//   using Node = ...;                         cheap handle, Node{} is "none"
+//   std::string_view Name() const;            the book title
+//   std::string_view Description() const;     "" when the book has none
+//   Node FirstChild(Node parent) const;       parent Node{} is the book itself
+//   Node Next(Node node) const;
+//   std::string_view Title(Node node) const;  may be valid only until the next call
+//   std::string_view Text(Node node) const;   "" when the node has none
+//   int32_t Kind(Node node) const;
+// Titles and texts must not contain a zero byte.
+
+// Size of header plus body, the part that is written in one piece.
+template <class Source> size_t MeasureImage(const Source& source);
+// Fills image (MeasureImage bytes, zeroed) with header and plain body; the
+// totalSize and tableOffset fields stay 0 until PatchHeader.
+template <class Source> void WriteImage(const Source& source, uint8_t* image, bool passwordFlag);
+// Counts the plain body into counts, then scrambles it with the adjusted key.
+void SealImage(uint8_t* image, size_t imageSize, const PasswordKey& key, uint32_t counts[256]);
+// The 1028 bytes that follow the image on disk.
+void WriteTableBlock(const uint32_t counts[256], uint8_t block[kTableBlockSize]);
+// Little-endian 32-bit value.
+void PutUint32(uint8_t* at, uint32_t value);
+uint32_t GetUint32(const uint8_t* at);
+
+// Whole file in memory, as the saver writes it (tests, seeds, benchmarks).
+template <class Source> std::vector<uint8_t> EncodeBook(const Source& source, const PasswordKey& key);
+
+#include "bookcodec_encode.inl"

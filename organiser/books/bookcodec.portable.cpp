@@ -1,0 +1,2 @@
+// placeholder until the codec lands
+#include "books/bookcodec.h"

@@ -1,0 +1,90 @@
+// The test library every Wine test uses: the real main window created and torn
+// down in-process, message boxes and dialogs answered from inside the test,
+// book files written on disk, and the real organiser started as a process.
+#pragma once
+
+#include "quillory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// --- in-process main window ------------------------------------------------
+// Each test gets a fresh MainWindow, shown maximized and laid out, with no
+// book open and the registry settings as they are. TearDown closes every
+// book without asking and destroys the window.
+class OrganiserTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Runs every message waiting for this thread (and the timers that are due).
+void PumpMessages();
+// Clears the program's module-level state between two main windows.
+void ResetOrganiserState();
+// Removes every open book (records and items) without a question.
+void DiscardAllBooks();
+
+// --- message boxes and dialogs ------------------------------------------------
+// What a message box (or any #32770 dialog) showed when it opened.
+struct ShownDialog {
+    HWND window;
+    HWND owner;
+    std::string caption;
+    std::string text;   // the message box's text (control 0xFFFF), "" for other dialogs
+    UINT icon;          // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
+    UINT buttons;       // MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL (from the buttons present)
+};
+
+// While alive, answers each dialog that opens on this thread with the next
+// queued answer, and records what it showed. A dialog with no answer left is
+// cancelled (IDCANCEL) and counted in unanswered, so a test never hangs.
+class DialogAnswerer {
+  public:
+    DialogAnswerer();
+    ~DialogAnswerer();
+    // Press a button of a message box (IDYES, IDNO, IDCANCEL, IDOK).
+    void Press(int buttonId);
+    // Run code on the dialog (fill controls, then press a button with
+    // PressButton), for templates and the common dialogs.
+    void Handle(std::function<void(HWND dialog)> action);
+    std::vector<ShownDialog> shown;
+    int unanswered = 0;
+};
+// Posts a click of the button (BM_CLICK style WM_COMMAND) to a dialog.
+void PressButton(HWND dialog, int buttonId);
+// Answers the system Open / Save As dialog with a full path.
+std::function<void(HWND)> ChooseFileAnswer(const std::string& path);
+
+// --- files ---------------------------------------------------------------
+// A private folder for one test (removed at exit of the test program), as a
+// Windows path ending without a backslash.
+std::string TestFolder();
+std::string ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+// Names of the files in the temporary folder that start with "QY".
+std::vector<std::string> TempCopies();
+
+// --- the real organiser as a process ------------------------------------------
+struct OrganiserProcess {
+    PROCESS_INFORMATION info{};
+    std::string folder;  // the folder the exe was copied into
+    HWND window = NULL;  // its main window, once found
+};
+// Copies quillory.exe (and QY-HELP.EXE when built) into folder (created when
+// missing) and starts it; waits up to timeoutMs for its main window when
+// waitForWindow is set.
+OrganiserProcess StartOrganiser(const std::string& folder, bool waitForWindow = true,
+                                DWORD timeoutMs = 10000);
+// Waits for the process to end; returns its exit code, or STILL_ACTIVE on timeout.
+DWORD WaitForExit(OrganiserProcess& process, DWORD timeoutMs = 10000);
+// Ends the process hard if it still runs, and closes the handles.
+void StopOrganiser(OrganiserProcess& process);
+// A top-level "#32770" window of that process, NULL when none appears in time.
+HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 5000);
+// Text of a window of another process (WM_GETTEXT is marshalled).
+std::string WindowText(HWND window);
