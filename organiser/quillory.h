@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include "books/bookcodec.h"
 #include "resources/resource.h"

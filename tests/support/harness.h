@@ -27,6 +27,11 @@ void PumpMessages();
 void ResetOrganiserState();
 // Removes every open book (records and items) without a question.
 void DiscardAllBooks();
+// Puts a book straight into TreeControl (no file), sorted among the books.
+HTREEITEM AddBook(const char* title, const char* description = "",
+                  const char* path = "C:\\book.QY");
+// Puts a section or note under parent, after its last child (no sorting).
+HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text = "");
 
 // --- message boxes and dialogs ------------------------------------------------
 // What a message box (or any #32770 dialog) showed when it opened.

@@ -1,0 +1,91 @@
+// The in-process main window and the helpers that set up books for a test.
+#include "harness.h"
+
+void PumpMessages()
+{
+    MSG message;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(1);
+    }
+}
+
+void ResetOrganiserState()
+{
+    MainWindow = Toolbar = TreeControl = StatusBar = NULL;
+    RightPanel = InfoPanel = TextBox = NULL;
+    TextBoxFont = NULL;
+    TextBoxBrush = NULL;
+    SHORTCUT_BOOK = SHORTCUT_SECTION = SHORTCUT_NOTE = NULL;
+    FindReplaceDialog = NULL;
+    SavedFocus = NULL;
+    SplitterState = SplitterStateRecord{};
+    TreeDrag = TreeDragRecord{};
+}
+
+void DiscardAllBooks()
+{
+    if (!TreeControl)
+        return;
+    for (;;) {
+        HTREEITEM book = TreeView_GetRoot(TreeControl);
+        if (!book)
+            break;
+        if (TextBox)
+            SendMessageA(TextBox, EM_SETMODIFY, FALSE, 0);
+        DeleteSubtree(book);
+        if (TreeView_GetRoot(TreeControl) == book) // the store failed to remove it
+            TreeView_DeleteItem(TreeControl, book);
+    }
+}
+
+HTREEITEM AddBook(const char* title, const char* description, const char* path)
+{
+    PasswordKey key{};
+    SYSTEMTIME savedTime{};
+    GetLocalTime(&savedTime);
+    HTREEITEM book = InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key,
+                                    savedTime);
+    SortChildren(TreeControl, NULL);
+    return book;
+}
+
+HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
+{
+    NodeRecord* record = NewNodeRecord(NULL, kind, *text ? text : NULL);
+    int image = kind == KIND_SECTION ? 2 : 4;
+    HTREEITEM item = InsertTreeItem(TreeControl, parent, TVI_LAST,
+                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+                                    title, image, image + 1, (LPARAM)record);
+    if (record)
+        record->item = item;
+    return item;
+}
+
+void OrganiserTest::SetUp()
+{
+    ResetOrganiserState();
+    HWND window = CreateMainWindow(GetModuleHandleA(NULL));
+    ASSERT_NE(window, (HWND)NULL) << "the main window was not created";
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    UpdateWindow(window);
+    SetForegroundWindow(window);
+    PumpMessages();
+}
+
+void OrganiserTest::TearDown()
+{
+    DiscardAllBooks();
+    if (FindReplaceDialog && IsWindow(FindReplaceDialog))
+        DestroyWindow(FindReplaceDialog);
+    FindReplaceDialog = NULL;
+    if (MainWindow && IsWindow(MainWindow))
+        DestroyWindow(MainWindow);
+    PumpMessages();
+    ResetOrganiserState();
+}

@@ -1,0 +1,106 @@
+// Starting the real organiser as a process of its own and finding its windows.
+#include "harness.h"
+
+namespace {
+
+// The build passes the organiser's path as the build machine sees it; under
+// Wine the Unix root is drive Z:.
+std::string WindowsPath(std::string path)
+{
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+DWORD ProcessOf(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return processId;
+}
+
+HWND FindWindowOf(DWORD processId, const char* className)
+{
+    HWND window = NULL;
+    while ((window = FindWindowExA(NULL, window, className, NULL)) != NULL)
+        if (ProcessOf(window) == processId)
+            return window;
+    return NULL;
+}
+
+HWND WaitForWindowOf(DWORD processId, const char* className, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND window = FindWindowOf(processId, className);
+        if (window || GetTickCount() - start > timeoutMs)
+            return window;
+        Sleep(20);
+    }
+}
+
+} // namespace
+
+OrganiserProcess StartOrganiser(const std::string& folder, bool waitForWindow, DWORD timeoutMs)
+{
+    OrganiserProcess process;
+    process.folder = folder;
+    CreateDirectoryA(folder.c_str(), NULL);
+    std::string exe = WindowsPath(QY_ORGANISER_EXE);
+    std::string target = folder + "\\quillory.exe";
+    CopyFileA(exe.c_str(), target.c_str(), FALSE);
+    std::string guide = exe.substr(0, exe.rfind('\\')) + "\\QY-HELP.EXE";
+    if (FileExists(guide))
+        CopyFileA(guide.c_str(), (folder + "\\QY-HELP.EXE").c_str(), FALSE);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::string commandLine = "\"" + target + "\"";
+    if (!CreateProcessA(target.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL,
+                        folder.c_str(), &startup, &process.info))
+        return process;
+    if (waitForWindow)
+        process.window = WaitForWindowOf(process.info.dwProcessId, MAIN_CLASS, timeoutMs);
+    return process;
+}
+
+DWORD WaitForExit(OrganiserProcess& process, DWORD timeoutMs)
+{
+    if (!process.info.hProcess)
+        return STILL_ACTIVE;
+    WaitForSingleObject(process.info.hProcess, timeoutMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process.info.hProcess, &code);
+    return code;
+}
+
+void StopOrganiser(OrganiserProcess& process)
+{
+    if (process.info.hProcess) {
+        if (WaitForSingleObject(process.info.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process.info.hProcess, 99);
+            WaitForSingleObject(process.info.hProcess, 5000);
+        }
+        CloseHandle(process.info.hProcess);
+        CloseHandle(process.info.hThread);
+    }
+    process.info = PROCESS_INFORMATION{};
+    process.window = NULL;
+}
+
+HWND FindProcessDialog(DWORD processId, DWORD timeoutMs)
+{
+    return WaitForWindowOf(processId, "#32770", timeoutMs);
+}
+
+std::string WindowText(HWND window)
+{
+    char text[2048] = "";
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 5000,
+                        &length);
+    return text;
+}
