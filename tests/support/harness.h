@@ -93,3 +93,10 @@ void StopOrganiser(OrganiserProcess& process);
 HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 5000);
 // Text of a window of another process (WM_GETTEXT is marshalled).
 std::string WindowText(HWND window);
+// Sends a message to a window of another process and waits for the answer
+// (at most timeoutMs); returns its result, or 0 when it timed out.
+LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 10000);
+// The text of a tree item in another process's tree view ("" when none).
+std::string RemoteItemText(HWND tree, HTREEITEM item);
+// Waits until test() is true, pumping this thread's messages; false on timeout.
+bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs = 10000);

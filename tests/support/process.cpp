@@ -104,3 +104,57 @@ std::string WindowText(HWND window)
                         &length);
     return text;
 }
+
+LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, timeoutMs, &result))
+        return 0;
+    return (LRESULT)result;
+}
+
+std::string RemoteItemText(HWND tree, HTREEITEM item)
+{
+    DWORD processId = ProcessOf(tree);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                 FALSE, processId);
+    if (!process)
+        return "";
+    // One block in the other process holds the item description and its text.
+    struct Block {
+        TVITEMA item;
+        char text[TITLE_BUFFER];
+    };
+    Block* remote =
+        (Block*)VirtualAllocEx(process, NULL, sizeof(Block), MEM_COMMIT, PAGE_READWRITE);
+    Block local{};
+    local.item.mask = TVIF_HANDLE | TVIF_TEXT;
+    local.item.hItem = item;
+    local.item.pszText = remote->text;
+    local.item.cchTextMax = TITLE_LIMIT;
+    std::string text;
+    if (remote && WriteProcessMemory(process, remote, &local, sizeof local, NULL) &&
+        SendTo(tree, TVM_GETITEMA, 0, (LPARAM)&remote->item) &&
+        ReadProcessMemory(process, remote, &local, sizeof local, NULL))
+        text = local.text;
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
+}
+
+bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!test()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    }
+    return true;
+}
