@@ -1,6 +1,79 @@
-// placeholder until its change lands
+// The text box font and the six colour schemes: the Font command (149), the
+// scheme commands (151 to 156) and the colours each scheme paints with.
 #include "quillory.h"
 
-LRESULT ChooseTextBoxFont(HWND, WPARAM) { return 0; }
-LRESULT ChooseColorScheme(HWND, WPARAM) { return 0; }
-void SchemeColors(int, COLORREF* t, COLORREF* b) { *t = 0; *b = 0; }
+#include <commdlg.h>
+
+struct SchemeColorsRecord {
+    int scheme;
+    COLORREF text;
+    COLORREF background;
+};
+
+static const SchemeColorsRecord Schemes[] = {
+    {CMD_SCHEME_FIRST, RGB(0, 0, 0), RGB(255, 255, 255)}, // Black on White
+    {CMD_SCHEME_GREEN_ON_BLACK, RGB(0, 255, 0), RGB(0, 0, 0)},
+    {CMD_SCHEME_LIGHT_BLUE_ON_BROWN, RGB(0, 255, 255), RGB(128, 0, 64)},
+    {CMD_SCHEME_YELLOW_ON_BLUE, RGB(255, 255, 0), RGB(0, 64, 128)},
+    {CMD_SCHEME_LIGHT_BLUE_ON_BLUE, RGB(0, 255, 255), RGB(0, 64, 128)},
+    {CMD_SCHEME_LAST, RGB(0, 0, 0), RGB(192, 192, 192)}, // Black on Grey
+};
+// A scheme number outside the table (from the settings) paints this.
+static const SchemeColorsRecord FallbackScheme = {0, RGB(0, 0, 0), RGB(255, 255, 255)};
+
+void SchemeColors(int scheme, COLORREF* text, COLORREF* background)
+{
+    const SchemeColorsRecord* found = &FallbackScheme;
+    for (const SchemeColorsRecord& entry : Schemes)
+        if (entry.scheme == scheme)
+            found = &entry;
+    *text = found->text;
+    *background = found->background;
+}
+
+void ReplaceTextBoxFont(const LOGFONTA* font)
+{
+    HFONT previous = TextBoxFont;
+    TextBoxFont = CreateFontIndirectA(font);
+    SendMessageA(TextBox, WM_SETFONT, (WPARAM)TextBoxFont, TRUE);
+    if (previous)
+        DeleteObject(previous);
+}
+
+static void KeepFontSettings(const LOGFONTA& font)
+{
+    FontSettings.lfHeight = font.lfHeight;
+    FontSettings.lfWidth = font.lfWidth;
+    FontSettings.lfWeight = font.lfWeight;
+    FontSettings.lfItalic = font.lfItalic;
+    FontSettings.lfCharSet = font.lfCharSet;
+    lstrcpynA(FontSettings.lfFaceName, font.lfFaceName, sizeof FontSettings.lfFaceName);
+}
+
+LRESULT ChooseTextBoxFont(HWND, WPARAM)
+{
+    CommitTextBox();
+    LOGFONTA font = {};
+    HFONT current = (HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0);
+    GetObjectA(current, sizeof font, &font);
+
+    CHOOSEFONTA choice = {};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = MainWindow;
+    choice.lpLogFont = &font;
+    choice.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOSCRIPTSEL;
+    if (ChooseFontA(&choice)) {
+        ReplaceTextBoxFont(&font);
+        KeepFontSettings(font);
+    }
+    SetFocus(TextBox);
+    return 0;
+}
+
+LRESULT ChooseColorScheme(HWND, WPARAM wParam)
+{
+    ColorScheme = LOWORD(wParam);
+    InvalidateRect(TextBox, NULL, TRUE);
+    UpdateWindow(TextBox);
+    return 0;
+}

@@ -1,5 +1,151 @@
-// placeholder until its change lands
+// The book information panel: six lines of facts about the selected book's
+// file above TextBox, and the layout of RightPanel for each kind of selection.
 #include "quillory.h"
 
-LRESULT CALLBACK InfoPanelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
-void RefreshInfoPanel(void) {}
+#include "editor/infoformat.h"
+
+#define INFO_LINE_COUNT 6
+#define FIRST_INFO_LINE_ID 8
+#define INFO_LINE_BUFFER 400
+
+static HFONT PanelFont; // made once, kept for the whole run
+static HWND InfoLines[INFO_LINE_COUNT];
+static int infoWidth; // InfoPanel's client width at its last WM_SIZE
+
+static HFONT CreatePanelFont(HWND window)
+{
+    HDC dc = GetDC(window);
+    LOGFONTA font = {};
+    font.lfHeight = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfWeight = 400;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
+    lstrcpynA(font.lfFaceName, "MS Sans Serif", sizeof font.lfFaceName);
+    ReleaseDC(window, dc);
+    return CreateFontIndirectA(&font);
+}
+
+static LRESULT OnInfoPanelCreate(HWND window)
+{
+    if (!PanelFont)
+        PanelFont = CreatePanelFont(window);
+    SendMessageA(window, WM_SETFONT, (WPARAM)PanelFont, TRUE);
+    for (int k = 0; k < INFO_LINE_COUNT; ++k) {
+        InfoLines[k] =
+            CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
+                            (HMENU)(INT_PTR)(FIRST_INFO_LINE_ID + k), AppInstance, NULL);
+        SendMessageA(InfoLines[k], WM_SETFONT, (WPARAM)PanelFont, TRUE);
+    }
+    return 0;
+}
+
+static LRESULT OnInfoPanelSize(LPARAM lParam)
+{
+    infoWidth = LOWORD(lParam);
+    RefreshInfoPanel();
+    return 0;
+}
+
+static LRESULT OnInfoPanelPaint(HWND window)
+{
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnInfoPanelCreate(window);
+    case WM_SIZE:
+        return OnInfoPanelSize(lParam);
+    case WM_PAINT:
+        return OnInfoPanelPaint(window);
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// Height of a line in the font MainWindow's device context holds.
+static int InfoLineHeight(void)
+{
+    HDC dc = GetDC(MainWindow);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(MainWindow, dc);
+    return metrics.tmHeight + metrics.tmInternalLeading;
+}
+
+static void ShowNothing(void)
+{
+    SetWindowTextA(TextBox, "");
+    SendMessageA(TextBox, EM_SETMODIFY, FALSE, 0);
+    ShowWindow(TextBox, SW_HIDE);
+    ShowWindow(InfoPanel, SW_HIDE);
+}
+
+static void ShowTextBoxAlone(void)
+{
+    MoveWindow(TextBox, 0, 0, panelWidth, panelHeight, TRUE);
+    ShowWindow(InfoPanel, SW_HIDE);
+    ShowWindow(TextBox, SW_SHOW);
+}
+
+static void FormatInfoLines(const BookRecord& book, const char* title,
+                            char lines[INFO_LINE_COUNT][INFO_LINE_BUFFER])
+{
+    const SYSTEMTIME& saved = book.savedTime;
+    wsprintfA(lines[0], "Bookname: %s", title);
+    wsprintfA(lines[1], "File name: %s", book.filePath);
+    lstrcpyA(lines[2], book.modified ? "Modified: Yes" : "Modified: No");
+    FormatFileSizeLine(lines[3], INFO_LINE_BUFFER, book.fileSize);
+    FormatSavedTimeLine(lines[4], INFO_LINE_BUFFER, saved.wYear, saved.wMonth, saved.wDay,
+                        saved.wHour, saved.wMinute);
+    lstrcpyA(lines[5], book.hasPassword ? "Password present: Yes" : "Password present: No");
+}
+
+// Moving InfoPanel to a new size runs this refresh once more from its
+// WM_SIZE; that inner run finds the panel at its size and lays the lines out
+// with the new width, and this one then does the same again.
+static void ShowBook(const BookRecord& book, const char* title, int lineHeight)
+{
+    MoveWindow(InfoPanel, 0, 0, panelWidth, panelHeight / 3, TRUE);
+    MoveWindow(TextBox, 0, panelHeight / 3, panelWidth, (2 * panelHeight) / 3, TRUE);
+    for (int k = 0; k < INFO_LINE_COUNT; ++k)
+        MoveWindow(InfoLines[k], 5, 10 + k * lineHeight, infoWidth - 5, lineHeight, TRUE);
+
+    char lines[INFO_LINE_COUNT][INFO_LINE_BUFFER];
+    FormatInfoLines(book, title, lines);
+    for (int k = 0; k < INFO_LINE_COUNT; ++k)
+        SetWindowTextA(InfoLines[k], lines[k]);
+
+    ShowWindow(InfoPanel, SW_SHOW);
+    ShowWindow(TextBox, SW_SHOW);
+    InvalidateRect(InfoPanel, NULL, TRUE);
+    UpdateWindow(InfoPanel);
+}
+
+void RefreshInfoPanel(void)
+{
+    if (!InfoPanel || !TextBox) // RightPanel's children are still being created
+        return;
+    int lineHeight = InfoLineHeight();
+    HTREEITEM selected = SelectedItem();
+    if (!selected) {
+        ShowNothing();
+        return;
+    }
+    char title[TITLE_BUFFER];
+    ItemTitle(selected, title);
+    NodeRecord* record = ItemRecord(selected);
+    if (!record)
+        return;
+    if (record->kind != KIND_BOOK)
+        ShowTextBoxAlone();
+    else
+        ShowBook(*(const BookRecord*)record, title, lineHeight);
+}

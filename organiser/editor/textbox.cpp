@@ -1,0 +1,41 @@
+// TextBox's subclass: a key release marks the book modified at the first
+// change, and key and button releases keep the caret position in the status
+// bar current. Everything then goes on to the edit control's own procedure.
+#include "quillory.h"
+
+static WNDPROC EditProcedure;
+
+// The first key release that changed the text marks the owning book; the
+// information panel shows it at once when the book itself is selected.
+static void MarkFirstEdit(void)
+{
+    HTREEITEM selected = SelectedItem();
+    if (!selected)
+        return;
+    HTREEITEM bookItem = OwningBookItem(TreeControl, selected);
+    BookRecord* book = (BookRecord*)ItemRecord(bookItem);
+    if (!book || book->modified || !SendMessageA(TextBox, EM_GETMODIFY, 0, 0))
+        return;
+    book->modified = 1;
+    if (selected == bookItem)
+        RefreshInfoPanel();
+}
+
+static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KEYUP:
+        MarkFirstEdit();
+        RefreshStatusText();
+        break;
+    case WM_LBUTTONUP:
+        RefreshStatusText();
+        break;
+    }
+    return CallWindowProcA(EditProcedure, window, message, wParam, lParam);
+}
+
+void SubclassTextBox(HWND textBox)
+{
+    EditProcedure = (WNDPROC)SetWindowLongPtrA(textBox, GWLP_WNDPROC, (LONG_PTR)TextBoxProc);
+}

@@ -1,0 +1,200 @@
+// The book information panel in the real main window: the three layouts of
+// RightPanel and the six lines for a selected book.
+#include "harness.h"
+
+#include <string>
+
+namespace {
+
+RECT PlaceInRightPanel(HWND window)
+{
+    RECT place;
+    GetWindowRect(window, &place);
+    MapWindowPoints(NULL, RightPanel, (POINT*)&place, 2);
+    return place;
+}
+
+void ExpectPlace(HWND window, int x, int y, int width, int height)
+{
+    RECT place = PlaceInRightPanel(window);
+    EXPECT_EQ(place.left, x);
+    EXPECT_EQ(place.top, y);
+    EXPECT_EQ(place.right - place.left, width);
+    EXPECT_EQ(place.bottom - place.top, height);
+}
+
+void Select(HTREEITEM item)
+{
+    TreeView_SelectItem(TreeControl, item);
+    PumpMessages();
+}
+
+std::string LineText(int id)
+{
+    char text[512] = "";
+    GetWindowTextA(GetDlgItem(InfoPanel, id), text, sizeof text);
+    return text;
+}
+
+// tmHeight + tmInternalLeading of the font MainWindow's device context holds.
+int ExpectedLineHeight()
+{
+    HDC dc = GetDC(MainWindow);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(MainWindow, dc);
+    return metrics.tmHeight + metrics.tmInternalLeading;
+}
+
+// RightPanel has no border, so its window size is its client size.
+void ResizeRightPanel(int width, int height)
+{
+    MoveWindow(RightPanel, 210, 30, width, height, TRUE);
+    PumpMessages();
+    RECT client;
+    GetClientRect(RightPanel, &client);
+    ASSERT_EQ(client.right, width);
+    ASSERT_EQ(client.bottom, height);
+}
+
+HTREEITEM AddTravelBook()
+{
+    PasswordKey key{};
+    SYSTEMTIME saved{};
+    saved.wYear = 2004;
+    saved.wMonth = 1;
+    saved.wDay = 5;
+    saved.wHour = 9;
+    saved.wMinute = 7;
+    HTREEITEM book =
+        InsertBookItem("Travel", "Trips abroad", "C:\\Books\\travel.QY", 1536, 1, key, saved);
+    SortChildren(TreeControl, NULL);
+    return book;
+}
+
+using InfoPanelTest = OrganiserTest;
+
+TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
+{
+    HTREEITEM book = AddTravelBook();
+    Select(book);
+    const char* const expected[] = {
+        "Bookname: Travel",
+        "File name: C:\\Books\\travel.QY",
+        "Modified: No",
+        "File size: 1.50 Kbytes (1536 bytes)",
+        "Last saved time: January 05, 2004  09:07",
+        "Password present: Yes",
+    };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(LineText(8 + k), expected[k]) << "line " << k + 1;
+    char description[100] = "";
+    GetWindowTextA(TextBox, description, sizeof description);
+    EXPECT_STREQ(description, "Trips abroad");
+    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+    EXPECT_TRUE(IsWindowVisible(TextBox));
+}
+
+TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
+{
+    HTREEITEM book = AddTravelBook();
+    Select(book);
+    BookRecord* record = (BookRecord*)ItemRecord(book);
+    ASSERT_NE(record, (BookRecord*)NULL);
+    record->modified = 1;
+    record->hasPassword = 0;
+    record->fileSize = 1023;
+    EXPECT_EQ(LineText(10), "Modified: No") << "changed without a refresh";
+    RefreshInfoPanel();
+    EXPECT_EQ(LineText(10), "Modified: Yes");
+    EXPECT_EQ(LineText(11), "File size: 1023 bytes");
+    EXPECT_EQ(LineText(13), "Password present: No");
+}
+
+TEST_F(InfoPanelTest, TheLinesAreLaidOutDownThePanelInTheMainWindowsLineHeight)
+{
+    ResizeRightPanel(600, 300);
+    Select(AddTravelBook());
+    int h = ExpectedLineHeight();
+    HWND lines[6];
+    for (int k = 0; k < 6; ++k) {
+        lines[k] = GetDlgItem(InfoPanel, 8 + k);
+        ASSERT_NE(lines[k], (HWND)NULL) << "line " << k + 1;
+        EXPECT_TRUE(GetWindowLongA(lines[k], GWL_STYLE) & SS_LEFTNOWORDWRAP);
+        RECT place;
+        GetWindowRect(lines[k], &place);
+        MapWindowPoints(NULL, InfoPanel, (POINT*)&place, 2);
+        EXPECT_EQ(place.left, 5);
+        EXPECT_EQ(place.top, 10 + k * h);
+        EXPECT_EQ(place.right, 600) << "5 pixels in from the left, to the panel's right edge";
+        EXPECT_EQ(place.bottom - place.top, h);
+    }
+    // A narrower RightPanel narrows InfoPanel, and the lines follow its new width.
+    ResizeRightPanel(400, 300);
+    for (int k = 0; k < 6; ++k) {
+        RECT place;
+        GetWindowRect(lines[k], &place);
+        EXPECT_EQ(place.right - place.left, 395) << "line " << k + 1;
+    }
+}
+
+TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
+{
+    HTREEITEM book = AddTravelBook();
+    HTREEITEM section = AddNode(book, KIND_SECTION, "Europe", "Countries");
+    HTREEITEM note = AddNode(section, KIND_NOTE, "Lisbon", "Trams");
+    ResizeRightPanel(600, 100);
+
+    Select(book);
+    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+    EXPECT_TRUE(IsWindowVisible(TextBox));
+    ExpectPlace(InfoPanel, 0, 0, 600, 33);
+    ExpectPlace(TextBox, 0, 33, 600, 66);
+
+    const HTREEITEM alone[] = {note, section};
+    for (HTREEITEM item : alone) {
+        Select(item);
+        EXPECT_FALSE(IsWindowVisible(InfoPanel));
+        EXPECT_TRUE(IsWindowVisible(TextBox));
+        ExpectPlace(TextBox, 0, 0, 600, 100);
+    }
+
+    Select(book);
+    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+    ExpectPlace(InfoPanel, 0, 0, 600, 33);
+    ExpectPlace(TextBox, 0, 33, 600, 66);
+}
+
+TEST_F(InfoPanelTest, WithNothingSelectedBothAreHiddenAndTheTextBoxIsEmptied)
+{
+    Select(AddTravelBook());
+    TreeView_SelectItem(TreeControl, NULL);
+    PumpMessages();
+    ASSERT_EQ(TreeView_GetSelection(TreeControl), (HTREEITEM)NULL);
+
+    SetWindowTextA(TextBox, "left over");
+    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    ShowWindow(TextBox, SW_SHOW);
+    ShowWindow(InfoPanel, SW_SHOW);
+    RefreshInfoPanel();
+    EXPECT_EQ(GetWindowTextLengthA(TextBox), 0);
+    EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
+    EXPECT_FALSE(IsWindowVisible(TextBox));
+    EXPECT_FALSE(IsWindowVisible(InfoPanel));
+}
+
+TEST_F(InfoPanelTest, AnItemWithoutARecordLeavesThePanelsAsTheyWere)
+{
+    Select(AddTravelBook());
+    ResizeRightPanel(600, 300);
+    HTREEITEM bare = InsertTreeItem(TreeControl, NULL, TVI_LAST, TVIF_TEXT, "Bare", 0, 0, 0);
+    ASSERT_NE(bare, (HTREEITEM)NULL);
+    Select(bare);
+    RefreshInfoPanel();
+    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+    ExpectPlace(InfoPanel, 0, 0, 600, 100);
+    EXPECT_EQ(LineText(8), "Bookname: Travel");
+    TreeView_DeleteItem(TreeControl, bare);
+}
+
+} // namespace

@@ -1,0 +1,415 @@
+// TextBox in the real main window: settings applied at creation, the note
+// size limit and its warning, the colour schemes, the font dialog, and the
+// first key release that marks a book modified.
+#include "harness.h"
+
+#include <string>
+
+namespace {
+
+void DeleteSettings()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+}
+
+struct StoredValue {
+    const char* name;
+    const char* text;
+};
+
+void StoreSettings(const StoredValue* values, size_t count)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, REG_OPTION_NON_VOLATILE,
+                              KEY_WRITE, NULL, &key, NULL),
+              ERROR_SUCCESS);
+    for (size_t i = 0; i < count; ++i)
+        RegSetValueExA(key, values[i].name, 0, REG_SZ, (const BYTE*)values[i].text,
+                       lstrlenA(values[i].text) + 1);
+    RegCloseKey(key);
+}
+
+LOGFONTA TextBoxLogFont()
+{
+    LOGFONTA font = {};
+    GetObjectA((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), sizeof font, &font);
+    return font;
+}
+
+int ScreenPixelsPerInch()
+{
+    HDC dc = GetDC(TextBox);
+    int pixels = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(TextBox, dc);
+    return pixels;
+}
+
+void Select(HTREEITEM item)
+{
+    TreeView_SelectItem(TreeControl, item);
+    PumpMessages();
+}
+
+void Type(const std::string& text)
+{
+    for (char c : text)
+        SendMessageA(TextBox, WM_CHAR, (WPARAM)(unsigned char)c, 1);
+}
+
+void ReleaseKey()
+{
+    SendMessageA(TextBox, WM_KEYUP, 'X', 0xC0000001);
+}
+
+std::string StatusText()
+{
+    char text[512] = "";
+    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    return text;
+}
+
+std::string LineText(int id)
+{
+    char text[512] = "";
+    GetWindowTextA(GetDlgItem(InfoPanel, id), text, sizeof text);
+    return text;
+}
+
+// Every test starts without stored settings, so the defaults apply.
+class TextBoxTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        DeleteSettings();
+        OrganiserTest::SetUp();
+    }
+};
+
+TEST_F(TextBoxTest, WithoutStoredSettingsShowsNinePointCourierNewBlackOnWhite)
+{
+    int height = -MulDiv(9, ScreenPixelsPerInch(), 72);
+    EXPECT_EQ(ColorScheme, 151);
+    EXPECT_EQ(xDivider, 200);
+    EXPECT_EQ(FontSettings.lfHeight, height);
+    EXPECT_EQ(FontSettings.lfWidth, 0);
+    EXPECT_EQ(FontSettings.lfWeight, 400);
+    EXPECT_EQ(FontSettings.lfItalic, 0);
+    EXPECT_EQ(FontSettings.lfCharSet, 1);
+    EXPECT_STREQ(FontSettings.lfFaceName, "Courier New");
+
+    LOGFONTA font = TextBoxLogFont();
+    EXPECT_EQ((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), TextBoxFont);
+    EXPECT_EQ(font.lfHeight, height);
+    EXPECT_EQ(font.lfWeight, 400);
+    EXPECT_EQ(font.lfCharSet, 1);
+    EXPECT_EQ(font.lfOutPrecision, OUT_STRING_PRECIS);
+    EXPECT_EQ(font.lfClipPrecision, CLIP_CHARACTER_PRECIS);
+    EXPECT_STREQ(font.lfFaceName, "Courier New");
+    EXPECT_EQ(SendMessageA(TextBox, EM_GETLIMITTEXT, 0, 0), NOTE_LIMIT);
+}
+
+class StoredSettingsTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        const StoredValue values[] = {
+            {"lfHeight", "-21"},    {"lfWidth", "0"},    {"lfWeight", "700"},
+            {"lfItalic", "1"},      {"lfCharSet", "0"},  {"lfFaceName", "Arial"},
+            {"ColorScheme", "154"}, {"xDivider", "300"},
+        };
+        DeleteSettings();
+        StoreSettings(values, sizeof values / sizeof values[0]);
+        OrganiserTest::SetUp();
+    }
+};
+
+TEST_F(StoredSettingsTest, StoredFontSchemeAndDividerAreApplied)
+{
+    EXPECT_EQ(ColorScheme, 154);
+    EXPECT_EQ(xDivider, 300);
+    LOGFONTA font = TextBoxLogFont();
+    EXPECT_EQ(font.lfHeight, -21);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfItalic, 1);
+    EXPECT_EQ(font.lfCharSet, 0);
+    EXPECT_EQ(font.lfOutPrecision, OUT_STRING_PRECIS);
+    EXPECT_EQ(font.lfClipPrecision, CLIP_CHARACTER_PRECIS);
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+}
+
+// --- the note size limit ----------------------------------------------------
+
+void ExpectSizeWarnings(const DialogAnswerer& answerer, size_t count)
+{
+    ASSERT_EQ(answerer.shown.size(), count);
+    for (const ShownDialog& shown : answerer.shown) {
+        EXPECT_EQ(shown.text, "Note size can't be more than 32 Kb!");
+        EXPECT_EQ(shown.caption, "Quillory");
+        EXPECT_EQ(shown.icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(shown.buttons, (UINT)MB_OK);
+        // A child window cannot own a box: the system hands RightPanel's box
+        // to its top-level window.
+        EXPECT_EQ(shown.owner, GetAncestor(RightPanel, GA_ROOT));
+        EXPECT_EQ(shown.owner, MainWindow);
+    }
+    EXPECT_EQ(answerer.unanswered, 0);
+}
+
+TEST_F(TextBoxTest, TypingPastTheLimitKeepsTheTextAndWarnsForEachRefusedCharacter)
+{
+    HTREEITEM book = AddBook("Limits");
+    Select(AddNode(book, KIND_NOTE, "Long"));
+    SetWindowTextA(TextBox, std::string(NOTE_LIMIT - 2, 'a').c_str());
+    SendMessageA(TextBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
+
+    DialogAnswerer answerer;
+    Type("bc");
+    EXPECT_EQ(GetWindowTextLengthA(TextBox), NOTE_LIMIT);
+    EXPECT_TRUE(answerer.shown.empty()) << "the text reached the limit without passing it";
+
+    answerer.Press(IDOK);
+    answerer.Press(IDOK);
+    Type("de");
+    EXPECT_EQ(GetWindowTextLengthA(TextBox), NOTE_LIMIT);
+    ExpectSizeWarnings(answerer, 2);
+}
+
+TEST_F(TextBoxTest, PastingPastTheLimitKeepsTheTextAtTheLimitAndWarnsOnce)
+{
+    HTREEITEM book = AddBook("Limits");
+    Select(AddNode(book, KIND_NOTE, "Long"));
+    SetWindowTextA(TextBox, std::string(NOTE_LIMIT - 3, 'a').c_str());
+    SendMessageA(TextBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
+
+    const char pasted[] = "0123456789";
+    ASSERT_TRUE(OpenClipboard(MainWindow));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    lstrcpyA((char*)GlobalLock(block), pasted);
+    GlobalUnlock(block);
+    ASSERT_TRUE(SetClipboardData(CF_TEXT, block));
+    CloseClipboard();
+
+    DialogAnswerer answerer;
+    answerer.Press(IDOK);
+    SendMessageA(TextBox, WM_PASTE, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthA(TextBox), NOTE_LIMIT);
+    ExpectSizeWarnings(answerer, 1);
+}
+
+// --- colours ------------------------------------------------------------------
+
+struct SchemeCase {
+    int scheme;
+    COLORREF text;
+    COLORREF background;
+};
+
+const SchemeCase kSchemes[] = {
+    {151, RGB(0, 0, 0), RGB(255, 255, 255)},  {152, RGB(0, 255, 0), RGB(0, 0, 0)},
+    {153, RGB(0, 255, 255), RGB(128, 0, 64)}, {154, RGB(255, 255, 0), RGB(0, 64, 128)},
+    {155, RGB(0, 255, 255), RGB(0, 64, 128)}, {156, RGB(0, 0, 0), RGB(192, 192, 192)},
+    {150, RGB(0, 0, 0), RGB(255, 255, 255)},  {157, RGB(0, 0, 0), RGB(255, 255, 255)},
+};
+
+TEST_F(TextBoxTest, EachSchemePaintsItsColoursWithOneBrushAlive)
+{
+    HDC dc = GetDC(TextBox);
+    for (const SchemeCase& c : kSchemes) {
+        SCOPED_TRACE(c.scheme);
+        if (c.scheme >= 151 && c.scheme <= 156)
+            SendMessageA(MainWindow, WM_COMMAND, c.scheme, 0);
+        else
+            ColorScheme = c.scheme; // as a stored setting outside the menu's range
+        PumpMessages();
+        EXPECT_EQ(ColorScheme, c.scheme);
+
+        HBRUSH previous = TextBoxBrush;
+        ASSERT_NE(previous, (HBRUSH)NULL);
+        HBRUSH brush =
+            (HBRUSH)SendMessageA(RightPanel, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)TextBox);
+        COLORREF background = GetNearestColor(dc, c.background);
+        EXPECT_EQ(GetTextColor(dc), c.text);
+        EXPECT_EQ(GetBkColor(dc), background);
+        EXPECT_EQ(brush, TextBoxBrush);
+        LOGBRUSH made = {};
+        ASSERT_EQ(GetObjectA(brush, sizeof made, &made), (int)sizeof made);
+        EXPECT_EQ(made.lbStyle, (UINT)BS_SOLID);
+        EXPECT_EQ(made.lbColor, background);
+        EXPECT_EQ(GetObjectType(previous), 0u) << "the brush before was not deleted";
+    }
+    ReleaseDC(TextBox, dc);
+}
+
+TEST_F(TextBoxTest, ColourRequestsOfOtherControlsLeaveTheBrushAlone)
+{
+    HBRUSH brush = TextBoxBrush;
+    HDC dc = GetDC(InfoPanel);
+    SendMessageA(RightPanel, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)InfoPanel);
+    ReleaseDC(InfoPanel, dc);
+    EXPECT_EQ(TextBoxBrush, brush);
+    EXPECT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH);
+}
+
+// --- the font dialog --------------------------------------------------------
+
+TEST_F(TextBoxTest, CancellingTheFontDialogKeepsTheFontAndFocusesTheTextBox)
+{
+    HTREEITEM book = AddBook("Fonts");
+    Select(book);
+    SetFocus(TreeControl);
+    HFONT font = TextBoxFont;
+    FontSettingsRecord before = FontSettings;
+
+    DialogAnswerer answerer;
+    answerer.Press(IDCANCEL);
+    SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+    ASSERT_EQ(answerer.shown.size(), 1u) << "the font dialog did not open";
+    EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+
+    EXPECT_EQ(TextBoxFont, font);
+    EXPECT_EQ((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), font);
+    EXPECT_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
+    EXPECT_EQ(FontSettings.lfHeight, before.lfHeight);
+    EXPECT_STREQ(FontSettings.lfFaceName, before.lfFaceName);
+    EXPECT_EQ(GetFocus(), TextBox);
+}
+
+// Picks a face from the list and a size of 14 points as a user would, with
+// the selection change each pick notifies; returns the face's name.
+std::string PickFontInDialog(HWND dialog)
+{
+    const int faceList = 0x470, sizeList = 0x472; // cmb1, cmb3
+    char face[LF_FACESIZE] = "";
+    int count = (int)SendDlgItemMessageA(dialog, faceList, CB_GETCOUNT, 0, 0);
+    for (int i = count - 1; i >= 0 && !face[0]; --i) {
+        SendDlgItemMessageA(dialog, faceList, CB_GETLBTEXT, i, (LPARAM)face);
+        if (face[0] == '@') // a vertical face
+            face[0] = 0;
+    }
+    SendDlgItemMessageA(dialog, faceList, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)face);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(faceList, CBN_SELCHANGE),
+                 (LPARAM)GetDlgItem(dialog, faceList));
+    SendDlgItemMessageA(dialog, sizeList, CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "14");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(sizeList, CBN_SELCHANGE),
+                 (LPARAM)GetDlgItem(dialog, sizeList));
+    return face;
+}
+
+TEST_F(TextBoxTest, OkInTheFontDialogReplacesTheFontAndKeepsItInTheSettings)
+{
+    HTREEITEM book = AddBook("Fonts");
+    Select(book);
+    HFONT font = TextBoxFont;
+
+    std::string face;
+    DialogAnswerer answerer;
+    answerer.Handle([&face](HWND dialog) {
+        face = PickFontInDialog(dialog);
+        PressButton(dialog, IDOK);
+    });
+    SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+    ASSERT_EQ(answerer.shown.size(), 1u) << "the font dialog did not open";
+    ASSERT_FALSE(face.empty()) << "the dialog listed no face";
+
+    int height = -MulDiv(14, ScreenPixelsPerInch(), 72);
+    LOGFONTA chosen = TextBoxLogFont();
+    EXPECT_NE(TextBoxFont, font);
+    EXPECT_EQ(GetObjectType(font), 0u) << "the old font was not deleted";
+    EXPECT_EQ((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), TextBoxFont);
+    EXPECT_EQ(chosen.lfHeight, height);
+    EXPECT_STREQ(chosen.lfFaceName, face.c_str());
+    EXPECT_EQ(FontSettings.lfHeight, height);
+    EXPECT_EQ(FontSettings.lfWidth, chosen.lfWidth);
+    EXPECT_EQ(FontSettings.lfWeight, chosen.lfWeight);
+    EXPECT_EQ(FontSettings.lfItalic, chosen.lfItalic);
+    EXPECT_EQ(FontSettings.lfCharSet, chosen.lfCharSet);
+    EXPECT_STREQ(FontSettings.lfFaceName, face.c_str());
+    EXPECT_EQ(GetFocus(), TextBox);
+}
+
+TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
+{
+    HTREEITEM book = AddBook("Fonts");
+    HTREEITEM note = AddNode(book, KIND_NOTE, "Draft");
+    Select(note);
+    SetFocus(TextBox);
+    Type("kept");
+
+    DialogAnswerer answerer;
+    answerer.Press(IDCANCEL);
+    SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+    NodeRecord* record = ItemRecord(note);
+    ASSERT_NE(record, (NodeRecord*)NULL);
+    ASSERT_NE(record->text, (char*)NULL);
+    EXPECT_STREQ(record->text, "kept");
+    EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
+}
+
+// --- key and button releases ----------------------------------------------------
+
+TEST_F(TextBoxTest, TheFirstChangingKeyReleaseMarksTheBookAndShowsItInThePanel)
+{
+    HTREEITEM book = AddBook("Diary", "About");
+    Select(book);
+    SetFocus(TextBox);
+    BookRecord* record = (BookRecord*)ItemRecord(book);
+    ASSERT_NE(record, (BookRecord*)NULL);
+    ASSERT_EQ(record->modified, 0);
+    ASSERT_EQ(LineText(10), "Modified: No");
+
+    ReleaseKey(); // a key that changed nothing
+    EXPECT_EQ(record->modified, 0);
+    EXPECT_EQ(LineText(10), "Modified: No");
+
+    Type("x");
+    EXPECT_EQ(record->modified, 0) << "marked before the key was released";
+    ReleaseKey();
+    EXPECT_EQ(record->modified, 1);
+    EXPECT_EQ(LineText(10), "Modified: Yes");
+}
+
+TEST_F(TextBoxTest, AKeyReleaseInANoteMarksItsBook)
+{
+    HTREEITEM book = AddBook("Diary");
+    HTREEITEM section = AddNode(book, KIND_SECTION, "Days");
+    Select(AddNode(section, KIND_NOTE, "Monday"));
+    SetFocus(TextBox);
+    Type("x");
+    ReleaseKey();
+    BookRecord* record = (BookRecord*)ItemRecord(book);
+    ASSERT_NE(record, (BookRecord*)NULL);
+    EXPECT_EQ(record->modified, 1);
+}
+
+TEST_F(TextBoxTest, KeyAndButtonReleasesRefreshTheCaretPosition)
+{
+    HTREEITEM book = AddBook("Diary");
+    Select(AddNode(book, KIND_NOTE, "Monday"));
+    SetFocus(TextBox);
+    Type("ab\rcde");
+
+    SetStatusText("stale");
+    ReleaseKey();
+    EXPECT_EQ(StatusText(), "Bytes used: 7; Current line: 2 of 2; Current column: 4");
+
+    SendMessageA(TextBox, EM_SETSEL, 1, 1);
+    SetStatusText("stale");
+    SendMessageA(TextBox, WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    EXPECT_EQ(StatusText(), "Bytes used: 7; Current line: 1 of 2; Current column: 2");
+}
+
+TEST_F(TextBoxTest, FocusingTheTextBoxRemembersItAndShowsTheCaretPosition)
+{
+    HTREEITEM book = AddBook("Diary", "Notes");
+    Select(book);
+    SetFocus(TreeControl);
+    SavedFocus = TreeControl;
+    SendMessageA(TextBox, EM_SETSEL, 5, 5);
+    SetStatusText("stale");
+    SetFocus(TextBox);
+    EXPECT_EQ(SavedFocus, TextBox);
+    EXPECT_EQ(StatusText(), "Bytes used: 5; Current line: 1 of 1; Current column: 6");
+}
+
+} // namespace
