@@ -1,9 +1,115 @@
-// placeholder until its change lands
+// The splitter between TreeControl and RightPanel: the pointer changes over
+// the strip, a press starts a drag that inverts a 3-pixel band, and the
+// release lays the two out again around the new position.
 #include "quillory.h"
 
+#include <windowsx.h>
+
 SplitterStateRecord SplitterState;
-LRESULT OnSplitterMouseMove(HWND, WPARAM, LPARAM) { return 0; }
-LRESULT OnSplitterButtonDown(HWND, WPARAM, LPARAM) { return 0; }
-LRESULT OnSplitterButtonUp(HWND, WPARAM, LPARAM) { return 0; }
-LRESULT OnSplitterKeyDown(HWND, WPARAM, LPARAM) { return 0; }
-void EndSplitterDrag(void) {}
+
+#define GRAB_WIDTH 3 // pixels left of RightPanel where the splitter can be grabbed
+#define BAND_WIDTH 3
+
+// In screen coordinates, from 3 pixels left of RightPanel up to its left edge.
+static bool InGrabZone(HWND window, LPARAM lParam)
+{
+    RECT panel = {};
+    GetWindowRect(RightPanel, &panel);
+    RECT zone = {panel.left - GRAB_WIDTH, panel.top, panel.left, panel.bottom};
+    POINT pointer = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(window, &pointer);
+    return PtInRect(&zone, pointer) != FALSE;
+}
+
+// Holding the capture while hovering lets the window see the pointer leave.
+static LRESULT OnSplitterHover(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (InGrabZone(window, lParam)) {
+        if (GetCursor() != SplitterCursor) {
+            SetCursor(SplitterCursor);
+            if (GetCapture() != window)
+                SetCapture(window);
+        }
+        return 0;
+    }
+    SetCursor(ArrowCursor);
+    if (GetCapture() == window && !(wParam & MK_LBUTTON))
+        ReleaseCapture();
+    return DefWindowProcA(window, WM_MOUSEMOVE, wParam, lParam);
+}
+
+// The band at the old position is inverted back and a new one drawn; the
+// first move also inverts one at the press position, which stays on screen
+// until that area is repainted.
+static LRESULT MoveSplitterBand(HWND window, LPARAM lParam)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    int bandHeight = client.bottom - toolbarHeight - StatusBarHeight();
+    int x = GET_X_LPARAM(lParam);
+    HDC dc = GetDC(window);
+    PatBlt(dc, SplitterState.bandX, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
+    PatBlt(dc, x, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
+    SplitterState.bandX = x;
+    ReleaseDC(window, dc);
+    return 0;
+}
+
+LRESULT OnSplitterMouseMove(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (SplitterState.dragging)
+        return MoveSplitterBand(window, lParam);
+    return OnSplitterHover(window, wParam, lParam);
+}
+
+// MainWindow only gets presses on its own strip or while it holds the
+// hover capture, so there is nothing to hit-test.
+LRESULT OnSplitterButtonDown(HWND window, WPARAM, LPARAM lParam)
+{
+    SplitterState.bandX = GET_X_LPARAM(lParam);
+    SetCapture(window);
+    SetCursor(SplitterCursor);
+    SetFocus(window);
+    SplitterState.dragging = true;
+    return 0;
+}
+
+// The strip ends up at columns x - 1 and x, with the children one pixel
+// shorter than WM_SIZE makes them, until the next WM_SIZE.
+LRESULT OnSplitterButtonUp(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (GetCapture() != window)
+        return DefWindowProcA(window, WM_LBUTTONUP, wParam, lParam);
+    int x = GET_X_LPARAM(lParam);
+    MeasureToolbarHeight();
+    RECT client = {};
+    GetClientRect(window, &client);
+    int s1 = StatusBarHeight() + 1;
+    int middle = client.bottom - s1 - toolbarHeight;
+    MoveWindow(TreeControl, 0, toolbarHeight, x - 1, middle, TRUE);
+    RECT tree = {};
+    GetWindowRect(TreeControl, &tree);
+    xDivider = tree.right - tree.left + 1;
+    MoveWindow(RightPanel, x + 1, toolbarHeight, client.right - xDivider - 1, middle, TRUE);
+    EndSplitterDrag();
+    RestoreSavedFocus();
+    return 0;
+}
+
+// Esc drops the drag and repaints away the band; the focus stays on MainWindow.
+LRESULT OnSplitterKeyDown(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != VK_ESCAPE || !SplitterState.dragging)
+        return DefWindowProcA(window, WM_KEYDOWN, wParam, lParam);
+    EndSplitterDrag();
+    InvalidateRect(window, NULL, TRUE);
+    UpdateWindow(window);
+    return 0;
+}
+
+void EndSplitterDrag(void)
+{
+    ReleaseCapture();
+    SetCursor(ArrowCursor);
+    SplitterState.dragging = false;
+}

@@ -1,7 +1,80 @@
-// placeholder until its change lands
+// StatusBar's one part: key hints for the selected kind of node while the
+// tree has the focus, the caret position while the text box has it, and the
+// progress texts of loading and saving. Menu descriptions use simple mode,
+// so they never overwrite that text.
 #include "quillory.h"
 
-void RefreshStatusText(void) {}
-void SetStatusText(const char*) {}
-void SetStatusProgress(const char*, const char*) {}
-LRESULT OnMenuSelect(HWND, WPARAM, LPARAM) { return 0; }
+// Indexed by NodeKind.
+static const char* const KeyHints[] = {
+    "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book <Ctrl+W>, "
+    "New section <Ctrl+1>, New note <Ctrl+2>",
+    "Search <Ctrl+T>, New section <Ctrl+1>, Delete section <Ctrl+Del>, Move to <Ctrl+M>, "
+    "Copy to <Ctrl+N>, New note <Ctrl+2>",
+    "Delete note <Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, Find text <Ctrl+F>, "
+    "Replace text <Ctrl+H>",
+};
+static_assert(sizeof KeyHints / sizeof KeyHints[0] == KIND_NOTE + 1, "one hint per kind");
+
+// wsprintfA never writes more than 1024 characters.
+static char StatusTextBuffer[1024];
+
+// An item without a record leaves the old text in place.
+static void ShowKeyHints(void)
+{
+    HTREEITEM item = SelectedItem();
+    if (!item) {
+        SetStatusText("");
+        return;
+    }
+    NodeRecord* record = ItemRecord(item);
+    if (!record)
+        return;
+    bool known = record->kind >= KIND_BOOK && record->kind <= KIND_NOTE;
+    SetStatusText(known ? KeyHints[record->kind] : "");
+}
+
+// The position is the selection's end; line breaks count as two bytes.
+static void ShowCaretPosition(void)
+{
+    int bytes = GetWindowTextLengthA(TextBox);
+    int lines = (int)SendMessageA(TextBox, EM_GETLINECOUNT, 0, 0);
+    DWORD start = 0, end = 0;
+    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    int line = (int)SendMessageA(TextBox, EM_LINEFROMCHAR, end, 0);
+    int column = (int)end - (int)SendMessageA(TextBox, EM_LINEINDEX, line, 0) + 1;
+    wsprintfA(StatusTextBuffer, "Bytes used: %d; Current line: %d of %d; Current column: %d", bytes,
+              line + 1, lines, column);
+    SetStatusText(StatusTextBuffer);
+}
+
+// With the focus anywhere else the text stays as it is, so a progress text
+// can outlive its operation until a focused control refreshes it.
+void RefreshStatusText(void)
+{
+    HWND focus = GetFocus();
+    if (!focus)
+        return;
+    if (focus == TreeControl)
+        ShowKeyHints();
+    else if (focus == TextBox)
+        ShowCaretPosition();
+}
+
+void SetStatusText(const char* text)
+{
+    SendMessageA(StatusBar, SB_SETTEXTA, 0, (LPARAM)text);
+}
+
+void SetStatusProgress(const char* prefix, const char* path)
+{
+    wsprintfA(StatusTextBuffer, "%s%s", prefix, path);
+    SetStatusText(StatusTextBuffer);
+}
+
+// The descriptions are the string table entries numbered like the commands.
+LRESULT OnMenuSelect(HWND, WPARAM wParam, LPARAM lParam)
+{
+    UINT noPopupIds[2] = {0, 0};
+    MenuHelp(WM_MENUSELECT, wParam, lParam, NULL, AppInstance, StatusBar, noPopupIds);
+    return 0;
+}

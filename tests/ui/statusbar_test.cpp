@@ -1,0 +1,153 @@
+// StatusBar's texts: key hints with the tree focused, the caret position in
+// the text box, progress texts, and the menu descriptions in simple mode.
+#include "harness.h"
+
+namespace {
+
+std::string StatusText()
+{
+    char text[1024] = "";
+    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    return text;
+}
+
+void Select(HTREEITEM item)
+{
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+}
+
+const char* const BookHint = "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book "
+                             "<Ctrl+W>, New section <Ctrl+1>, New note <Ctrl+2>";
+const char* const SectionHint = "Search <Ctrl+T>, New section <Ctrl+1>, Delete section "
+                                "<Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>";
+const char* const NoteHint = "Delete note <Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, Find "
+                             "text <Ctrl+F>, Replace text <Ctrl+H>";
+
+// One book holding a section and a note.
+class StatusTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        OrganiserTest::SetUp();
+        book = AddBook("Diary");
+        section = AddNode(book, KIND_SECTION, "Songs");
+        note = AddNode(book, KIND_NOTE, "Letter");
+        ASSERT_NE(book, (HTREEITEM)NULL);
+        ASSERT_NE(section, (HTREEITEM)NULL);
+        ASSERT_NE(note, (HTREEITEM)NULL);
+    }
+    HTREEITEM book = NULL, section = NULL, note = NULL;
+};
+
+TEST_F(StatusTest, TreeFocusShowsTheHintOfTheSelectedKind)
+{
+    const struct {
+        HTREEITEM item;
+        const char* hint;
+    } cases[] = {
+        {book, BookHint},
+        {section, SectionHint},
+        {note, NoteHint},
+    };
+    SetFocus(TreeControl);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        Select(c.item);
+        SetStatusText("stale");
+        RefreshStatusText();
+        EXPECT_EQ(StatusText(), c.hint);
+    }
+}
+
+TEST_F(StatusTest, TreeFocusWithNothingSelectedEmptiesTheText)
+{
+    Select(NULL);
+    SetFocus(TreeControl);
+    SetStatusText("stale");
+    RefreshStatusText();
+    EXPECT_EQ(StatusText(), "");
+}
+
+TEST_F(StatusTest, AnItemWithoutRecordLeavesTheTextAlone)
+{
+    HTREEITEM bare =
+        InsertTreeItem(TreeControl, book, TVI_LAST, TVIF_TEXT | TVIF_PARAM, "bare", 0, 0, 0);
+    ASSERT_NE(bare, (HTREEITEM)NULL);
+    Select(bare);
+    SetFocus(TreeControl);
+    SetStatusText("stale");
+    RefreshStatusText();
+    EXPECT_EQ(StatusText(), "stale");
+    Select(book);
+    TreeView_DeleteItem(TreeControl, bare);
+}
+
+TEST_F(StatusTest, TextBoxFocusShowsBytesLineAndColumnOfTheSelectionEnd)
+{
+    const struct {
+        const char* text;
+        int selectFrom, selectTo;
+        const char* expected;
+    } cases[] = {
+        {"", 0, 0, "Bytes used: 0; Current line: 1 of 1; Current column: 1"},
+        {"ab\r\nc", 5, 5, "Bytes used: 5; Current line: 2 of 2; Current column: 2"},
+        // Made from right to left: the caret is at 0, the selection ends at 6.
+        {"abc\r\nd", 6, 0, "Bytes used: 6; Current line: 2 of 2; Current column: 2"},
+        {"abc\r\nd", 1, 2, "Bytes used: 6; Current line: 1 of 2; Current column: 3"},
+        {"a\tb", 3, 3, "Bytes used: 3; Current line: 1 of 1; Current column: 4"},
+        {"one\r\n\r\n", 7, 7, "Bytes used: 7; Current line: 3 of 3; Current column: 1"},
+    };
+    Select(note);
+    SetFocus(TextBox);
+    ASSERT_EQ(GetFocus(), TextBox);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        SetWindowTextA(TextBox, c.text);
+        SendMessageA(TextBox, EM_SETSEL, c.selectFrom, c.selectTo);
+        SetStatusText("stale");
+        RefreshStatusText();
+        EXPECT_EQ(StatusText(), c.expected);
+    }
+    SetWindowTextA(TextBox, "");
+}
+
+TEST_F(StatusTest, FocusElsewhereLeavesTheTextAlone)
+{
+    Select(note);
+    SetStatusProgress("Loading file: ", "C:\\books\\Diary.QY");
+    EXPECT_EQ(StatusText(), "Loading file: C:\\books\\Diary.QY");
+    SetFocus(MainWindow);
+    RefreshStatusText();
+    EXPECT_EQ(StatusText(), "Loading file: C:\\books\\Diary.QY");
+}
+
+void HighlightMenuItem(UINT command)
+{
+    SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(command, MF_HILITE),
+                 (LPARAM)GetMenu(MainWindow));
+}
+
+TEST_F(OrganiserTest, MenuItemsShowTheirDescriptionInSimpleMode)
+{
+    SetStatusText("normal");
+    // In this order: each empty description follows a shown one.
+    const struct {
+        UINT command;
+        const char* description;
+    } cases[] = {
+        {108, "Closes Quillory"},       {151, ""}, {101, "Saves all modified books"}, {205, ""},
+        {142, "Deletes selected note"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        HighlightMenuItem(c.command);
+        EXPECT_TRUE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
+        EXPECT_EQ(StatusText(), c.description); // part 0 is the simple text meanwhile
+    }
+    // The menu closing brings the normal text back.
+    EXPECT_EQ(SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0), 0);
+    EXPECT_FALSE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(StatusText(), "normal");
+}
+
+} // namespace
