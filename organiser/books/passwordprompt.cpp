@@ -1,4 +1,80 @@
-// placeholder until its change lands
+// The password prompt of the loader (dialog 5) and the masking toggle that
+// the set-password dialog shares.
 #include "quillory.h"
 
-INT_PTR PasswordPromptDialog(HWND, PasswordRequest*) { return 0; }
+static char PromptInput[20];
+static char PromptFileText[MAX_PATH + 8];
+
+void ToggleMask(HWND dialog, int checkBoxId, int editId)
+{
+    HWND edit = GetDlgItem(dialog, editId);
+    bool masked = IsDlgButtonChecked(dialog, checkBoxId) == BST_CHECKED;
+    CheckDlgButton(dialog, checkBoxId, masked ? BST_UNCHECKED : BST_CHECKED);
+    SendMessageA(edit, EM_SETPASSWORDCHAR, masked ? 0 : '*', 0);
+    // Moving the focus away and back makes the edit box redraw.
+    SetFocus(edit);
+    SetFocus(GetDlgItem(dialog, checkBoxId));
+}
+
+static INT_PTR OnPromptInit(HWND dialog, PasswordRequest* request)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)request);
+    HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
+    SendMessageA(edit, EM_LIMITTEXT, kKeySize, 0);
+    CheckDlgButton(dialog, IDC_PROMPT_MASK, BST_CHECKED);
+    wsprintfA(PromptFileText, "File: %s", request->path);
+    SetDlgItemTextA(dialog, IDC_PROMPT_FILE, PromptFileText);
+    SecureZeroMemory(PromptInput, sizeof PromptInput);
+    SetFocus(edit);
+    return FALSE;
+}
+
+static void OnPromptOk(HWND dialog)
+{
+    PasswordRequest* request = (PasswordRequest*)GetWindowLongPtrA(dialog, DWLP_USER);
+    HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
+    SecureZeroMemory(PromptInput, sizeof PromptInput);
+    SecureZeroMemory(request->key, sizeof request->key);
+    if (GetWindowTextLengthA(edit) > (int)kKeySize) {
+        return;
+    }
+    int length = GetWindowTextA(edit, PromptInput, sizeof PromptInput);
+    if (length == 0) {
+        SetFocus(edit);
+        return;
+    }
+    CopyMemory(request->key, PromptInput, length);
+    SecureZeroMemory(PromptInput, sizeof PromptInput);
+    EndDialog(dialog, 1);
+}
+
+static INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnPromptInit(dialog, (PasswordRequest*)lParam);
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            OnPromptOk(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_PROMPT_MASK:
+            ToggleMask(dialog, IDC_PROMPT_MASK, IDC_PROMPT_EDIT);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request)
+{
+    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PASSWORD_PROMPT), owner,
+                           PasswordPromptProc, (LPARAM)request);
+}

@@ -1,4 +1,77 @@
-// placeholder until its change lands
+// Set password (command 126) and its dialog 4. An empty box removes the
+// password; the new key takes effect at the next save.
 #include "quillory.h"
 
-void SetBookPassword(HWND) {}
+struct SetPasswordRecord {
+    HTREEITEM item;
+    BookRecord* book;
+};
+
+static char PasswordInput[20];
+
+static INT_PTR OnSetPasswordInit(HWND dialog, SetPasswordRecord* data)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)data);
+    SendDlgItemMessageA(dialog, IDC_SETPW_EDIT, EM_LIMITTEXT, kKeySize, 0);
+    CheckDlgButton(dialog, IDC_SETPW_MASK, BST_CHECKED);
+    return TRUE;
+}
+
+static void OnSetPasswordOk(HWND dialog)
+{
+    SetPasswordRecord* data = (SetPasswordRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
+    int length = GetDlgItemTextA(dialog, IDC_SETPW_EDIT, PasswordInput, sizeof PasswordInput);
+    if (length > (int)kKeySize) {
+        length = kKeySize;
+    }
+    SecureZeroMemory(&data->book->passwordKey, sizeof data->book->passwordKey);
+    CopyMemory(data->book->passwordKey.bytes, PasswordInput, length);
+    data->book->hasPassword = length > 0;
+    SecureZeroMemory(PasswordInput, sizeof PasswordInput);
+    MarkBookModified(data->item);
+    EndDialog(dialog, 1);
+}
+
+static INT_PTR CALLBACK SetPasswordProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnSetPasswordInit(dialog, (SetPasswordRecord*)lParam);
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            OnSetPasswordOk(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_SETPW_MASK:
+            ToggleMask(dialog, IDC_SETPW_MASK, IDC_SETPW_EDIT);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem)
+{
+    SetPasswordRecord data = {bookItem, BookOf(bookItem)};
+    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_SET_PASSWORD), owner, SetPasswordProc,
+                           (LPARAM)&data);
+}
+
+void SetBookPassword(HWND owner)
+{
+    if (SelectedKind() != KIND_BOOK) {
+        return;
+    }
+    CommitTextBox();
+    SetStatusText("");
+    SetPasswordDialog(owner, SelectedItem());
+    RefreshStatusText();
+    RefreshInfoPanel();
+}

@@ -1,0 +1,483 @@
+// The book commands driven through their real dialogs: create, open, close,
+// save all, save as, set password, and the two password dialogs.
+#include "booktests.h"
+
+namespace {
+
+class BookCommandsTest : public OrganiserTest {};
+
+std::string Format(const char* format, const std::string& first, const std::string& second = "")
+{
+    char text[1100];
+    wsprintfA(text, format, first.c_str(), second.c_str());
+    return text;
+}
+
+const MemoryBook NewBookContent{"New Book", "Book description", {}};
+
+// --- Create new book ---------------------------------------------------------------
+
+TEST_F(BookCommandsTest, NewBookGetsTheExtensionOnlyWhenItHasNone)
+{
+    struct Case {
+        const char* typed;
+        const char* created;
+    } const cases[] = {
+        {"notes", "notes.qy"},
+        {"lower.qy", "lower.qy"},
+        {"upper.QY", "upper.QY"},
+        {"letter.txt", "letter.txt.qy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DiscardAllBooks();
+        std::string folder = TestFolder();
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(folder + "\\" + c.typed));
+        NewBook(MainWindow);
+        EXPECT_EQ(answerer.shown.size(), 1u) << "only the Save As dialog";
+        std::string path = folder + "\\" + c.created;
+        ASSERT_TRUE(FileExists(path));
+        std::string bytes = ReadWholeFile(path);
+        EXPECT_EQ(bytes.size(), 1082u);
+        EXPECT_TRUE(bytes == AsBytes(EncodeMemoryBook(NewBookContent, PasswordKey{})));
+        HTREEITEM book = FindBook("New Book");
+        ASSERT_NE(book, (HTREEITEM)NULL);
+        EXPECT_EQ(SelectedItem(), book);
+        EXPECT_STREQ(BookOf(book)->filePath, path.c_str());
+        EXPECT_STREQ(BookOf(book)->description, "Book description");
+        EXPECT_EQ(BookOf(book)->modified, 0);
+        EXPECT_TRUE(IsWindowEnabled(MainWindow) && IsWindowEnabled(TreeControl));
+    }
+}
+
+TEST_F(BookCommandsTest, NewBookRefusesExistingAndOpenFiles)
+{
+    std::string folder = TestFolder();
+    std::string existing = folder + "\\existing.qy";
+    std::string bytes = WriteBook(existing, SampleBook());
+    AddTreeBook(SampleBook("Open one"), folder + "\\open.qy");
+    struct Case {
+        const char* typed;
+        const char* format;
+        std::string path;
+    } const cases[] = {
+        {"existing", "File: \"%s\" is already exists.", existing},
+        {"open", "File: \"%s\" is already opened.", folder + "\\open.qy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(folder + "\\" + c.typed));
+        answerer.Press(IDOK);
+        NewBook(MainWindow);
+        ASSERT_EQ(answerer.shown.size(), 2u);
+        EXPECT_EQ(answerer.shown[1].text, Format(c.format, c.path));
+        EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+        EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONERROR);
+        EXPECT_EQ(BookCount(), 1);
+    }
+    ExpectFileIs(existing, bytes);
+    EXPECT_FALSE(FileExists(folder + "\\open.qy"));
+}
+
+TEST_F(BookCommandsTest, NewBookOverAnExistingFileIsRefusedAfterTheSystemAsks)
+{
+    std::string path = TestFolder() + "\\taken.qy";
+    std::string bytes = WriteBook(path, SampleBook());
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(path));
+    answerer.Press(IDYES); // the Save As dialog's own "replace?" question
+    answerer.Press(IDOK);
+    NewBook(MainWindow);
+    ASSERT_FALSE(answerer.shown.empty());
+    EXPECT_EQ(answerer.shown.back().text, Format("File: \"%s\" is already exists.", path));
+    EXPECT_EQ(answerer.unanswered, 0);
+    ExpectFileIs(path, bytes);
+    EXPECT_EQ(BookCount(), 0);
+}
+
+// --- Open book -----------------------------------------------------------------------
+
+TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
+{
+    std::string folder = TestFolder();
+    std::string path = folder + "\\Case.qy";
+    WriteBook(path, SampleBook());
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(path));
+        OpenBook(MainWindow);
+        EXPECT_EQ(answerer.shown.size(), 1u);
+    }
+    ASSERT_EQ(BookCount(), 1);
+    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_TRUE(IsBookOpen((folder + "\\CASE.QY").c_str()));
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(folder + "\\CASE.QY"));
+    answerer.Press(IDOK);
+    OpenBook(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
+    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
+    EXPECT_EQ(BookCount(), 1);
+}
+
+// --- Close book ------------------------------------------------------------------------
+
+TEST_F(BookCommandsTest, CloseBookAsksOnlyForModifiedBooks)
+{
+    std::string path = TestFolder() + "\\close.qy";
+    std::string bytes = WriteBook(path, SampleBook());
+    std::string question =
+        Format("File name: %s\n\nBook name: '%s'\n\nSave this book?", path, "Sample");
+    struct Case {
+        const char* name;
+        bool modified;
+        int answer; // 0: no question expected
+        bool closes;
+        bool fileChanges;
+    } const cases[] = {
+        {"unmodified", false, 0, true, false},
+        {"No", true, IDNO, true, false},
+        {"Cancel", true, IDCANCEL, false, false},
+        {"Yes", true, IDYES, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        WriteWholeFile(path, bytes);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        HTREEITEM item = FindBook("Sample");
+        if (c.modified) {
+            AddNode(item, KIND_NOTE, "added", "new text");
+            MarkBookModified(item);
+        }
+        DialogAnswerer answerer;
+        if (c.answer)
+            answerer.Press(c.answer);
+        EXPECT_EQ(CloseBook(MainWindow, item), c.closes);
+        EXPECT_EQ(answerer.unanswered, 0);
+        if (c.answer) {
+            ASSERT_EQ(answerer.shown.size(), 1u);
+            EXPECT_EQ(answerer.shown[0].text, question);
+            EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+            EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNOCANCEL);
+        } else {
+            EXPECT_TRUE(answerer.shown.empty());
+        }
+        EXPECT_EQ(BookCount(), c.closes ? 0 : 1);
+        if (!c.closes) {
+            EXPECT_EQ(BookOf(item)->modified, 1);
+        }
+        EXPECT_EQ(ReadWholeFile(path) != bytes, c.fileChanges);
+        EXPECT_TRUE(TempCopies().empty());
+    }
+}
+
+TEST_F(BookCommandsTest, CloseBookDoesNothingWhileFindIsOpen)
+{
+    HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\find.qy");
+    BookOf(item)->modified = 1;
+    HWND findStandIn = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+    FindReplaceDialog = findStandIn;
+    DialogAnswerer answerer;
+    EXPECT_FALSE(CloseBook(MainWindow, item));
+    FindReplaceDialog = NULL;
+    DestroyWindow(findStandIn);
+    EXPECT_TRUE(answerer.shown.empty());
+    EXPECT_EQ(BookCount(), 1);
+}
+
+// --- Save all modified books -------------------------------------------------------------
+
+TEST_F(BookCommandsTest, SaveAllWithNothingModifiedWritesNothing)
+{
+    std::string path = TestFolder() + "\\quiet.qy";
+    std::string bytes = WriteBook(path, MemoryBook{"Other", "", {}});
+    AddTreeBook(SampleBook(), path);
+    DialogAnswerer answerer;
+    SaveAllBooks(MainWindow);
+    EXPECT_TRUE(answerer.shown.empty());
+    ExpectFileIs(path, bytes);
+}
+
+TEST_F(BookCommandsTest, SaveAllStopsAtTheFirstBookThatCannotBeWritten)
+{
+    std::string folder = TestFolder();
+    const char* names[] = {"A first", "B second", "C third"};
+    std::string paths[3], bytes[3];
+    HTREEITEM items[3];
+    for (int i = 0; i < 3; i++) {
+        paths[i] = folder + "\\book" + std::to_string(i) + ".qy";
+        bytes[i] = WriteBook(paths[i], MemoryBook{names[i], "", {}});
+        items[i] = AddTreeBook(SampleBook(names[i]), paths[i]);
+        BookOf(items[i])->modified = 1;
+    }
+    MakeReadOnly(paths[1]);
+    if (!ReadOnlyRefusesWrites(paths[1])) {
+        MakeWritable(paths[1]);
+        GTEST_SKIP() << "this user can write read-only files (root under Wine)";
+    }
+    DialogAnswerer answerer;
+    answerer.Press(IDOK);
+    SaveAllBooks(MainWindow);
+    MakeWritable(paths[1]);
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.shown[0].text, Format("Can't write to file:\n%s", paths[1]));
+    EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
+    EXPECT_EQ(BookOf(items[0])->modified, 0);
+    EXPECT_TRUE(TreeBook(items[0]) == SampleBook(names[0]));
+    EXPECT_EQ(ReadWholeFile(paths[0]).size(), BookOf(items[0])->fileSize);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(BookOf(items[i])->modified, 1);
+        ExpectFileIs(paths[i], bytes[i]);
+    }
+    EXPECT_TRUE(TempCopies().empty());
+}
+
+// --- Save book as ------------------------------------------------------------------------
+
+TEST_F(BookCommandsTest, SaveAsMovesTheBookToTheNewFile)
+{
+    std::string folder = TestFolder();
+    std::string oldPath = folder + "\\old.qy";
+    std::string oldBytes = WriteBook(oldPath, SampleBook());
+    ASSERT_TRUE(LoadBook(oldPath.c_str(), false));
+    HTREEITEM item = FindBook("Sample");
+    AddNode(item, KIND_NOTE, "later", "added after loading");
+    MarkBookModified(item);
+    MemoryBook expected = TreeBook(item);
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(folder + "\\new"));
+    SaveBookAs(MainWindow);
+    EXPECT_EQ(answerer.shown.size(), 1u);
+    std::string newPath = folder + "\\new.qy";
+    EXPECT_STREQ(BookOf(item)->filePath, newPath.c_str());
+    EXPECT_EQ(BookOf(item)->modified, 0);
+    EXPECT_EQ(BookOf(item)->fileSize, ReadWholeFile(newPath).size());
+    ExpectFileIs(oldPath, oldBytes);
+    std::string bytes = ReadWholeFile(newPath);
+    EXPECT_TRUE(bytes == AsBytes(EncodeMemoryBook(expected, PasswordKey{})));
+    EXPECT_TRUE(FindBook("Sample") == item) << "the title stays";
+    EXPECT_TRUE(TempCopies().empty());
+}
+
+TEST_F(BookCommandsTest, SaveAsOntoAnExistingFileIsRefused)
+{
+    std::string folder = TestFolder();
+    std::string other = folder + "\\other.qy";
+    std::string otherBytes = WriteBook(other, MemoryBook{"Other", "", {}});
+    std::string own = folder + "\\own.qy";
+    HTREEITEM item = AddTreeBook(SampleBook(), own);
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(folder + "\\other"));
+    answerer.Press(IDOK);
+    SaveBookAs(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, Format("File: \"%s\" is already exists.", other));
+    EXPECT_STREQ(BookOf(item)->filePath, own.c_str());
+    ExpectFileIs(other, otherBytes);
+}
+
+// On the small drive of QY_FULL_DRIVE the new file cannot be written whole.
+TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
+{
+    char drive[16] = "";
+    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+        GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
+    std::string oldPath = TestFolder() + "\\big.qy";
+    std::string oldBytes = WriteBook(oldPath, SampleBook());
+    ASSERT_TRUE(LoadBook(oldPath.c_str(), false));
+    HTREEITEM item = FindBook("Sample");
+    AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
+    MarkBookModified(item);
+    std::string newPath = std::string(drive) + "\\copy.qy";
+    DeleteFileA(newPath.c_str());
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(std::string(drive) + "\\copy"));
+    answerer.Press(IDOK);
+    SaveBookAs(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text,
+              Format("Can't save file. Drive space is not enough!\n\nFile: %s", newPath));
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONERROR);
+    EXPECT_FALSE(FileExists(newPath));
+    EXPECT_STREQ(BookOf(item)->filePath, oldPath.c_str());
+    EXPECT_EQ(BookOf(item)->modified, 1);
+    ExpectFileIs(oldPath, oldBytes);
+}
+
+// --- passwords -----------------------------------------------------------------------------
+
+TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
+{
+    std::string path = TestFolder() + "\\guarded.qy";
+    WriteBook(path, SampleBook());
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    struct Step {
+        const char* password;
+        bool asked;
+    } const steps[] = {{"fifteen chars!!", true}, {"", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.password);
+        HTREEITEM item = FindBook("Sample");
+        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+        {
+            DialogAnswerer answerer;
+            answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, step.password));
+            SetBookPassword(MainWindow);
+            ASSERT_EQ(answerer.shown.size(), 1u);
+            EXPECT_EQ(answerer.shown[0].caption, "Set or change password for book");
+        }
+        BookRecord* book = BookOf(item);
+        EXPECT_EQ(book->modified, 1);
+        EXPECT_EQ(book->hasPassword, step.asked ? 1 : 0);
+        PasswordKey expected = MakePasswordKey(step.password);
+        EXPECT_EQ(memcmp(book->passwordKey.bytes, expected.bytes, kKeySize), 0);
+        SaveAllBooks(MainWindow);
+        ASSERT_TRUE(CloseBook(MainWindow, item));
+        DialogAnswerer answerer;
+        answerer.Handle(TypePassword(step.password));
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.shown.size(), step.asked ? 1u : 0u);
+        EXPECT_EQ(BookOf(FindBook("Sample"))->hasPassword, step.asked ? 1 : 0);
+        EXPECT_TRUE(TreeBook(FindBook("Sample")) == SampleBook());
+    }
+}
+
+TEST_F(BookCommandsTest, SetPasswordDialogCancelChangesNothing)
+{
+    HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\x.qy");
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    DialogAnswerer answerer;
+    int limit = 0;
+    LRESULT mask[2] = {};
+    answerer.Handle([&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, IDC_SETPW_EDIT);
+        for (int i = 0; i < 20; i++)
+            SendMessageA(edit, WM_CHAR, 'p', 0);
+        limit = GetWindowTextLengthA(edit);
+        mask[0] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, IDC_SETPW_MASK, 0);
+        mask[1] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+        PressButton(dialog, IDCANCEL);
+    });
+    SetBookPassword(MainWindow);
+    EXPECT_EQ(limit, 15);
+    EXPECT_EQ(mask[0], '*');
+    EXPECT_EQ(mask[1], 0);
+    EXPECT_EQ(BookOf(item)->modified, 0);
+    EXPECT_EQ(BookOf(item)->hasPassword, 0);
+    EXPECT_TRUE(KeyIsBlank(BookOf(item)->passwordKey));
+}
+
+TEST_F(BookCommandsTest, PasswordPromptStaysOpenOnEmptyAndToggleMasking)
+{
+    PasswordRequest request{};
+    lstrcpyA(request.path, "C:\\some\\book.qy");
+    request.key[0] = 'x';
+    struct Seen {
+        std::string fileText;
+        bool openAfterEmptyOk = false;
+        bool focusInBox = false;
+        int length = 0;
+        LRESULT maskChars[3] = {};
+        UINT checks[3] = {};
+    } seen;
+    DialogAnswerer answerer;
+    answerer.Handle([&seen](HWND dialog) {
+        char text[MAX_PATH + 8];
+        GetDlgItemTextA(dialog, IDC_PROMPT_FILE, text, sizeof text);
+        seen.fileText = text;
+        HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        // Ended, the dialog would return 1 with an empty key, not "abc" below.
+        seen.openAfterEmptyOk = IsWindow(dialog);
+        seen.focusInBox = GetFocus() == edit;
+        for (int i = 0; i < 20; i++)
+            SendMessageA(edit, WM_CHAR, 'a' + i, 0);
+        seen.length = GetWindowTextLengthA(edit);
+        for (int i = 0; i < 3; i++) {
+            seen.maskChars[i] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+            seen.checks[i] = IsDlgButtonChecked(dialog, IDC_PROMPT_MASK);
+            if (i < 2)
+                SendMessageA(dialog, WM_COMMAND, IDC_PROMPT_MASK, 0);
+        }
+        SetDlgItemTextA(dialog, IDC_PROMPT_EDIT, "abc");
+        PressButton(dialog, IDOK);
+    });
+    EXPECT_EQ(PasswordPromptDialog(MainWindow, &request), 1);
+    EXPECT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(seen.fileText, "File: C:\\some\\book.qy");
+    EXPECT_TRUE(seen.openAfterEmptyOk);
+    EXPECT_TRUE(seen.focusInBox);
+    EXPECT_EQ(seen.length, 15);
+    EXPECT_EQ(seen.maskChars[0], '*');
+    EXPECT_EQ(seen.checks[0], (UINT)BST_CHECKED);
+    EXPECT_EQ(seen.maskChars[1], 0);
+    EXPECT_EQ(seen.checks[1], (UINT)BST_UNCHECKED);
+    EXPECT_EQ(seen.maskChars[2], '*');
+    EXPECT_EQ(seen.checks[2], (UINT)BST_CHECKED);
+    PasswordKey expected = MakePasswordKey("abc");
+    EXPECT_EQ(memcmp(request.key, expected.bytes, kKeySize), 0);
+}
+
+TEST_F(BookCommandsTest, PasswordPromptCancelAndCloseEndWithZero)
+{
+    for (bool close : {false, true}) {
+        PasswordRequest request{};
+        DialogAnswerer answerer;
+        answerer.Handle([close](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_PROMPT_EDIT, "typed");
+            if (close)
+                PostMessageA(dialog, WM_CLOSE, 0, 0);
+            else
+                PressButton(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(PasswordPromptDialog(MainWindow, &request), 0);
+    }
+}
+
+// --- the save or delete question ------------------------------------------------------------
+
+TEST_F(BookCommandsTest, AskAboutItemTexts)
+{
+    std::string path = TestFolder() + "\\ask.qy";
+    HTREEITEM book = AddBook("Asked", "", path.c_str());
+    HTREEITEM section = AddNode(book, KIND_SECTION, "Part one");
+    HTREEITEM note = AddNode(section, KIND_NOTE, "A note");
+    struct Case {
+        HTREEITEM item;
+        int mode;
+        std::string text; // "" when nothing is asked
+    } const cases[] = {
+        {book, ASK_SAVE,
+         Format("File name: %s\n\nBook name: '%s'\n\nSave this book?", path, "Asked")},
+        {section, ASK_DELETE, "Delete section 'Part one'?"},
+        {note, ASK_DELETE, "Delete note 'A note'?"},
+        {book, 3, ""},
+        {note, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DialogAnswerer answerer;
+        answerer.Press(IDNO);
+        int answer = AskAboutItem(MainWindow, c.item, c.mode);
+        if (c.text.empty()) {
+            EXPECT_EQ(answer, IDCANCEL);
+            EXPECT_TRUE(answerer.shown.empty());
+            continue;
+        }
+        EXPECT_EQ(answer, IDNO);
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, c.text);
+        EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+        EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNOCANCEL);
+    }
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// What the book tests share: book files written through the codec, the tree
+// read back as a MemoryBook, and answers for the password dialogs.
+#pragma once
+
+#include "harness.h"
+#include "memorybook.h"
+
+#include <string>
+#include <vector>
+
+inline std::string AsBytes(const std::vector<uint8_t>& image)
+{
+    return std::string(image.begin(), image.end());
+}
+
+// Writes book to path as the saver would, with the password (none when empty).
+inline std::string WriteBook(const std::string& path, const MemoryBook& book,
+                             const char* password = "")
+{
+    std::string bytes = AsBytes(EncodeMemoryBook(book, MakePasswordKey(password)));
+    EXPECT_TRUE(WriteWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+// A small book with sections nested two deep, notes with and without text,
+// and titles out of sorted order (the loader keeps the file's order).
+inline MemoryBook SampleBook(const std::string& name = "Sample")
+{
+    return MemoryBook{name,
+                      "About the sample",
+                      {{kEntryNote, "zebra note", "first text", 0},
+                       {kEntrySection, "Section B", "", 0},
+                       {kEntryNote, "inner", "", 1},
+                       {kEntrySection, "Deeper", "deep description", 1},
+                       {kEntryNote, "leaf", "leaf text\r\nline two", 2},
+                       {kEntrySection, "A section", "", 0}}};
+}
+
+inline HTREEITEM FindBook(const std::string& title)
+{
+    char text[TITLE_BUFFER];
+    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
+        if (ItemTitle(item, text) && title == text)
+            return item;
+    }
+    return NULL;
+}
+
+inline int BookCount()
+{
+    int count = 0;
+    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
+        count++;
+    return count;
+}
+
+// The book below item as TreeControl and its records hold it.
+inline MemoryBook TreeBook(HTREEITEM book)
+{
+    MemoryBook result;
+    char text[TITLE_BUFFER];
+    ItemTitle(book, text);
+    result.name = text;
+    BookRecord* record = BookOf(book);
+    result.description = record->description ? record->description : "";
+    std::vector<HTREEITEM> path; // the item at each depth down to the current one
+    HTREEITEM item = NextItem(book, TVGN_CHILD);
+    while (item) {
+        NodeRecord* node = ItemRecord(item);
+        ItemTitle(item, text);
+        result.entries.push_back({node->kind, text, node->text ? node->text : "", path.size()});
+        HTREEITEM child = NextItem(item, TVGN_CHILD);
+        if (child) {
+            path.push_back(item);
+            item = child;
+            continue;
+        }
+        item = NextItem(item, TVGN_NEXT);
+        while (!item && !path.empty()) {
+            item = NextItem(path.back(), TVGN_NEXT);
+            path.pop_back();
+        }
+    }
+    return result;
+}
+
+// Puts book into TreeControl with the file path, as if it had been loaded.
+inline HTREEITEM AddTreeBook(const MemoryBook& book, const std::string& path)
+{
+    HTREEITEM item = AddBook(book.name.c_str(), book.description.c_str(), path.c_str());
+    std::vector<HTREEITEM> parents(1, item);
+    for (const MemoryEntry& entry : book.entries) {
+        parents.resize(entry.depth + 1);
+        parents.push_back(
+            AddNode(parents[entry.depth], entry.kind, entry.title.c_str(), entry.text.c_str()));
+    }
+    return item;
+}
+
+// Types text into an edit box of a dialog and presses OK.
+inline std::function<void(HWND)> TypeAndPressOk(int editId, const std::string& text)
+{
+    return [editId, text](HWND dialog) {
+        SetDlgItemTextA(dialog, editId, text.c_str());
+        PressButton(dialog, IDOK);
+    };
+}
+
+inline std::function<void(HWND)> TypePassword(const std::string& text)
+{
+    return TypeAndPressOk(IDC_PROMPT_EDIT, text);
+}
+
+// The file's bytes as they were, for "nothing lost" checks.
+inline void ExpectFileIs(const std::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(FileExists(path)) << path;
+    EXPECT_TRUE(ReadWholeFile(path) == bytes) << path << " changed";
+}
+
+// Wine lets root open a read-only file for writing; the read-only cases only
+// mean something for an ordinary user.
+inline bool ReadOnlyRefusesWrites(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return true;
+    CloseHandle(file);
+    return false;
+}
+
+inline bool MakeReadOnly(const std::string& path)
+{
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+inline void MakeWritable(const std::string& path)
+{
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}

@@ -1,0 +1,259 @@
+// Loading book files into TreeControl: faults that must add nothing and say
+// exactly what went wrong, the password prompt loop, and the loaded tree.
+#include "booktests.h"
+
+#include <random>
+
+namespace {
+
+class LoaderTest : public OrganiserTest {};
+
+std::string Format(const char* format, const std::string& path)
+{
+    char text[1100];
+    wsprintfA(text, format, path.c_str());
+    return text;
+}
+
+const char DamagedFormat[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
+
+// A valid book whose first entry's next offset is made to point past the
+// body, with the byte counts made to match again: only the body check can
+// refuse it.
+std::string WithHostileOffset(std::string bytes)
+{
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    EXPECT_TRUE(UnscrambleBody(image.data(), image.size(), PasswordKey{}));
+    BodyView body;
+    EXPECT_TRUE(CheckBody(image.data(), image.size(), &body));
+    uint32_t tableOffset = GetUint32(&image[kTableOffsetOffset]);
+    PutUint32(&image[body.firstEntry + 8], tableOffset + 4);
+    uint32_t counts[256];
+    SealImage(image.data(), tableOffset, PasswordKey{}, counts);
+    WriteTableBlock(counts, &image[tableOffset]);
+    return AsBytes(image);
+}
+
+struct LoadFault {
+    const char* name;
+    std::string (*damage)(std::string bytes); // NULL: no file at all
+    const char* format;
+    const char* password = ""; // of the book before the damage
+};
+
+const LoadFault LoadFaults[] = {
+    {"no file", NULL, "Can't open file:\n%s"},
+    {"too short", [](std::string b) { return b.substr(0, kSmallestBookSize - 1); }, DamagedFormat},
+    {"empty", [](std::string) { return std::string(); }, DamagedFormat},
+    {"one byte appended", [](std::string b) { return b + 'x'; }, DamagedFormat},
+    {"wrong magic", [](std::string b) { return b.replace(0, 4, "TRE3"); }, DamagedFormat},
+    {"wrong tag", [](std::string b) { return b.replace(b.size() - 1028, 4, "TABX"); },
+     DamagedFormat},
+    {"body byte changed",
+     [](std::string b) {
+         b[40] ^= 0x21;
+         return b;
+     },
+     DamagedFormat},
+    {"password flag 2 on a password body",
+     [](std::string b) {
+         b[12] = 2;
+         return b;
+     },
+     DamagedFormat, "secret"},
+    {"entry offset past the body", WithHostileOffset, DamagedFormat},
+};
+
+TEST_F(LoaderTest, FaultsAddNothingAndSayWhy)
+{
+    for (const LoadFault& fault : LoadFaults) {
+        for (bool quiet : {false, true}) {
+            SCOPED_TRACE(std::string(fault.name) + (quiet ? " (quiet)" : ""));
+            std::string path = TestFolder() + "\\fault.qy";
+            DeleteFileA(path.c_str());
+            std::string bytes;
+            if (fault.damage) {
+                bytes = fault.damage(
+                    AsBytes(EncodeMemoryBook(SampleBook(), MakePasswordKey(fault.password))));
+                ASSERT_TRUE(WriteWholeFile(path, bytes));
+            }
+            DialogAnswerer answerer;
+            answerer.Press(IDOK);
+            EXPECT_FALSE(LoadBook(path.c_str(), quiet));
+            EXPECT_EQ(BookCount(), 0);
+            if (quiet) {
+                EXPECT_TRUE(answerer.shown.empty());
+            } else {
+                ASSERT_EQ(answerer.shown.size(), 1u);
+                EXPECT_EQ(answerer.shown[0].text, Format(fault.format, path));
+                EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+                EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
+                EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+            }
+            if (fault.damage)
+                ExpectFileIs(path, bytes);
+            else
+                EXPECT_FALSE(FileExists(path));
+        }
+    }
+}
+
+TEST_F(LoaderTest, FileHeldOpenElsewhereCannotBeOpened)
+{
+    std::string path = TestFolder() + "\\held.qy";
+    std::string bytes = WriteBook(path, SampleBook());
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        EXPECT_FALSE(LoadBook(path.c_str(), false));
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, Format("Can't open file:\n%s", path));
+        EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
+    }
+    CloseHandle(held);
+    EXPECT_EQ(BookCount(), 0);
+    ExpectFileIs(path, bytes);
+    EXPECT_TRUE(LoadBook(path.c_str(), false));
+}
+
+TEST_F(LoaderTest, WrongPasswordsAskAgainUntilTheRightOne)
+{
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        DiscardAllBooks();
+        std::string path = TestFolder() + "\\locked.qy";
+        std::string bytes = WriteBook(path, SampleBook(), "Open sesame");
+        DialogAnswerer answerer;
+        answerer.Handle(TypePassword("open sesame"));
+        answerer.Press(IDOK);
+        answerer.Handle(TypePassword("Open sesam"));
+        answerer.Press(IDOK);
+        answerer.Handle(TypePassword("Open sesame"));
+        ASSERT_TRUE(LoadBook(path.c_str(), quiet));
+        EXPECT_EQ(answerer.unanswered, 0);
+        ASSERT_EQ(answerer.shown.size(), 5u);
+        for (int wrong : {1, 3}) {
+            EXPECT_EQ(answerer.shown[wrong].text,
+                      Format("File: %s\n\nPassword is incorrect!", path));
+            EXPECT_EQ(answerer.shown[wrong].caption, "Quillory");
+            EXPECT_EQ(answerer.shown[wrong].icon, (UINT)MB_ICONERROR);
+        }
+        for (int prompt : {0, 2, 4})
+            EXPECT_EQ(answerer.shown[prompt].caption, "Password");
+        BookRecord* book = BookOf(FindBook("Sample"));
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->hasPassword, 1);
+        PasswordKey typed = MakePasswordKey("Open sesame");
+        EXPECT_EQ(memcmp(book->passwordKey.bytes, typed.bytes, kKeySize), 0);
+        EXPECT_TRUE(TreeBook(FindBook("Sample")) == SampleBook());
+        ExpectFileIs(path, bytes);
+    }
+}
+
+TEST_F(LoaderTest, CancelAfterWrongPasswordsAddsNothing)
+{
+    std::string path = TestFolder() + "\\locked.qy";
+    std::string bytes = WriteBook(path, SampleBook(), "right");
+    DialogAnswerer answerer;
+    answerer.Handle(TypePassword("wrong"));
+    answerer.Press(IDOK);
+    answerer.Handle(TypePassword("wrong again"));
+    answerer.Press(IDOK);
+    answerer.Press(IDCANCEL);
+    EXPECT_FALSE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(answerer.shown.size(), 5u);
+    EXPECT_EQ(answerer.unanswered, 0);
+    EXPECT_EQ(BookCount(), 0);
+    ExpectFileIs(path, bytes);
+}
+
+TEST_F(LoaderTest, LoadedBookIsSortedExpandedSelectedAndFocused)
+{
+    for (const char* name : {"Zulu", "alpha", "Middle"}) {
+        std::string path = TestFolder() + "\\" + name + ".qy";
+        WriteBook(path, SampleBook(name));
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+    }
+    std::vector<std::string> order;
+    char title[TITLE_BUFFER];
+    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
+        ItemTitle(item, title);
+        order.push_back(title);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"alpha", "Middle", "Zulu"}));
+    HTREEITEM middle = FindBook("Middle");
+    EXPECT_EQ(SelectedItem(), middle);
+    UINT state = (UINT)SendMessageA(TreeControl, TVM_GETITEMSTATE, (WPARAM)middle, TVIS_EXPANDED);
+    EXPECT_TRUE(state & TVIS_EXPANDED);
+    EXPECT_EQ(GetFocus(), TreeControl);
+
+    std::string path = TestFolder() + "\\Middle.qy";
+    BookRecord* book = BookOf(middle);
+    EXPECT_STREQ(book->filePath, path.c_str());
+    EXPECT_EQ(book->modified, 0);
+    EXPECT_EQ(book->hasPassword, 0);
+    EXPECT_TRUE(KeyIsBlank(book->passwordKey));
+    EXPECT_EQ(book->fileSize, ReadWholeFile(path).size());
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts));
+    FILETIME local;
+    SYSTEMTIME written;
+    FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local);
+    FileTimeToSystemTime(&local, &written);
+    EXPECT_EQ(memcmp(&book->savedTime, &written, sizeof written), 0);
+    // The sections and notes keep the file's order: no sorting below the book.
+    EXPECT_TRUE(TreeBook(middle) == SampleBook("Middle"));
+}
+
+TEST_F(LoaderTest, SmallestBookLoadsWithoutDescriptionOrChildren)
+{
+    std::string path = TestFolder() + "\\smallest.qy";
+    std::string bytes = WriteBook(path, MemoryBook{"", "", {}});
+    ASSERT_EQ(bytes.size(), (size_t)kSmallestBookSize);
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    HTREEITEM book = NextItem(NULL, TVGN_ROOT);
+    EXPECT_EQ(BookOf(book)->description, nullptr);
+    EXPECT_EQ(NextItem(book, TVGN_CHILD), (HTREEITEM)NULL);
+    EXPECT_EQ(GetWindowTextLengthA(TextBox), 0);
+}
+
+TEST_F(LoaderTest, GeneratedBooksLoadAsTheyWereWritten)
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE(round);
+        DiscardAllBooks();
+        MemoryBook book = RandomBook(random, 300, 300);
+        std::string path = TestFolder() + "\\generated.qy";
+        WriteBook(path, book, round % 2 ? "pw" : "");
+        DialogAnswerer answerer;
+        answerer.Handle(TypePassword("pw"));
+        ASSERT_TRUE(LoadBook(path.c_str(), true));
+        MemoryBook loaded = TreeBook(NextItem(NULL, TVGN_ROOT));
+        EXPECT_EQ(loaded.name, book.name);
+        EXPECT_EQ(loaded.description, book.description);
+        ASSERT_EQ(loaded.entries.size(), book.entries.size());
+        for (size_t i = 0; i < book.entries.size(); i++)
+            ASSERT_TRUE(loaded.entries[i] == book.entries[i]) << "entry " << i;
+    }
+}
+
+TEST_F(LoaderTest, VeryDeepNestingLoadsWithoutRecursion)
+{
+    MemoryBook book{"Deep", "", {}};
+    const size_t depth = 20000;
+    for (size_t level = 0; level < depth; level++)
+        book.entries.push_back({kEntrySection, "level", "", level});
+    book.entries.push_back({kEntryNote, "bottom", "found", depth});
+    std::string path = TestFolder() + "\\deep.qy";
+    WriteBook(path, book);
+    ASSERT_TRUE(LoadBook(path.c_str(), true));
+    MemoryBook loaded = TreeBook(FindBook("Deep"));
+    ASSERT_EQ(loaded.entries.size(), depth + 1);
+    EXPECT_EQ(loaded.entries.back().depth, depth);
+    EXPECT_EQ(loaded.entries.back().text, "found");
+}
+
+} // namespace
