@@ -78,6 +78,8 @@ extern HWND SavedFocus;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LayoutMainWindow(int width, int height);
+int MeasureToolbarHeight(void); // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
+int StatusBarHeight(void);       // height of StatusBar's window rectangle
 void RestoreSavedFocus(void); // SavedFocus if it is TreeControl or TextBox, else TreeControl
 
 // ---------------------------------------------------------------------------
@@ -237,13 +239,19 @@ LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam);      // 103
 // books/loader.cpp and books/passwordprompt.cpp
 // ---------------------------------------------------------------------------
 bool LoadBook(const char* path, bool quiet);
-void ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry);
+// False when memory for an item or record could not be had; the items made
+// so far stay under parent.
+bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry);
+// Size and local last-write time of an open file.
+bool ReadFileFacts(HANDLE file, DWORD* size, SYSTEMTIME* savedTime);
 
 struct PasswordRequest {
     char path[MAX_PATH];
     BYTE key[kKeySize];
 };
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
+// "Mask password" of both password dialogs: toggles the mark and the masking.
+void ToggleMask(HWND dialog, int checkBoxId, int editId);
 
 // ---------------------------------------------------------------------------
 // books/saver.cpp
@@ -266,6 +274,9 @@ bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
 bool RestoreTempCopy(const char* tempName, const char* path);
 void RefreshFileFacts(BookRecord* record);
 bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages);
+// The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
+void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
+                    const char* bookName);
 
 // ---------------------------------------------------------------------------
 // books/bookcommands.cpp, books/setpassword.cpp, books/bookhelpers.cpp
@@ -276,6 +287,7 @@ bool CloseBook(HWND owner, HTREEITEM bookItem);
 void SaveAllBooks(HWND owner);
 void SaveBookAs(HWND owner);
 void SetBookPassword(HWND owner);
+INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
 
 #define ASK_DELETE 1
 #define ASK_SAVE 2
@@ -301,6 +313,10 @@ HWND CreateRightPanel(HWND owner);
 LRESULT ChooseTextBoxFont(HWND window, WPARAM wParam);
 LRESULT ChooseColorScheme(HWND window, WPARAM wParam);
 void SchemeColors(int scheme, COLORREF* text, COLORREF* background);
+// Creates the text box font from the LOGFONT, sets it and deletes the old one.
+void ReplaceTextBoxFont(const LOGFONTA* font);
+// editor/textbox.cpp: first-edit marking and status refresh on key and button releases.
+void SubclassTextBox(HWND textBox);
 
 // ---------------------------------------------------------------------------
 // editor/infopanel.cpp (formatters in editor/infoformat.portable.cpp)
