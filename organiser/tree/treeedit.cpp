@@ -1,8 +1,84 @@
-// placeholder until its change lands
+// Shaping a book in TreeControl: a new section or note under the selected
+// book or section, deleting the selected section or note, renaming in place.
 #include "quillory.h"
 
-void AddSection(HWND) {}
-void AddNote(HWND) {}
-void DeleteSelected(HWND) {}
-void RenameSelected(HWND) {}
-LRESULT OnTreeNotify(HWND w, NMHDR* h) { return DefWindowProcA(w, WM_NOTIFY, h->idFrom, (LPARAM)h); }
+#include <stdlib.h>
+
+// What a new section and a new note start with.
+struct NewItemConstants {
+    NodeKind kind;
+    const char* text;
+    const char* title;
+    int image;
+    int selectedImage;
+};
+
+enum NewItemChoice { NEW_SECTION, NEW_NOTE };
+
+static const NewItemConstants NewItemTable[] = {
+    {KIND_SECTION, "Section description", "New section", 2, 3},
+    {KIND_NOTE, "Note text", "New note", 4, 5},
+};
+
+// Adds the item as the last child of the selected book or section, sorts it
+// into place and selects it. Nothing goes under a note.
+static void AddNewItem(NewItemChoice choice)
+{
+    const NewItemConstants& constants = NewItemTable[choice];
+    HTREEITEM parent = SelectedItem();
+    if (!parent)
+        return;
+    NodeRecord* parentRecord = ItemRecord(parent);
+    CommitTextBox();
+    if (parentRecord && parentRecord->kind != KIND_NOTE) {
+        NodeRecord* record = NewNodeRecord(NULL, constants.kind, constants.text);
+        if (record) {
+            HTREEITEM item = InsertTreeItem(
+                TreeControl, parent, TVI_LAST,
+                TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, constants.title,
+                constants.image, constants.selectedImage, reinterpret_cast<LPARAM>(record));
+            if (item) {
+                record->item = item;
+                SortChildren(TreeControl, parent);
+                SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET,
+                             reinterpret_cast<LPARAM>(item));
+                MarkBookModified(item);
+            } else {
+                free(record->text);
+                free(record);
+            }
+        }
+    }
+    SetFocus(TreeControl);
+}
+
+void AddSection(HWND)
+{
+    AddNewItem(NEW_SECTION);
+}
+
+void AddNote(HWND)
+{
+    AddNewItem(NEW_NOTE);
+}
+
+// Books are closed, never deleted here.
+void DeleteSelected(HWND)
+{
+    NodeKind kind = SelectedKind();
+    if (kind != KIND_SECTION && kind != KIND_NOTE)
+        return;
+    HTREEITEM item = SelectedItem();
+    if (AskAboutItem(MainWindow, item, ASK_DELETE) != IDYES)
+        return;
+    CommitTextBox();
+    MarkBookModified(item);
+    DeleteSubtree(item);
+}
+
+void RenameSelected(HWND)
+{
+    HTREEITEM item = SelectedItem();
+    if (item)
+        SendMessageA(TreeControl, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item));
+}

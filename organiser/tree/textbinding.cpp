@@ -1,0 +1,66 @@
+// The binding between the selected item and TextBox: TextBox always shows the
+// selected item's text, and its modified flag is the one marker of an edit
+// not yet stored in the record.
+#include "quillory.h"
+
+#include <stdlib.h>
+
+static bool TextBoxModified(void)
+{
+    return SendMessageA(TextBox, EM_GETMODIFY, 0, 0) != 0;
+}
+
+static void ClearTextBoxModified(void)
+{
+    SendMessageA(TextBox, EM_SETMODIFY, 0, 0);
+}
+
+void ShowNodeText(NodeRecord* record)
+{
+    SetWindowTextA(TextBox, record && record->text ? record->text : "");
+    ClearTextBoxModified();
+}
+
+// An emptied TextBox becomes an empty text, not none. Without memory for the
+// new text the old one stays.
+void StoreNodeText(NodeRecord* record)
+{
+    if (record) {
+        int length = GetWindowTextLengthA(TextBox);
+        char* text = static_cast<char*>(calloc(static_cast<size_t>(length) + 1, 1));
+        if (text) {
+            GetWindowTextA(TextBox, text, length + 1);
+            free(record->text);
+            record->text = text;
+        }
+    }
+    ClearTextBoxModified();
+}
+
+void CommitTextBox(void)
+{
+    HTREEITEM item = SelectedItem();
+    if (!item || !TextBoxModified())
+        return;
+    StoreNodeText(ItemRecord(item));
+    MarkBookModified(item);
+    RefreshInfoPanel();
+}
+
+// The old record is read only while an edit is pending: a deleted selection
+// was always committed first, so its freed record is never touched here.
+void OnSelectionChanged(NMTREEVIEWA* change)
+{
+    NodeRecord* oldRecord = reinterpret_cast<NodeRecord*>(change->itemOld.lParam);
+    NodeRecord* newRecord = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
+    if (oldRecord && TextBoxModified()) {
+        StoreNodeText(oldRecord);
+        MarkBookModified(change->itemOld.hItem);
+    }
+    if (newRecord)
+        ShowNodeText(newRecord);
+    else
+        SetWindowTextA(TextBox, "");
+    RefreshInfoPanel();
+    RefreshStatusText();
+}

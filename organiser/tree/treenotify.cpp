@@ -1,0 +1,101 @@
+// TreeControl's notifications to the main window: selection, the end of an
+// in-place rename, the context menus, focus, and the hand-over of dragging.
+#include "quillory.h"
+
+#include <string.h>
+
+static LRESULT PassOn(HWND window, NMHDR* header)
+{
+    return DefWindowProcA(window, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+// While the Find or Replace dialog works on the selected note, the selection
+// stays where it is.
+static LRESULT OnSelectionChanging(void)
+{
+    return FindReplaceDialog != NULL;
+}
+
+// The new title is cut to RENAME_LIMIT bytes in a copy of its own; the
+// control's edit buffer is only read.
+static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
+{
+    const char* text = info->item.pszText;
+    if (!text || !text[0])
+        return PassOn(window, &info->hdr);
+    char title[RENAME_LIMIT + 1] = {};
+    memcpy(title, text, strnlen(text, RENAME_LIMIT));
+
+    TVITEMA change = info->item;
+    change.mask = TVIF_HANDLE | TVIF_TEXT;
+    change.pszText = title;
+    SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    MarkBookModified(change.hItem);
+    RefreshInfoPanel();
+    SortChildren(TreeControl, NextItem(change.hItem, TVGN_PARENT));
+    return 0;
+}
+
+// The context menu of each kind, in NodeKind order.
+static HMENU* const ShortcutMenus[] = {&SHORTCUT_BOOK, &SHORTCUT_SECTION, &SHORTCUT_NOTE};
+
+static LRESULT OnRightClick(void)
+{
+    POINT screen;
+    GetCursorPos(&screen);
+    TVHITTESTINFO hit = {};
+    hit.pt = screen;
+    ScreenToClient(TreeControl, &hit.pt);
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(
+        SendMessageA(TreeControl, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (!item)
+        return 0;
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    NodeRecord* record = ItemRecord(item);
+    if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
+        HMENU menu = *ShortcutMenus[record->kind];
+        if (menu)
+            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, MainWindow, NULL);
+    }
+    return 0;
+}
+
+static LRESULT OnTreeFocus(void)
+{
+    RefreshStatusText();
+    SavedFocus = TreeControl;
+    return 0;
+}
+
+// Any key but Ctrl ends a drag in progress; the key itself is handled as usual.
+static LRESULT OnTreeKeyDown(HWND window, NMTVKEYDOWN* key)
+{
+    if (TreeDrag.active && key->wVKey != VK_CONTROL)
+        CancelTreeDrag();
+    return PassOn(window, &key->hdr);
+}
+
+LRESULT OnTreeNotify(HWND window, NMHDR* header)
+{
+    if (header->hwndFrom != TreeControl)
+        return PassOn(window, header);
+    switch (header->code) {
+    case TVN_SELCHANGINGA:
+        return OnSelectionChanging();
+    case TVN_SELCHANGEDA:
+        OnSelectionChanged(reinterpret_cast<NMTREEVIEWA*>(header));
+        return 0;
+    case TVN_ENDLABELEDITA:
+        return OnEndLabelEdit(window, reinterpret_cast<NMTVDISPINFOA*>(header));
+    case NM_RCLICK:
+        return OnRightClick();
+    case NM_SETFOCUS:
+        return OnTreeFocus();
+    case TVN_BEGINDRAGA:
+        return OnTreeBeginDrag(window, reinterpret_cast<NMTREEVIEWA*>(header));
+    case TVN_KEYDOWN:
+        return OnTreeKeyDown(window, reinterpret_cast<NMTVKEYDOWN*>(header));
+    default:
+        return PassOn(window, header);
+    }
+}

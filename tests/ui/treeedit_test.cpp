@@ -1,0 +1,431 @@
+// Shaping a book in the real TreeControl: new sections and notes, the delete
+// question, renames in place, the context menus, and the tree's refusals.
+#include "treetests.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef void (*TreeCommand)(HWND window);
+
+struct NamedCommand {
+    const char* name;
+    TreeCommand run;
+};
+
+HWND EditControl()
+{
+    return (HWND)SendMessageA(TreeControl, TVM_GETEDITCONTROL, 0, 0);
+}
+
+// Opens the in-place editor on the item, types the text and ends the edit
+// the way the Enter key does.
+void RenameTo(HTREEITEM item, const char* text)
+{
+    Select(item);
+    SetFocus(TreeControl);
+    RenameSelected(MainWindow);
+    HWND edit = EditControl();
+    ASSERT_NE(edit, (HWND)NULL) << "the in-place editor did not open";
+    SetWindowTextA(edit, text);
+    SendMessageA(TreeControl, TVM_ENDEDITLABELNOW, FALSE, 0);
+    PumpMessages();
+}
+
+std::string StatusText()
+{
+    char text[512] = "";
+    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    return text;
+}
+
+POINT ItemCentre(HTREEITEM item)
+{
+    RECT rect = {};
+    TreeView_GetItemRect(TreeControl, item, &rect, TRUE);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+POINT BelowLastItem()
+{
+    RECT client;
+    GetClientRect(TreeControl, &client);
+    return POINT{20, client.bottom - 10};
+}
+
+// Wine moves the pointer at once but may still deliver the display's report of
+// an older position: wait until the position holds.
+void MovePointerTo(POINT screen)
+{
+    int steady = 0;
+    for (int round = 0; round < 200 && steady < 5; round++) {
+        SetCursorPos(screen.x, screen.y);
+        PumpMessages();
+        POINT now;
+        GetCursorPos(&now);
+        steady = now.x == screen.x && now.y == screen.y ? steady + 1 : 0;
+    }
+    ASSERT_EQ(steady, 5) << "the pointer did not stay at " << screen.x << "," << screen.y;
+}
+
+// A click of the button at a point of the tree's client area, with the pointer
+// really there. The release is queued first so that the control's wait for a
+// drag ends at once.
+void ClickTree(POINT point, UINT down, UINT up)
+{
+    POINT screen = point;
+    ClientToScreen(TreeControl, &screen);
+    MovePointerTo(screen);
+    PostMessageA(TreeControl, up, 0, MAKELPARAM(point.x, point.y));
+    SendMessageA(TreeControl, down, down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON,
+                 MAKELPARAM(point.x, point.y));
+    PumpMessages();
+}
+
+// Notes which popup menus open on this thread and closes each one at once.
+class MenuWatcher {
+  public:
+    MenuWatcher()
+    {
+        opened.clear();
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Watch, NULL, GetCurrentThreadId());
+    }
+    ~MenuWatcher()
+    {
+        UnhookWindowsHookEx(hook_);
+    }
+    static std::vector<HMENU> opened;
+
+  private:
+    static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
+        if (code == HC_ACTION && message->message == WM_INITMENUPOPUP) {
+            opened.push_back((HMENU)message->wParam);
+            SetTimer(NULL, 0, 20, CloseMenu);
+        }
+        return CallNextHookEx(NULL, code, wParam, lParam);
+    }
+    static void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        KillTimer(NULL, timer);
+        EndMenu();
+    }
+    HHOOK hook_;
+};
+std::vector<HMENU> MenuWatcher::opened;
+
+} // namespace
+
+class TreeEdit : public OrganiserTest {};
+
+TEST_F(TreeEdit, WithANoteSelectedNewItemsOnlyCommitAndFocusTheTree)
+{
+    const NamedCommand commands[] = {{"New section", AddSection}, {"New note", AddNote}};
+    for (const NamedCommand& command : commands) {
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        Select(s.inside);
+        SetFocus(TextBox);
+        TypeOver(command.name);
+        command.run(MainWindow);
+        EXPECT_EQ(ItemCount(), 7u) << command.name;
+        EXPECT_EQ(NextItem(s.inside, TVGN_CHILD), (HTREEITEM)NULL) << command.name;
+        EXPECT_STREQ(ItemRecord(s.inside)->text, command.name) << "the edit is committed";
+        EXPECT_TRUE(BookModified(s.book)) << command.name;
+        EXPECT_EQ(SelectedItem(), s.inside) << command.name;
+        EXPECT_EQ(GetFocus(), TreeControl) << command.name;
+    }
+}
+
+TEST_F(TreeEdit, WithNothingSelectedCommandsDoNothing)
+{
+    const NamedCommand commands[] = {{"New section", AddSection},
+                                     {"New note", AddNote},
+                                     {"Delete", DeleteSelected},
+                                     {"Rename", RenameSelected}};
+    SampleTree s = MakeSampleTree();
+    ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
+    for (const NamedCommand& command : commands) {
+        DialogAnswerer answerer;
+        SetFocus(TextBox);
+        TypeOver("typed");
+        command.run(MainWindow);
+        EXPECT_EQ(ItemCount(), 7u) << command.name;
+        EXPECT_TRUE(answerer.shown.empty()) << command.name;
+        EXPECT_EQ(EditControl(), (HWND)NULL) << command.name;
+        EXPECT_EQ(GetFocus(), TextBox) << command.name;
+        EXPECT_FALSE(AnyBookModified()) << command.name;
+        EXPECT_EQ(SelectedItem(), (HTREEITEM)NULL) << command.name;
+    }
+    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+}
+
+TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
+{
+    const struct {
+        const char* name;
+        TreeCommand run;
+        bool underSection;
+        std::vector<std::string> order;
+        NodeKind kind;
+        const char* text;
+        int image, selectedImage;
+    } cases[] = {
+        {"section in a book",
+         AddSection,
+         false,
+         {"Alpha", "New section", "zulu", "Aardvark", "Omega"},
+         KIND_SECTION,
+         "Section description",
+         2,
+         3},
+        {"note in a book",
+         AddNote,
+         false,
+         {"Alpha", "zulu", "Aardvark", "New note", "Omega"},
+         KIND_NOTE,
+         "Note text",
+         4,
+         5},
+        {"section in a section",
+         AddSection,
+         true,
+         {"New section"},
+         KIND_SECTION,
+         "Section description",
+         2,
+         3},
+    };
+    for (const auto& c : cases) {
+        DiscardAllBooks();
+        HTREEITEM book = AddBook("Book", "About");
+        HTREEITEM alpha = AddNode(book, KIND_SECTION, "Alpha", "Alpha text");
+        AddNode(book, KIND_SECTION, "zulu");
+        AddNode(book, KIND_NOTE, "Aardvark");
+        AddNode(book, KIND_NOTE, "Omega");
+        HTREEITEM parent = c.underSection ? alpha : book;
+        Select(parent);
+        c.run(MainWindow);
+
+        EXPECT_EQ(ChildTitles(parent), c.order) << c.name;
+        HTREEITEM added = SelectedItem();
+        ASSERT_NE(added, parent) << c.name;
+        EXPECT_EQ(NextItem(added, TVGN_PARENT), parent) << c.name;
+        NodeRecord* record = ItemRecord(added);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->item, added) << c.name;
+        EXPECT_EQ(record->kind, c.kind) << c.name;
+        EXPECT_STREQ(record->text, c.text) << c.name;
+        EXPECT_EQ(TextBoxText(), c.text) << c.name;
+        TVITEMA images = {};
+        images.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        images.hItem = added;
+        SendMessageA(TreeControl, TVM_GETITEMA, 0, (LPARAM)&images);
+        EXPECT_EQ(images.iImage, c.image) << c.name;
+        EXPECT_EQ(images.iSelectedImage, c.selectedImage) << c.name;
+        EXPECT_TRUE(BookModified(book)) << c.name;
+        EXPECT_EQ(GetFocus(), TreeControl) << c.name;
+    }
+}
+
+TEST_F(TreeEdit, DeletingAsksOnceAndTakesTheWholeBranch)
+{
+    const struct {
+        const char* name;
+        HTREEITEM SampleTree::*target;
+        const char* question;
+        UINT itemsLeft;
+        std::vector<std::string> alphaChildren;
+    } cases[] = {
+        {"section", &SampleTree::alpha, "Delete section 'Alpha'?", 3, {}},
+        {"note", &SampleTree::deepest, "Delete note 'Deepest'?", 6, {"Inside", "Deeper"}},
+    };
+    for (const auto& c : cases) {
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        HTREEITEM target = s.*c.target;
+        Select(target);
+        TypeOver("an edit that goes with the item");
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        DeleteSelected(MainWindow);
+
+        ASSERT_EQ(answerer.shown.size(), 1u) << c.name;
+        EXPECT_EQ(answerer.shown[0].text, c.question);
+        EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+        EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNOCANCEL);
+        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(ItemCount(), c.itemsLeft) << c.name;
+        if (c.alphaChildren.empty())
+            EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+        else
+            EXPECT_EQ(ChildTitles(s.alpha), c.alphaChildren);
+        EXPECT_TRUE(BookModified(s.book)) << c.name;
+
+        HTREEITEM selected = SelectedItem();
+        ASSERT_NE(selected, (HTREEITEM)NULL) << c.name;
+        const char* shown = ItemRecord(selected)->text;
+        EXPECT_EQ(TextBoxText(), shown ? shown : "") << "the new selection's text shows";
+        EXPECT_FALSE(TextBoxModified()) << c.name;
+    }
+}
+
+TEST_F(TreeEdit, NoOrCancelToTheDeleteQuestionKeepsEverything)
+{
+    for (int answer : {IDNO, IDCANCEL}) {
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        Select(s.alpha);
+        DialogAnswerer answerer;
+        answerer.Press(answer);
+        DeleteSelected(MainWindow);
+        EXPECT_EQ(answerer.shown.size(), 1u) << answer;
+        EXPECT_EQ(ItemCount(), 7u) << answer;
+        EXPECT_FALSE(BookModified(s.book)) << answer;
+        EXPECT_EQ(SelectedItem(), s.alpha) << answer;
+        EXPECT_STREQ(ItemRecord(s.deepest)->text, "Deepest text") << answer;
+    }
+}
+
+TEST_F(TreeEdit, DeleteOnABookDoesNothing)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.book);
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    DeleteSelected(MainWindow);
+    EXPECT_TRUE(answerer.shown.empty());
+    EXPECT_EQ(ItemCount(), 7u);
+    EXPECT_FALSE(BookModified(s.book));
+}
+
+TEST_F(TreeEdit, RenamesKeepFiftyBytesAndIgnoreEmptyTitles)
+{
+    const std::string sixty = "0123456789abcdefghijABCDEFGHIJ0123456789abcdefghijKLMNOPQRST";
+    const struct {
+        const char* name;
+        const char* typed;
+        std::string title;
+        bool modified;
+    } cases[] = {
+        {"empty", "", "Inside", false},
+        {"sixty characters", sixty.c_str(), sixty.substr(0, 50), true},
+        {"the same title", "Inside", "Inside", true},
+        {"a new title", "Outside", "Outside", true},
+    };
+    for (const auto& c : cases) {
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        RenameTo(s.inside, c.typed);
+        EXPECT_EQ(Title(s.inside), c.title) << c.name;
+        EXPECT_EQ(BookModified(s.book), c.modified) << c.name;
+        EXPECT_EQ(EditControl(), (HWND)NULL) << c.name;
+        EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text") << c.name;
+    }
+}
+
+TEST_F(TreeEdit, RenamesSortTheSiblingsAgain)
+{
+    const struct {
+        const char* name;
+        bool book;
+        const char* typed;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"a book", true, "zebra", {"Middle", "zebra"}},
+        {"a section", false, "Zulu", {"Bravo", "Zulu", "Loose"}},
+    };
+    for (const auto& c : cases) {
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        AddBook("Middle");
+        ASSERT_EQ(ChildTitles(NULL), (std::vector<std::string>{"Middle", "Sample"}));
+        RenameTo(c.book ? s.book : s.alpha, c.typed);
+        EXPECT_EQ(ChildTitles(c.book ? NULL : s.book), c.order) << c.name;
+        EXPECT_TRUE(BookModified(s.book)) << c.name;
+    }
+}
+
+TEST_F(TreeEdit, RightClickOnEmptySpaceDoesNothing)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.bravo);
+    MenuWatcher menus;
+    ClickTree(BelowLastItem(), WM_RBUTTONDOWN, WM_RBUTTONUP);
+    EXPECT_TRUE(MenuWatcher::opened.empty());
+    EXPECT_EQ(SelectedItem(), s.bravo);
+}
+
+TEST_F(TreeEdit, RightClickSelectsTheItemAndShowsTheMenuOfItsKind)
+{
+    SampleTree s = MakeSampleTree();
+    const struct {
+        HTREEITEM item;
+        HMENU menu;
+        const char* name;
+    } cases[] = {{s.loose, SHORTCUT_NOTE, "note"},
+                 {s.bravo, SHORTCUT_SECTION, "section"},
+                 {s.book, SHORTCUT_BOOK, "book"}};
+    ASSERT_NE(SHORTCUT_NOTE, (HMENU)NULL);
+    for (const auto& c : cases) {
+        Select(s.alpha);
+        MenuWatcher menus;
+        ClickTree(ItemCentre(c.item), WM_RBUTTONDOWN, WM_RBUTTONUP);
+        EXPECT_EQ(SelectedItem(), c.item) << c.name;
+        ASSERT_EQ(MenuWatcher::opened.size(), 1u) << c.name;
+        EXPECT_EQ(MenuWatcher::opened[0], c.menu) << c.name;
+    }
+}
+
+TEST_F(TreeEdit, TheSelectionStaysWhileFindOrReplaceIsOpen)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.bravo);
+    FindReplaceDialog =
+        CreateWindowA("static", "Find", WS_POPUP, 0, 0, 10, 10, MainWindow, NULL, NULL, NULL);
+    ASSERT_NE(FindReplaceDialog, (HWND)NULL);
+    Select(s.loose);
+    EXPECT_EQ(SelectedItem(), s.bravo) << "selecting";
+    ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(SelectedItem(), s.bravo) << "clicking";
+    EXPECT_EQ(TextBoxText(), "Bravo text");
+
+    DestroyWindow(FindReplaceDialog);
+    FindReplaceDialog = NULL;
+    ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(SelectedItem(), s.loose) << "clicking once the dialog is gone";
+}
+
+TEST_F(TreeEdit, FocusOnTheTreeIsRememberedAndShowsItsHints)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.bravo);
+    SetFocus(TextBox);
+    SavedFocus = TextBox;
+    SetFocus(TreeControl);
+    EXPECT_EQ(SavedFocus, TreeControl);
+    EXPECT_EQ(StatusText(), "Search <Ctrl+T>, New section <Ctrl+1>, Delete section <Ctrl+Del>, "
+                            "Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>");
+}
+
+TEST_F(TreeEdit, AnyKeyButCtrlEndsADragAndIsStillHandled)
+{
+    const struct {
+        WPARAM key;
+        bool stillDragging;
+        bool selectionMoves;
+    } cases[] = {{VK_DOWN, false, true}, {VK_CONTROL, true, false}};
+    SampleTree s = MakeSampleTree();
+    for (const auto& c : cases) {
+        Select(s.alpha);
+        SetFocus(TreeControl);
+        TreeDrag.active = true;
+        SendMessageA(TreeControl, WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(TreeDrag.active, c.stillDragging) << c.key;
+        EXPECT_EQ(SelectedItem() != s.alpha, c.selectionMoves) << c.key;
+        TreeDrag.active = false;
+    }
+}

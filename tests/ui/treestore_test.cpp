@@ -1,0 +1,297 @@
+// The tree store on the real TreeControl: records, the questions asked of
+// items, freeing a branch, the order of siblings and the TextBox binding.
+#include "treetests.h"
+
+#include <malloc.h>
+
+namespace {
+
+std::string InfoLine(int id)
+{
+    char line[300] = "";
+    GetDlgItemTextA(InfoPanel, id, line, sizeof line);
+    return line;
+}
+
+void EraseAll()
+{
+    SendMessageA(TextBox, EM_SETSEL, 0, -1);
+    SendMessageA(TextBox, WM_CHAR, VK_BACK, 0);
+}
+
+} // namespace
+
+class TreeStore : public OrganiserTest {};
+
+TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
+{
+    SampleTree s = MakeSampleTree();
+    BookRecord* book = (BookRecord*)ItemRecord(s.book);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->item, s.book);
+    EXPECT_EQ(book->kind, KIND_BOOK);
+    EXPECT_STREQ(book->description, "About the sample");
+    EXPECT_EQ(_msize(book->description), strlen("About the sample") + 1);
+    EXPECT_STREQ(book->filePath, "C:\\books\\Sample.QY");
+    EXPECT_EQ(book->modified, 0);
+    EXPECT_EQ(book->fileSize, 1058u);
+
+    NodeRecord* inside = ItemRecord(s.inside);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->item, s.inside);
+    EXPECT_EQ(inside->kind, KIND_NOTE);
+    EXPECT_STREQ(inside->text, "Inside text");
+    EXPECT_EQ(_msize(inside->text), strlen("Inside text") + 1);
+    EXPECT_EQ(ItemRecord(s.loose)->text, nullptr);
+
+    TVITEMA images = {};
+    images.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+    images.hItem = s.book;
+    SendMessageA(TreeControl, TVM_GETITEMA, 0, (LPARAM)&images);
+    EXPECT_EQ(images.iImage, 0);
+    EXPECT_EQ(images.iSelectedImage, 1);
+    EXPECT_EQ(images.cChildren, 1) << "inserting a child gives the parent its button";
+
+    EXPECT_EQ(OwningBookItem(TreeControl, s.deepest), s.book);
+    EXPECT_EQ(OwningBookItem(TreeControl, s.book), s.book);
+    EXPECT_EQ(BookOf(s.deepest), book);
+}
+
+TEST_F(TreeStore, SelectedKindFollowsTheSelection)
+{
+    EXPECT_EQ(SelectedKind(), KIND_NONE) << "no book open";
+    SampleTree s = MakeSampleTree();
+    EXPECT_EQ(SelectedItem(), (HTREEITEM)NULL);
+    EXPECT_EQ(SelectedKind(), KIND_NONE) << "nothing selected";
+    const struct {
+        HTREEITEM item;
+        NodeKind kind;
+    } cases[] = {{s.book, KIND_BOOK}, {s.deeper, KIND_SECTION}, {s.deepest, KIND_NOTE}};
+    for (const auto& c : cases) {
+        Select(c.item);
+        EXPECT_EQ(SelectedKind(), c.kind) << Title(c.item);
+    }
+}
+
+TEST_F(TreeStore, AncestorsAreParentsAndTheirParentsOnly)
+{
+    SampleTree s = MakeSampleTree();
+    HTREEITEM other = AddBook("Other");
+    const struct {
+        HTREEITEM item, candidate;
+        bool expected;
+        const char* why;
+    } cases[] = {
+        {s.deepest, s.deepest, false, "an item is not its own ancestor"},
+        {s.deepest, s.deeper, true, "the parent"},
+        {s.deepest, s.alpha, true, "the grandparent"},
+        {s.deepest, s.book, true, "a note's book"},
+        {s.inside, s.deeper, false, "a sibling"},
+        {s.alpha, s.deepest, false, "a descendant"},
+        {s.deepest, other, false, "another book"},
+        {s.book, other, false, "a top-level item has no ancestor"},
+        {s.book, s.book, false, "a book is not its own ancestor"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAncestor(c.item, c.candidate), c.expected) << c.why;
+}
+
+TEST_F(TreeStore, DeletingASectionTakesExactlyItsBranch)
+{
+    SampleTree s = MakeSampleTree();
+    ASSERT_EQ(ItemCount(), 7u);
+    DeleteSubtree(s.alpha);
+    EXPECT_EQ(ItemCount(), 3u) << "Alpha, Inside, Deeper and Deepest go";
+    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+
+    BookRecord* book = (BookRecord*)ItemRecord(s.book);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->item, s.book);
+    EXPECT_STREQ(book->description, "About the sample");
+    NodeRecord* bravo = ItemRecord(s.bravo);
+    ASSERT_NE(bravo, nullptr);
+    EXPECT_EQ(bravo->item, s.bravo);
+    EXPECT_EQ(bravo->kind, KIND_SECTION);
+    EXPECT_STREQ(bravo->text, "Bravo text");
+    NodeRecord* loose = ItemRecord(s.loose);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->item, s.loose);
+    EXPECT_EQ(loose->kind, KIND_NOTE);
+}
+
+TEST_F(TreeStore, DeletingALastChildLeavesTheSiblingsBeforeIt)
+{
+    SampleTree s = MakeSampleTree();
+    DeleteSubtree(s.deeper);
+    EXPECT_EQ(ChildTitles(s.alpha), (std::vector<std::string>{"Inside"}));
+    EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
+    EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text");
+    EXPECT_EQ(ItemCount(), 5u);
+}
+
+// A book read from a file may nest its sections thousands of levels deep:
+// the walk goes down every level, climbs back past the side notes, and
+// leaves the next book alone.
+TEST_F(TreeStore, DeletingAVeryDeepBookFreesEveryLevel)
+{
+    HTREEITEM book = AddBook("Deep");
+    HTREEITEM parent = book;
+    const int depth = 20000;
+    for (int level = 0; level < depth; level++) {
+        parent = AddNode(parent, KIND_SECTION, "Level", "x");
+        if (level % 1000 == 0)
+            AddNode(parent, KIND_NOTE, "Aside", "y");
+    }
+    HTREEITEM kept = AddBook("Kept", "stays");
+    ASSERT_EQ(ItemCount(), 2u + depth + depth / 1000);
+    DeleteSubtree(book);
+    EXPECT_EQ(ItemCount(), 1u);
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), kept);
+    EXPECT_STREQ(ItemRecord(kept)->text, "stays");
+}
+
+TEST_F(TreeStore, CompareNodesOrdersSectionsFirstThenTitlesWithoutCase)
+{
+    HTREEITEM book = AddBook("Order");
+    const struct {
+        NodeKind firstKind;
+        const char* firstTitle;
+        NodeKind secondKind;
+        const char* secondTitle;
+        int firstThenSecond, secondThenFirst;
+        const char* why;
+    } cases[] = {
+        {KIND_SECTION, "zeta", KIND_NOTE, "alpha", -1, 1, "a section before a note"},
+        {KIND_SECTION, "Same", KIND_NOTE, "Same", -1, 1, "a section before a note, same title"},
+        {KIND_NOTE, "apple", KIND_NOTE, "Banana", -1, 1, "titles without regard to case"},
+        {KIND_SECTION, "b", KIND_SECTION, "A", 1, -1, "two sections by title"},
+        {KIND_NOTE, "Apple", KIND_NOTE, "apple", -1, -1, "equal but for case: first first"},
+        {KIND_NOTE, "Twin", KIND_NOTE, "Twin", -1, -1, "equal: first first"},
+        {KIND_NOTE, "co-op", KIND_NOTE, "coop", -1, 1, "the language's string sort"},
+    };
+    for (const auto& c : cases) {
+        HTREEITEM one = AddNode(book, c.firstKind, c.firstTitle);
+        HTREEITEM two = AddNode(book, c.secondKind, c.secondTitle);
+        LPARAM first = (LPARAM)ItemRecord(one), second = (LPARAM)ItemRecord(two);
+        EXPECT_EQ(CompareNodes(first, second, 0), c.firstThenSecond) << c.why;
+        EXPECT_EQ(CompareNodes(second, first, 0), c.secondThenFirst) << c.why;
+        DeleteSubtree(one);
+        DeleteSubtree(two);
+    }
+    HTREEITEM zed = AddBook("zed"), able = AddBook("Able");
+    EXPECT_EQ(CompareNodes((LPARAM)ItemRecord(zed), (LPARAM)ItemRecord(able), 0), 1);
+    EXPECT_EQ(CompareNodes((LPARAM)ItemRecord(able), (LPARAM)ItemRecord(zed), 0), -1);
+}
+
+TEST_F(TreeStore, SortChildrenPutsSectionsFirstAndBooksByTitle)
+{
+    HTREEITEM book = AddBook("Middle");
+    AddBook("zulu");
+    AddBook("Alpha");
+    EXPECT_EQ(ChildTitles(NULL), (std::vector<std::string>{"Alpha", "Middle", "zulu"}));
+
+    AddNode(book, KIND_NOTE, "a note");
+    AddNode(book, KIND_SECTION, "Zed section");
+    AddNode(book, KIND_NOTE, "B note");
+    AddNode(book, KIND_SECTION, "able section");
+    SortChildren(TreeControl, book);
+    EXPECT_EQ(ChildTitles(book),
+              (std::vector<std::string>{"able section", "Zed section", "a note", "B note"}));
+}
+
+TEST_F(TreeStore, AnyBookModifiedLooksAtEveryBook)
+{
+    HTREEITEM first = AddBook("First");
+    HTREEITEM second = AddBook("Second");
+    HTREEITEM note = AddNode(second, KIND_NOTE, "Note", "text");
+    EXPECT_FALSE(AnyBookModified());
+    MarkBookModified(note);
+    EXPECT_TRUE(AnyBookModified());
+    EXPECT_FALSE(BookModified(first));
+    EXPECT_TRUE(BookModified(second));
+}
+
+TEST_F(TreeStore, CommitTextBoxStoresOnlyAPendingEdit)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.book);
+    EXPECT_EQ(TextBoxText(), "About the sample");
+    EXPECT_EQ(InfoLine(10), "Modified: No");
+
+    CommitTextBox();
+    EXPECT_FALSE(BookModified(s.book)) << "nothing pending, nothing marked";
+    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+
+    TypeOver("A new description");
+    ASSERT_TRUE(TextBoxModified());
+    CommitTextBox();
+    EXPECT_STREQ(ItemRecord(s.book)->text, "A new description");
+    EXPECT_EQ(_msize(ItemRecord(s.book)->text), strlen("A new description") + 1);
+    EXPECT_TRUE(BookModified(s.book));
+    EXPECT_FALSE(TextBoxModified());
+    EXPECT_EQ(InfoLine(10), "Modified: Yes") << "the information panel is refreshed";
+}
+
+TEST_F(TreeStore, CommitTextBoxWithNothingSelectedChangesNothing)
+{
+    SampleTree s = MakeSampleTree();
+    TypeOver("typed with nothing selected");
+    CommitTextBox();
+    EXPECT_FALSE(AnyBookModified());
+    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+}
+
+TEST_F(TreeStore, AnEmptiedNoteIsStoredAsAnEmptyText)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.inside);
+    EXPECT_EQ(TextBoxText(), "Inside text");
+    EraseAll();
+    EXPECT_EQ(TextBoxText(), "");
+    Select(s.bravo);
+    NodeRecord* inside = ItemRecord(s.inside);
+    ASSERT_NE(inside->text, nullptr) << "an empty text, not none";
+    EXPECT_STREQ(inside->text, "");
+    EXPECT_EQ(_msize(inside->text), 1u);
+    EXPECT_TRUE(BookModified(s.inside));
+    EXPECT_EQ(TextBoxText(), "Bravo text");
+}
+
+TEST_F(TreeStore, ABookShowsItsDescriptionAndKeepsItsEdit)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.loose);
+    EXPECT_EQ(TextBoxText(), "") << "a note without text";
+    Select(s.book);
+    EXPECT_EQ(TextBoxText(), "About the sample");
+    TypeOver("Edited description");
+    Select(s.alpha);
+    EXPECT_EQ(TextBoxText(), "Alpha text");
+    EXPECT_FALSE(TextBoxModified());
+    EXPECT_STREQ(ItemRecord(s.book)->text, "Edited description");
+    EXPECT_TRUE(BookModified(s.book));
+    Select(s.book);
+    EXPECT_EQ(TextBoxText(), "Edited description");
+}
+
+TEST_F(TreeStore, MovingTheSelectionWithoutAnEditMarksNothing)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.inside);
+    Select(s.deepest);
+    Select(s.book);
+    EXPECT_FALSE(AnyBookModified());
+    EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
+}
+
+TEST_F(TreeStore, StoreNodeTextWithoutARecordOnlyClearsThePendingEdit)
+{
+    SampleTree s = MakeSampleTree();
+    Select(s.inside);
+    TypeOver("pending");
+    StoreNodeText(NULL);
+    EXPECT_FALSE(TextBoxModified());
+    EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
+    ShowNodeText(NULL);
+    EXPECT_EQ(TextBoxText(), "");
+}
