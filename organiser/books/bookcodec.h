@@ -12,8 +12,11 @@ constexpr uint32_t kHeaderSize = 28;       // "TREE", totalSize, tableOffset, fl
 constexpr uint32_t kTableBlockSize = 1028; // "TABL" and 256 counts
 constexpr uint32_t kFrameSize = kHeaderSize + kTableBlockSize;
 constexpr uint32_t kSmallestBookSize = kFrameSize + 2; // empty name, empty description
-constexpr uint32_t kEntryFixedSize = 20;   // five 32-bit fields before the title
+constexpr uint32_t kEntryFixedSize = 20;               // five 32-bit fields before the title
+constexpr uint32_t kTotalSizeOffset = 4;
+constexpr uint32_t kTableOffsetOffset = 8;
 constexpr uint32_t kPasswordFlagOffset = 12;
+constexpr size_t kMaxTitleLength = 258; // longer names and titles are written cut
 
 enum : int32_t { kEntrySection = 1, kEntryNote = 2 };
 
@@ -38,6 +41,11 @@ void CountBytes(const uint8_t* start, size_t length, uint32_t counts[256]);
 bool CountsEqual(const uint32_t stored[256], const uint32_t computed[256]);
 PasswordKey MakePasswordKey(std::string_view password); // at most 15 bytes used
 bool KeyIsBlank(const PasswordKey& key);
+// Little-endian 32-bit value.
+void PutUint32(uint8_t* at, uint32_t value);
+uint32_t GetUint32(const uint8_t* at);
+FileNodeEntry GetEntryFields(const uint8_t* at);
+void PutEntryFields(uint8_t* at, const FileNodeEntry& fields);
 
 // --- decoding ---------------------------------------------------------------
 // Size, magic, totalSize, tableOffset and the "TABL" tag.
@@ -55,7 +63,9 @@ struct BodyView {
     uint32_t firstEntry;     // offset of the first entry, 0 when there is none
 };
 // Checks an unscrambled body: terminated strings, offsets inside the body,
-// kinds 1 and 2 only, no entry reached twice. False means a damaged file.
+// entries in the order the walk reaches them, each after the end of the one
+// before (so none is reached twice), kinds 1 and 2 only, notes without
+// children. False means a damaged file. Needs a frame that passed CheckFrame.
 bool CheckBody(const uint8_t* image, size_t size, BodyView* view);
 
 struct EntryView {
@@ -68,6 +78,18 @@ struct EntryView {
 // Reads the entry at offset; only for bodies that passed CheckBody.
 EntryView ReadEntry(const uint8_t* image, uint32_t offset);
 
+// Visits the entries of a body that passed CheckBody in tree order, each
+// section before its children, with a stack of its own instead of recursion.
+struct EntryWalk {
+    const uint8_t* image;
+    uint32_t at;                  // the next entry, 0 when its chain has ended
+    std::vector<uint32_t> resume; // where each enclosing chain goes on, 0 for none
+};
+EntryWalk BeginEntryWalk(const uint8_t* image, uint32_t firstEntry);
+// The next entry and its depth (0 for an entry directly in the book); false
+// once every entry has been visited.
+bool NextEntry(EntryWalk* walk, EntryView* entry, size_t* depth);
+
 // --- encoding ---------------------------------------------------------------
 // A book source tells the encoder about one book's tree. It provides:
 //   using Node = ...;                         cheap handle, Node{} is "none"
@@ -78,22 +100,21 @@ EntryView ReadEntry(const uint8_t* image, uint32_t offset);
 //   std::string_view Title(Node node) const;  may be valid only until the next call
 //   std::string_view Text(Node node) const;   "" when the node has none
 //   int32_t Kind(Node node) const;
-// Titles and texts must not contain a zero byte.
+// Titles and texts must not contain a zero byte. Names and titles longer than
+// kMaxTitleLength are written as their first kMaxTitleLength bytes.
 
 // Size of header plus body, the part that is written in one piece.
 template <class Source> size_t MeasureImage(const Source& source);
-// Fills image (MeasureImage bytes, zeroed) with header and plain body; the
-// totalSize and tableOffset fields stay 0 until PatchHeader.
+// Fills image (MeasureImage bytes) with header and plain body; the totalSize
+// and tableOffset fields stay 0 until the whole file is written.
 template <class Source> void WriteImage(const Source& source, uint8_t* image, bool passwordFlag);
 // Counts the plain body into counts, then scrambles it with the adjusted key.
 void SealImage(uint8_t* image, size_t imageSize, const PasswordKey& key, uint32_t counts[256]);
 // The 1028 bytes that follow the image on disk.
 void WriteTableBlock(const uint32_t counts[256], uint8_t block[kTableBlockSize]);
-// Little-endian 32-bit value.
-void PutUint32(uint8_t* at, uint32_t value);
-uint32_t GetUint32(const uint8_t* at);
 
 // Whole file in memory, as the saver writes it (tests, seeds, benchmarks).
-template <class Source> std::vector<uint8_t> EncodeBook(const Source& source, const PasswordKey& key);
+template <class Source>
+std::vector<uint8_t> EncodeBook(const Source& source, const PasswordKey& key);
 
 #include "bookcodec_encode.inl"
