@@ -142,6 +142,24 @@ static HTREEITEM AddBookToTree(const uint8_t* image, DWORD size, const BodyView&
     return book;
 }
 
+// The tree view itself recurses once per level when it deletes a branch, so
+// a book nested without end would bring the organiser down when it closes.
+// No real book comes near this; deeper ones are refused like damaged files.
+static const size_t kDeepestNesting = 10000;
+
+static bool NestsTooDeep(const uint8_t* image, uint32_t firstEntry)
+{
+    EntryWalk walk = BeginEntryWalk(image, firstEntry);
+    EntryView view;
+    size_t depth;
+    while (NextEntry(&walk, &view, &depth)) {
+        if (depth > kDeepestNesting) {
+            return true;
+        }
+    }
+    return false;
+}
+
 enum BodyState { BodyGood, BodyDamaged, BodyCancelled };
 
 // Checks the frame, finds the key (asking for it when the book has a
@@ -158,7 +176,10 @@ static BodyState OpenBody(uint8_t* image, DWORD size, PasswordKey* key, BodyView
     } else if (!UnscrambleBody(image, size, *key)) {
         return BodyDamaged;
     }
-    return CheckBody(image, size, body) ? BodyGood : BodyDamaged;
+    if (!CheckBody(image, size, body)) {
+        return BodyDamaged;
+    }
+    return body->firstEntry && NestsTooDeep(image, body->firstEntry) ? BodyDamaged : BodyGood;
 }
 
 bool LoadBook(const char* path, bool quiet)

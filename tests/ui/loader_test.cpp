@@ -240,20 +240,41 @@ TEST_F(LoaderTest, GeneratedBooksLoadAsTheyWereWritten)
     }
 }
 
-TEST_F(LoaderTest, VeryDeepNestingLoadsWithoutRecursion)
+MemoryBook NestedSections(size_t depth)
 {
     MemoryBook book{"Deep", "", {}};
-    const size_t depth = 20000;
     for (size_t level = 0; level < depth; level++)
         book.entries.push_back({kEntrySection, "level", "", level});
     book.entries.push_back({kEntryNote, "bottom", "found", depth});
+    return book;
+}
+
+// Ten thousand levels load, and close again (the fixture closes every book);
+// one more is refused like a damaged file, before anything enters the tree.
+TEST_F(LoaderTest, VeryDeepNestingLoadsUpToTheLimit)
+{
+    const size_t depth = 10000;
     std::string path = TestFolder() + "\\deep.qy";
-    WriteBook(path, book);
+    WriteBook(path, NestedSections(depth));
     ASSERT_TRUE(LoadBook(path.c_str(), true));
     MemoryBook loaded = TreeBook(FindBook("Deep"));
     ASSERT_EQ(loaded.entries.size(), depth + 1);
     EXPECT_EQ(loaded.entries.back().depth, depth);
     EXPECT_EQ(loaded.entries.back().text, "found");
+}
+
+TEST_F(LoaderTest, DeeperNestingIsRefusedAsDamaged)
+{
+    std::string path = TestFolder() + "\\deeper.qy";
+    WriteBook(path, NestedSections(10001));
+    DialogAnswerer answerer;
+    answerer.Press(IDOK);
+    EXPECT_FALSE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), (HTREEITEM)NULL);
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.shown[0].text,
+              "File: " + path + "\n\nBook-file is damaged or this is not book-file!");
+    EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
 }
 
 } // namespace
