@@ -41,6 +41,8 @@ void CountBytes(const uint8_t* start, size_t length, uint32_t counts[256]);
 bool CountsEqual(const uint32_t stored[256], const uint32_t computed[256]);
 PasswordKey MakePasswordKey(std::string_view password); // at most 15 bytes used
 bool KeyIsBlank(const PasswordKey& key);
+// Clears key material in a way the compiler may not leave out.
+void WipeKeyBytes(void* bytes, size_t length);
 // Little-endian 32-bit value.
 void PutUint32(uint8_t* at, uint32_t value);
 uint32_t GetUint32(const uint8_t* at);

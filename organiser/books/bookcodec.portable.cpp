@@ -122,6 +122,7 @@ void ScrambleAndCount(uint8_t* body, size_t length, const uint8_t workingKey[kKe
             AddCounts(body + done, piece, counter);
     }
     FinishCounting(counter, counts);
+    WipeKeyBytes(&pattern, sizeof pattern);
 }
 
 void MakeWorkingKey(const PasswordKey& key, uint8_t workingKey[kKeySize])
@@ -178,6 +179,13 @@ void StepPastEntry(EntryWalk* walk, const EntryView& entry)
 } // namespace
 
 // --- primitives -------------------------------------------------------------
+
+void WipeKeyBytes(void* bytes, size_t length)
+{
+    volatile uint8_t* at = static_cast<volatile uint8_t*>(bytes);
+    while (length--)
+        *at++ = 0;
+}
 
 void AdjustKey(uint8_t key[kKeySize])
 {
@@ -285,10 +293,11 @@ bool UnscrambleBody(uint8_t* image, size_t size, const PasswordKey& key)
     uint32_t stored[256];
     for (size_t value = 0; value < 256; value++)
         stored[value] = GetUint32(image + tableOffset + sizeof kTableTag + 4 * value);
-    if (CountsEqual(stored, computed))
-        return true;
-    XorWithKey(image + kHeaderSize, tableOffset - kHeaderSize, workingKey);
-    return false;
+    bool right = CountsEqual(stored, computed);
+    if (!right)
+        XorWithKey(image + kHeaderSize, tableOffset - kHeaderSize, workingKey);
+    WipeKeyBytes(workingKey, sizeof workingKey);
+    return right;
 }
 
 bool CheckBody(const uint8_t* image, size_t size, BodyView* view)
@@ -359,6 +368,7 @@ void SealImage(uint8_t* image, size_t imageSize, const PasswordKey& key, uint32_
     uint8_t workingKey[kKeySize];
     MakeWorkingKey(key, workingKey);
     ScrambleAndCount(image + kHeaderSize, imageSize - kHeaderSize, workingKey, true, counts);
+    WipeKeyBytes(workingKey, sizeof workingKey);
 }
 
 void WriteTableBlock(const uint32_t counts[256], uint8_t block[kTableBlockSize])

@@ -175,6 +175,10 @@ static void FreeItemRecord(HTREEITEM item)
         return;
     free(record->text);
     record->text = NULL;
+    if (record->kind == KIND_BOOK) {
+        BookRecord* book = (BookRecord*)record;
+        SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
+    }
     free(record);
 }
 
