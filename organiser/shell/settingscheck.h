@@ -1,0 +1,44 @@
+// The stored settings as texts: their value names, the judgement of what was
+// read back and the texts written at exit. Platform-free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The eight registry values, in the order they are read and written.
+enum SettingIndex {
+    SETTING_HEIGHT,
+    SETTING_WIDTH,
+    SETTING_WEIGHT,
+    SETTING_ITALIC,
+    SETTING_CHARSET,
+    SETTING_FACE_NAME,
+    SETTING_COLOR_SCHEME,
+    SETTING_DIVIDER,
+    SETTING_COUNT
+};
+extern const char* const SettingNames[SETTING_COUNT]; // "lfHeight" .. "xDivider"
+
+#define SETTING_TEXT_SIZE 260 // the read buffer of one value
+#define FACE_NAME_SIZE 32     // at most 31 characters and a terminator
+#define DIVIDER_MARGIN 25     // the divider keeps this far from both screen edges
+
+struct SettingsValues {
+    int32_t lfHeight;
+    int32_t lfWidth;
+    int32_t lfWeight;
+    int32_t lfItalic;
+    int32_t lfCharSet;
+    char lfFaceName[FACE_NAME_SIZE];
+    int32_t colorScheme;
+    int32_t xDivider;
+};
+
+// Numbers read as atoi reads them (a text that is not a number is 0). True
+// when the face name has 1 to 31 characters and the divider lies within
+// DIVIDER_MARGIN of neither screen edge; values is filled only then.
+bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth,
+                         SettingsValues* values);
+
+// The texts written at exit: decimal numbers and the face name itself.
+void FormatSettings(const SettingsValues& values, char texts[SETTING_COUNT][SETTING_TEXT_SIZE]);

@@ -1,0 +1,45 @@
+// The judgement of the stored settings: all eight values are taken, or none.
+#include "shell/settingscheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char* const SettingNames[SETTING_COUNT] = {"lfHeight",    "lfWidth",   "lfWeight",
+                                                 "lfItalic",    "lfCharSet", "lfFaceName",
+                                                 "ColorScheme", "xDivider"};
+
+bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth,
+                         SettingsValues* values)
+{
+    size_t faceLength = strlen(texts[SETTING_FACE_NAME]);
+    if (faceLength < 1 || faceLength >= FACE_NAME_SIZE)
+        return false;
+    int divider = atoi(texts[SETTING_DIVIDER]);
+    if (divider < DIVIDER_MARGIN || divider > screenWidth - DIVIDER_MARGIN)
+        return false;
+
+    values->lfHeight = atoi(texts[SETTING_HEIGHT]);
+    values->lfWidth = atoi(texts[SETTING_WIDTH]);
+    values->lfWeight = atoi(texts[SETTING_WEIGHT]);
+    values->lfItalic = atoi(texts[SETTING_ITALIC]);
+    values->lfCharSet = atoi(texts[SETTING_CHARSET]);
+    memcpy(values->lfFaceName, texts[SETTING_FACE_NAME], faceLength + 1);
+    values->colorScheme = atoi(texts[SETTING_COLOR_SCHEME]);
+    values->xDivider = divider;
+    return true;
+}
+
+void FormatSettings(const SettingsValues& values, char texts[SETTING_COUNT][SETTING_TEXT_SIZE])
+{
+    const int32_t numbers[SETTING_COUNT] = {
+        values.lfHeight,  values.lfWidth,        values.lfWeight,    values.lfItalic,
+        values.lfCharSet, 0 /* the face name */, values.colorScheme, values.xDivider};
+    for (int index = 0; index < SETTING_COUNT; ++index) {
+        if (index == SETTING_FACE_NAME)
+            snprintf(texts[index], SETTING_TEXT_SIZE, "%.*s", FACE_NAME_SIZE - 1,
+                     values.lfFaceName);
+        else
+            snprintf(texts[index], SETTING_TEXT_SIZE, "%ld", static_cast<long>(numbers[index]));
+    }
+}

@@ -1,0 +1,314 @@
+// Command routing on the real main window: which commands are dropped, how a
+// menu item, a button and a key reach the table, and the shell's own actions
+// on the focused control.
+#include "harness.h"
+
+#include <string>
+
+namespace {
+
+enum Source { FROM_MENU, FROM_KEY, FROM_BUTTON };
+
+// Sent, not posted, and nothing is pumped after it: a WM_CLOSE that the
+// command posts stays in the queue for the test to find.
+LRESULT Command(UINT command, Source source)
+{
+    WPARAM wParam = MAKEWPARAM(command, source == FROM_KEY ? 1 : 0);
+    LPARAM lParam = source == FROM_BUTTON ? (LPARAM)Toolbar : 0;
+    return SendMessageA(MainWindow, WM_COMMAND, wParam, lParam);
+}
+
+std::string Text(HWND window)
+{
+    char text[4096] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void Select(HTREEITEM item)
+{
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    PumpMessages();
+}
+
+std::string StampNow()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char stamp[64];
+    FormatDateStamp(stamp, sizeof stamp, now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour,
+                    now.wMinute);
+    return stamp;
+}
+
+bool ClosePending()
+{
+    MSG message;
+    return PeekMessageA(&message, MainWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+}
+
+class CommandsTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        OrganiserTest::SetUp();
+        book = AddBook("Songs", "", "C:\\songs.QY");
+        section = AddNode(book, KIND_SECTION, "Lyrics");
+        note = AddNode(book, KIND_NOTE, "Verse", "first line");
+        Select(note);
+    }
+    HTREEITEM book, section, note;
+};
+
+TEST_F(CommandsTest, DateStampGoesInAtTheCaretOfTheTextBox)
+{
+    SetFocus(TextBox);
+    SendMessageA(TextBox, EM_SETSEL, 5, 5);
+    std::string before = StampNow();
+    Command(CMD_DATE_TIME, FROM_KEY);
+    std::string after = StampNow();
+    std::string text = Text(TextBox);
+    EXPECT_TRUE(text == "first" + before + " line" || text == "first" + after + " line") << text;
+    DWORD caret = 0;
+    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&caret, 0);
+    EXPECT_EQ(caret, (DWORD)(text.size() - std::string(" line").size()));
+    EXPECT_TRUE(SendMessageA(TextBox, EM_CANUNDO, 0, 0));
+}
+
+TEST_F(CommandsTest, DateStampWithTheFocusInTheTreeInsertsNothing)
+{
+    SetFocus(TreeControl);
+    for (Source source : {FROM_KEY, FROM_MENU, FROM_BUTTON})
+        Command(CMD_DATE_TIME, source);
+    EXPECT_EQ(Text(TextBox), "first line");
+    EXPECT_EQ(SendMessageA(TreeControl, TVM_GETCOUNT, 0, 0), 3);
+}
+
+// Three ways a command is refused; each must stop a stamp, a focus switch
+// and the exit command, however they arrive.
+struct Blocker {
+    const char* what;
+    void (*start)();
+    void (*stop)();
+};
+
+FINDREPLACEA findRequest;
+char findText[80] = "line";
+
+const Blocker kBlockers[] = {
+    {"tree drag", [] { TreeDrag.active = true; }, [] { TreeDrag.active = false; }},
+    {"splitter drag", [] { SplitterState.dragging = true; },
+     [] { SplitterState.dragging = false; }},
+    {"find dialog",
+     [] {
+         findRequest = FINDREPLACEA{};
+         findRequest.lStructSize = sizeof findRequest;
+         findRequest.hwndOwner = MainWindow;
+         findRequest.lpstrFindWhat = findText;
+         findRequest.wFindWhatLen = sizeof findText;
+         findRequest.Flags = FR_DOWN;
+         FindReplaceDialog = FindTextA(&findRequest);
+     },
+     [] {
+         DestroyWindow(FindReplaceDialog);
+         FindReplaceDialog = NULL;
+     }},
+};
+
+TEST_F(CommandsTest, EveryCommandIsDroppedDuringADragOrWithTheFindDialogOpen)
+{
+    for (const Blocker& blocker : kBlockers) {
+        SetFocus(TextBox);
+        blocker.start();
+        if (blocker.start == kBlockers[2].start) {
+            ASSERT_TRUE(IsWindow(FindReplaceDialog)) << "no find dialog";
+        }
+        for (Source source : {FROM_KEY, FROM_MENU, FROM_BUTTON}) {
+            Command(CMD_DATE_TIME, source);
+            Command(CMD_EXIT, source);
+        }
+        Command(CMD_SWITCH_FOCUS, FROM_KEY);
+        HWND focus = GetFocus();
+        blocker.stop();
+        EXPECT_EQ(Text(TextBox), "first line") << blocker.what;
+        EXPECT_FALSE(ClosePending()) << blocker.what;
+        if (blocker.start != kBlockers[2].start) {
+            EXPECT_EQ(focus, TextBox) << blocker.what;
+        }
+    }
+    SetFocus(TextBox);
+    Command(CMD_EXIT, FROM_MENU);
+    EXPECT_TRUE(ClosePending()) << "exit is not posted once nothing blocks it";
+}
+
+TEST_F(CommandsTest, F6SwitchesTheFocusBothWays)
+{
+    SetFocus(TreeControl);
+    Command(CMD_SWITCH_FOCUS, FROM_KEY);
+    EXPECT_EQ(GetFocus(), TextBox);
+    Command(CMD_SWITCH_FOCUS, FROM_KEY);
+    EXPECT_EQ(GetFocus(), TreeControl);
+
+    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)note);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(GetFocus(), editor);
+    Command(CMD_SWITCH_FOCUS, FROM_KEY);
+    EXPECT_EQ(GetFocus(), TreeControl);
+}
+
+TEST_F(CommandsTest, SwitchFocusFromAMenuOrAButtonDoesNothing)
+{
+    SetFocus(TreeControl);
+    Command(CMD_SWITCH_FOCUS, FROM_MENU);
+    Command(CMD_SWITCH_FOCUS, FROM_BUTTON);
+    EXPECT_EQ(GetFocus(), TreeControl);
+}
+
+TEST_F(CommandsTest, F2EditsTheLabelOnlyFromTheTree)
+{
+    SetFocus(TextBox);
+    Command(CMD_RENAME, FROM_KEY);
+    EXPECT_EQ(TreeView_GetEditControl(TreeControl), (HWND)NULL);
+
+    SetFocus(TreeControl);
+    Command(CMD_RENAME, FROM_KEY);
+    HWND editor = TreeView_GetEditControl(TreeControl);
+    ASSERT_NE(editor, (HWND)NULL);
+    EXPECT_EQ(Text(editor), "Verse");
+    TreeView_EndEditLabelNow(TreeControl, TRUE);
+}
+
+TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
+{
+    Select(section);
+    DialogAnswerer answerer;
+    Command(CMD_CLOSE_BOOK, FROM_KEY);
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
+    EXPECT_TRUE(answerer.shown.empty());
+}
+
+TEST_F(CommandsTest, CloseBookKeyOnAnUnmodifiedBookClosesIt)
+{
+    Select(book);
+    DialogAnswerer answerer;
+    Command(CMD_CLOSE_BOOK, FROM_KEY);
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), (HTREEITEM)NULL);
+    EXPECT_TRUE(answerer.shown.empty());
+}
+
+TEST_F(CommandsTest, UndoOnlyWithTheFocusInTheTextBox)
+{
+    SetFocus(TextBox);
+    SendMessageA(TextBox, EM_SETSEL, 10, 10);
+    SendMessageA(TextBox, WM_CHAR, '!', 1);
+    ASSERT_EQ(Text(TextBox), "first line!");
+    SetFocus(TreeControl);
+    Command(CMD_UNDO, FROM_BUTTON);
+    EXPECT_EQ(Text(TextBox), "first line!");
+    SetFocus(TextBox);
+    Command(CMD_UNDO, FROM_BUTTON);
+    EXPECT_EQ(Text(TextBox), "first line");
+}
+
+std::string Clipboard()
+{
+    std::string text;
+    if (!OpenClipboard(NULL))
+        return text;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (data) {
+        text = (const char*)GlobalLock(data);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
+{
+    SetFocus(TreeControl);
+    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)note);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, EM_SETSEL, 0, 0);
+    Command(CMD_SELECT_ALL, FROM_KEY);
+    DWORD start = 1, end = 0;
+    SendMessageA(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+    Command(CMD_COPY, FROM_KEY);
+    EXPECT_EQ(Clipboard(), "Verse");
+    Command(CMD_CUT, FROM_MENU);
+    EXPECT_EQ(Text(editor), "");
+    Command(CMD_PASTE, FROM_BUTTON);
+    Command(CMD_PASTE, FROM_BUTTON);
+    EXPECT_EQ(Text(editor), "VerseVerse");
+    Command(CMD_DATE_TIME, FROM_KEY);
+    EXPECT_EQ(Text(editor), "VerseVerse");
+    EXPECT_EQ(Text(TextBox), "first line");
+    TreeView_EndEditLabelNow(TreeControl, TRUE);
+}
+
+TEST_F(CommandsTest, SelectAllInTheTextBox)
+{
+    SetFocus(TextBox);
+    SendMessageA(TextBox, EM_SETSEL, 3, 3);
+    Command(CMD_SELECT_ALL, FROM_MENU);
+    DWORD start = 1, end = 0;
+    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 10u);
+}
+
+TEST_F(CommandsTest, NotificationsOfOtherChildrenAndUnknownNumbersDoNothing)
+{
+    SetFocus(TextBox);
+    SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_DATE_TIME, 0), (LPARAM)TextBox);
+    SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_EXIT, EN_CHANGE), 0);
+    for (UINT unknown : {100u, 104u, 150u, 157u, 206u})
+        EXPECT_EQ(Command(unknown, FROM_MENU), 0);
+    EXPECT_EQ(Text(TextBox), "first line");
+    EXPECT_FALSE(ClosePending());
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count)
+{
+    if (IsWindowVisible(window))
+        ++*(int*)count;
+    return TRUE;
+}
+
+int VisibleTopLevelWindows()
+{
+    int count = 0;
+    EnumWindows(CountWindow, (LPARAM)&count);
+    return count;
+}
+
+TEST_F(CommandsTest, HelpWithTheViewerMissingShowsNothing)
+{
+    std::string viewer = ProgramFolderPath("QY-HELP.EXE");
+    ASSERT_FALSE(FileExists(viewer)) << viewer;
+    int before = VisibleTopLevelWindows();
+    DialogAnswerer answerer;
+    Command(CMD_USERS_GUIDE, FROM_KEY);
+    PumpMessages();
+    Sleep(300);
+    PumpMessages();
+    EXPECT_EQ(VisibleTopLevelWindows(), before);
+    EXPECT_EQ(FindWindowExA(NULL, NULL, "_UG_QY_", NULL), (HWND)NULL);
+    EXPECT_TRUE(answerer.shown.empty());
+}
+
+TEST_F(CommandsTest, HelpStoresThePendingEditFirst)
+{
+    SetFocus(TextBox);
+    SendMessageA(TextBox, EM_SETSEL, 0, 0);
+    SendMessageA(TextBox, WM_CHAR, '>', 1);
+    Command(CMD_USERS_GUIDE, FROM_MENU);
+    NodeRecord* record = ItemRecord(note);
+    ASSERT_TRUE(record && record->text);
+    EXPECT_STREQ(record->text, ">first line");
+    EXPECT_TRUE(BookOf(note)->modified);
+}
+
+} // namespace

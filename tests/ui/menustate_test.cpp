@@ -1,0 +1,275 @@
+// Menu state on the real menus of the main window: each pop-up is opened with
+// WM_INITMENUPOPUP as the system sends it, and the state of every item read
+// back, for each kind of selection and each place of the focus.
+#include "harness.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "C&olors" is looked up by its position in "&Notes", not by a command.
+const UINT COLORS_ITEM = 1000 + MENU_POS_COLORS;
+
+struct MenuItems {
+    UINT position;
+    std::vector<UINT> items;
+};
+
+// Every item the menu state sets, by the pop-up that holds it.
+const MenuItems kTracked[] = {
+    {0, {CMD_SAVE_ALL, CMD_SAVE_AS, CMD_SEARCH}},
+    {1, {CMD_UNDO, CMD_CUT, CMD_COPY, CMD_PASTE, CMD_SELECT_ALL, CMD_DATE_TIME}},
+    {2, {CMD_CLOSE_BOOK, CMD_SET_PASSWORD}},
+    {3, {CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION, CMD_COPY_SECTION}},
+    {4,
+     {CMD_ADD_NOTE, CMD_DELETE_NOTE, CMD_MOVE_NOTE, CMD_COPY_NOTE, CMD_EXPORT_NOTE, CMD_IMPORT_NOTE,
+      CMD_FIND, CMD_REPLACE, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}},
+};
+
+HMENU BarMenu(UINT position)
+{
+    return GetSubMenu(GetMenu(MainWindow), position);
+}
+
+LRESULT Open(HMENU menu, UINT position, WORD windowMenu = 0)
+{
+    return SendMessageA(MainWindow, WM_INITMENUPOPUP, (WPARAM)menu,
+                        MAKELPARAM(position, windowMenu));
+}
+
+bool Greyed(HMENU menu, UINT item)
+{
+    UINT state = item == COLORS_ITEM ? GetMenuState(menu, MENU_POS_COLORS, MF_BYPOSITION)
+                                     : GetMenuState(menu, item, MF_BYCOMMAND);
+    EXPECT_NE(state, (UINT)-1) << "item " << item << " is missing";
+    return (state & MF_GRAYED) != 0;
+}
+
+// Opens every pop-up of the bar and lists the enabled items among those tracked.
+std::set<UINT> EnabledAfterOpening()
+{
+    std::set<UINT> enabled;
+    for (const MenuItems& menu : kTracked) {
+        HMENU popup = BarMenu(menu.position);
+        // Start from the opposite state, so that an item left alone shows.
+        for (UINT item : menu.items) {
+            if (item == COLORS_ITEM)
+                EnableMenuItem(popup, MENU_POS_COLORS, MF_BYPOSITION | MF_ENABLED);
+            else
+                EnableMenuItem(popup, item, MF_BYCOMMAND | MF_ENABLED);
+        }
+        EXPECT_EQ(Open(popup, menu.position), 0);
+        for (UINT item : menu.items)
+            if (!Greyed(popup, item))
+                enabled.insert(item);
+    }
+    return enabled;
+}
+
+void Select(HTREEITEM item)
+{
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    PumpMessages();
+}
+
+class MenuStateTest : public OrganiserTest {
+  protected:
+    void OpenBook()
+    {
+        book = AddBook("Songs", "", "C:\\songs.QY");
+        section = AddNode(book, KIND_SECTION, "Lyrics");
+        note = AddNode(book, KIND_NOTE, "Verse", "first line");
+    }
+    HTREEITEM book = NULL, section = NULL, note = NULL;
+};
+
+const std::set<UINT> kEditing = {CMD_UNDO,  CMD_CUT,        CMD_COPY,
+                                 CMD_PASTE, CMD_SELECT_ALL, CMD_DATE_TIME};
+const std::set<UINT> kNoteItems = {CMD_DELETE_NOTE, CMD_MOVE_NOTE, CMD_COPY_NOTE, CMD_EXPORT_NOTE,
+                                   CMD_IMPORT_NOTE, CMD_FIND,      CMD_REPLACE};
+
+std::set<UINT> Join(std::initializer_list<std::set<UINT>> parts)
+{
+    std::set<UINT> all;
+    for (const auto& part : parts)
+        all.insert(part.begin(), part.end());
+    return all;
+}
+
+TEST_F(MenuStateTest, NoBookGreysEverythingButTheUntouchedItems)
+{
+    Select(NULL);
+    EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{});
+}
+
+TEST_F(MenuStateTest, BookOpenButNothingSelectedLeavesOnlySearch)
+{
+    OpenBook();
+    Select(NULL);
+    ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
+    EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{CMD_SEARCH});
+}
+
+TEST_F(MenuStateTest, BookSelected)
+{
+    OpenBook();
+    Select(book);
+    SetFocus(TreeControl);
+    EXPECT_EQ(EnabledAfterOpening(),
+              (std::set<UINT>{CMD_SAVE_AS, CMD_SEARCH, CMD_CLOSE_BOOK, CMD_SET_PASSWORD,
+                              CMD_ADD_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM}));
+}
+
+TEST_F(MenuStateTest, SectionSelected)
+{
+    OpenBook();
+    Select(section);
+    SetFocus(TreeControl);
+    EXPECT_EQ(EnabledAfterOpening(),
+              (std::set<UINT>{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
+                              CMD_COPY_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM}));
+}
+
+TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTree)
+{
+    OpenBook();
+    Select(note);
+    SetFocus(TreeControl);
+    EXPECT_EQ(EnabledAfterOpening(), Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM}, kNoteItems}));
+}
+
+TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTextBox)
+{
+    OpenBook();
+    Select(note);
+    SetFocus(TextBox);
+    EXPECT_EQ(EnabledAfterOpening(),
+              Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing}));
+}
+
+TEST_F(MenuStateTest, TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink)
+{
+    OpenBook();
+    Select(section);
+    SetFocus(TreeControl);
+    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(GetFocus(), editor);
+    EXPECT_EQ(EnabledAfterOpening(),
+              Join({{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
+                     CMD_COPY_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM},
+                    kEditing}));
+    TreeView_EndEditLabelNow(TreeControl, TRUE);
+}
+
+TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
+{
+    OpenBook();
+    Select(note);
+    SetFocus(TextBox);
+    HMENU mainMenu = BarMenu(0);
+    Open(mainMenu, 0);
+    ASSERT_TRUE(Greyed(mainMenu, CMD_SAVE_ALL));
+    SendMessageA(TextBox, WM_CHAR, 'x', 1);
+    Open(mainMenu, 0);
+    EXPECT_FALSE(Greyed(mainMenu, CMD_SAVE_ALL));
+    EXPECT_TRUE(BookOf(note)->modified);
+}
+
+TEST_F(MenuStateTest, NewAndOpenBookAreNeverTouched)
+{
+    OpenBook();
+    Select(book);
+    HMENU books = BarMenu(2);
+    for (UINT state : {MF_GRAYED, MF_ENABLED}) {
+        EnableMenuItem(books, CMD_NEW_BOOK, MF_BYCOMMAND | state);
+        EnableMenuItem(books, CMD_OPEN_BOOK, MF_BYCOMMAND | state);
+        Open(books, 2);
+        EXPECT_EQ(GetMenuState(books, CMD_NEW_BOOK, MF_BYCOMMAND) & MF_GRAYED, state);
+        EXPECT_EQ(GetMenuState(books, CMD_OPEN_BOOK, MF_BYCOMMAND) & MF_GRAYED, state);
+    }
+}
+
+TEST_F(MenuStateTest, TheWindowMenuIsLeftToTheSystem)
+{
+    OpenBook();
+    Select(book);
+    HMENU mainMenu = BarMenu(0);
+    EnableMenuItem(mainMenu, CMD_SEARCH, MF_BYCOMMAND | MF_GRAYED);
+    Open(mainMenu, 0, 1);
+    EXPECT_TRUE(Greyed(mainMenu, CMD_SEARCH));
+}
+
+HMENU ColorsMenu()
+{
+    return GetSubMenu(BarMenu(MENU_POS_NOTES), MENU_POS_COLORS);
+}
+
+UINT CheckedScheme()
+{
+    HMENU colors = ColorsMenu();
+    UINT checked = 0;
+    for (UINT scheme = CMD_SCHEME_FIRST; scheme <= CMD_SCHEME_LAST; ++scheme)
+        if (GetMenuState(colors, scheme, MF_BYCOMMAND) & MF_CHECKED)
+            checked = checked ? (UINT)-1 : scheme;
+    return checked;
+}
+
+TEST_F(MenuStateTest, TheColourRadioMarkFollowsTheScheme)
+{
+    OpenBook();
+    Select(book);
+    HMENU colors = ColorsMenu();
+    ASSERT_TRUE(colors);
+    for (int scheme : {CMD_SCHEME_GREEN_ON_BLACK, CMD_SCHEME_LAST, CMD_SCHEME_FIRST}) {
+        ColorScheme = scheme;
+        Open(colors, MENU_POS_COLORS);
+        EXPECT_EQ(CheckedScheme(), (UINT)scheme);
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        GetMenuItemInfoA(colors, scheme, FALSE, &info);
+        EXPECT_TRUE(info.fType & MFT_RADIOCHECK) << scheme;
+    }
+    ColorScheme = 999;
+    Open(colors, MENU_POS_COLORS);
+    EXPECT_EQ(CheckedScheme(), 0u) << "a scheme out of range marks no item";
+    ColorScheme = CMD_SCHEME_FIRST;
+}
+
+struct ContextCase {
+    const char* what;
+    HMENU* menu;
+    int select; // 0 book, 1 section, 2 note
+};
+
+const ContextCase kContextCases[] = {
+    {"book", &SHORTCUT_BOOK, 0},
+    {"section", &SHORTCUT_SECTION, 1},
+    {"note", &SHORTCUT_NOTE, 2},
+};
+
+TEST_F(MenuStateTest, ContextMenuItemsAreAlwaysEnabled)
+{
+    OpenBook();
+    HTREEITEM items[] = {book, section, note};
+    for (const ContextCase& c : kContextCases) {
+        HMENU menu = *c.menu;
+        ASSERT_TRUE(menu) << c.what;
+        Select(items[c.select]);
+        SetFocus(TreeControl);
+        Open(menu, 0);
+        int count = GetMenuItemCount(menu);
+        ASSERT_GT(count, 0) << c.what;
+        for (int position = 0; position < count; ++position) {
+            UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+            if (!(state & MF_SEPARATOR)) {
+                EXPECT_FALSE(state & MF_GRAYED) << c.what << " position " << position;
+            }
+        }
+    }
+}
+
+} // namespace

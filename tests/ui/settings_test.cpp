@@ -1,0 +1,228 @@
+// The settings in the registry, read while the real main window is created
+// and written at its end: all eight values are taken or none, and the first
+// run creates the key.
+#include "harness.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+typedef std::map<std::string, std::string> Values;
+
+void DeleteSettingsKey()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+}
+
+// Writes exactly these values (as REG_SZ with their terminator) into a fresh key.
+void StoreSettings(const Values& values)
+{
+    DeleteSettingsKey();
+    HKEY key;
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, 0, KEY_WRITE, NULL, &key, NULL),
+        ERROR_SUCCESS);
+    for (const auto& value : values)
+        RegSetValueExA(key, value.first.c_str(), 0, REG_SZ, (const BYTE*)value.second.c_str(),
+                       (DWORD)value.second.size() + 1);
+    RegCloseKey(key);
+}
+
+// The stored text of a value, or "<missing>"; the type must be REG_SZ and the
+// stored length must count the terminator.
+std::string StoredValue(const char* name)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return "<missing>";
+    char text[300] = "";
+    DWORD size = sizeof text, type = 0;
+    LONG result = RegQueryValueExA(key, name, NULL, &type, (BYTE*)text, &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS)
+        return "<missing>";
+    EXPECT_EQ(type, (DWORD)REG_SZ) << name;
+    EXPECT_EQ(size, strlen(text) + 1) << name;
+    return text;
+}
+
+const int kScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+
+// A complete set unlike the defaults in every value.
+Values StoredSet()
+{
+    return {{"lfHeight", "-20"},    {"lfWidth", "3"},   {"lfWeight", "700"},
+            {"lfItalic", "1"},      {"lfCharSet", "0"}, {"lfFaceName", "Lucida Console"},
+            {"ColorScheme", "154"}, {"xDivider", "300"}};
+}
+
+// The main window is created by each test, after it has prepared the registry.
+class SettingsTest : public OrganiserTest {
+  protected:
+    void SetUp() override {}
+    void Start()
+    {
+        OrganiserTest::SetUp();
+    }
+    void Restart()
+    {
+        OrganiserTest::TearDown();
+        Start();
+    }
+    // The real end: WM_CLOSE with no book open posts WM_DESTROY.
+    void CloseProgram()
+    {
+        SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+        PumpMessages();
+    }
+    void ExpectDefaults(const char* what)
+    {
+        HDC dc = GetDC(TextBox);
+        LONG height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
+        ReleaseDC(TextBox, dc);
+        EXPECT_STREQ(FontSettings.lfFaceName, "Courier New") << what;
+        EXPECT_EQ(FontSettings.lfHeight, height) << what;
+        EXPECT_EQ(FontSettings.lfWidth, 0) << what;
+        EXPECT_EQ(FontSettings.lfWeight, 400) << what;
+        EXPECT_EQ(FontSettings.lfItalic, 0) << what;
+        EXPECT_EQ(FontSettings.lfCharSet, 1) << what;
+        EXPECT_EQ(ColorScheme, 151) << what;
+        EXPECT_EQ(xDivider, 200) << what;
+    }
+    void ExpectStoredSet(const char* what, int divider)
+    {
+        EXPECT_STREQ(FontSettings.lfFaceName, "Lucida Console") << what;
+        EXPECT_EQ(FontSettings.lfHeight, -20) << what;
+        EXPECT_EQ(FontSettings.lfWidth, 3) << what;
+        EXPECT_EQ(FontSettings.lfWeight, 700) << what;
+        EXPECT_EQ(FontSettings.lfItalic, 1) << what;
+        EXPECT_EQ(FontSettings.lfCharSet, 0) << what;
+        EXPECT_EQ(ColorScheme, 154) << what;
+        EXPECT_EQ(xDivider, divider) << what;
+    }
+};
+
+TEST_F(SettingsTest, FirstRunTakesTheDefaultsAndCreatesTheKeyAtExit)
+{
+    DeleteSettingsKey();
+    Start();
+    ExpectDefaults("first run");
+    EXPECT_EQ(StoredValue("lfFaceName"), "<missing>") << "nothing is written before the end";
+    HDC dc = GetDC(TextBox);
+    std::string height = std::to_string(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72));
+    ReleaseDC(TextBox, dc);
+    CloseProgram();
+    const char* expected[][2] = {{"lfHeight", height.c_str()}, {"lfWidth", "0"},
+                                 {"lfWeight", "400"},          {"lfItalic", "0"},
+                                 {"lfCharSet", "1"},           {"lfFaceName", "Courier New"},
+                                 {"ColorScheme", "151"},       {"xDivider", "200"}};
+    for (const auto& value : expected)
+        EXPECT_EQ(StoredValue(value[0]), value[1]) << value[0];
+}
+
+TEST_F(SettingsTest, StoredSettingsComeBackAndChangesAreWrittenAtExit)
+{
+    Values stored = StoredSet();
+    stored["lfHeight"] = "-13";
+    stored["lfWidth"] = "narrow"; // not a number: 0
+    StoreSettings(stored);
+    Start();
+    EXPECT_EQ(FontSettings.lfHeight, -13);
+    EXPECT_EQ(FontSettings.lfWidth, 0);
+    EXPECT_STREQ(FontSettings.lfFaceName, "Lucida Console");
+    EXPECT_EQ(ColorScheme, 154);
+    EXPECT_EQ(xDivider, 300);
+
+    ColorScheme = CMD_SCHEME_LIGHT_BLUE_ON_BROWN;
+    xDivider = 20; // as a splitter drag far to the left leaves it
+    CloseProgram();
+    EXPECT_EQ(StoredValue("ColorScheme"), "153");
+    EXPECT_EQ(StoredValue("xDivider"), "20");
+    EXPECT_EQ(StoredValue("lfHeight"), "-13");
+    EXPECT_EQ(StoredValue("lfWidth"), "0");
+
+    Restart();
+    ExpectDefaults("a divider of 20 written at exit");
+}
+
+struct StoredCase {
+    const char* what;
+    const char* name;
+    std::string text; // "<missing>" removes the value
+    bool accepted;
+};
+
+const StoredCase kStoredCases[] = {
+    {"divider 24", "xDivider", "24", false},
+    {"divider 25", "xDivider", "25", true},
+    {"divider screen width - 25", "xDivider", std::to_string(kScreenWidth - 25), true},
+    {"divider screen width - 24", "xDivider", std::to_string(kScreenWidth - 24), false},
+    {"face name of 31 characters", "lfFaceName", std::string(31, 'F'), true},
+    {"face name of 32 characters", "lfFaceName", std::string(32, 'F'), false},
+    {"empty face name", "lfFaceName", "", false},
+    {"value longer than 260 bytes", "lfFaceName", std::string(300, 'F'), false},
+    {"missing value", "lfCharSet", "<missing>", false},
+    {"colour scheme out of range", "ColorScheme", "999", true},
+};
+
+TEST_F(SettingsTest, OneBadValueDropsEveryStoredSetting)
+{
+    for (const StoredCase& c : kStoredCases) {
+        Values stored = StoredSet();
+        if (c.text == "<missing>")
+            stored.erase(c.name);
+        else
+            stored[c.name] = c.text;
+        StoreSettings(stored);
+        Start();
+        if (!c.accepted) {
+            ExpectDefaults(c.what);
+        } else if (std::string(c.name) == "xDivider") {
+            ExpectStoredSet(c.what, atoi(c.text.c_str()));
+        } else {
+            EXPECT_EQ(FontSettings.lfWeight, 700) << c.what;
+            EXPECT_EQ(xDivider, 300) << c.what;
+        }
+        if (c.accepted && std::string(c.name) == "lfFaceName") {
+            EXPECT_EQ(FontSettings.lfFaceName, c.text) << c.what;
+        }
+        if (c.accepted && std::string(c.name) == "ColorScheme") {
+            EXPECT_EQ(ColorScheme, 999) << c.what;
+        }
+        OrganiserTest::TearDown();
+    }
+}
+
+TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
+{
+    StoreSettings(StoredSet());
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, "lfFaceName", 0, REG_SZ, (const BYTE*)"Lucida Sans", 11);
+    RegSetValueExA(key, "xDivider", 0, REG_SZ, (const BYTE*)"333", 3);
+    RegCloseKey(key);
+    Start();
+    EXPECT_STREQ(FontSettings.lfFaceName, "Lucida Sans");
+    EXPECT_EQ(xDivider, 333);
+}
+
+TEST_F(SettingsTest, ProgramFolderPathNamesAFileBesideTheProgram)
+{
+    Start();
+    char module[MAX_PATH];
+    GetModuleFileNameA(NULL, module, MAX_PATH);
+    std::string folder = module;
+    folder = folder.substr(0, folder.rfind('\\'));
+    EXPECT_EQ(std::string(ProgramFolderPath("STARTUP.DAT")), folder + "\\STARTUP.DAT");
+    EXPECT_EQ(std::string(ProgramFolderPath("QY-HELP.EXE")), folder + "\\QY-HELP.EXE");
+
+    // 259 characters fit the 260-character buffer; one more and nothing is named.
+    std::string fits(MAX_PATH - 1 - folder.size() - 1, 'n');
+    EXPECT_EQ(std::string(ProgramFolderPath(fits.c_str())), folder + "\\" + fits);
+    std::string tooLong = fits + "n";
+    EXPECT_STREQ(ProgramFolderPath(tooLong.c_str()), "");
+    EXPECT_STREQ(ProgramFolderPath(std::string(400, 'n').c_str()), "");
+}
+
+} // namespace

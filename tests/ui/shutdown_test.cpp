@@ -1,0 +1,185 @@
+// Closing the organiser and the end of the log-on on the real main window:
+// the list of open books is written first, books close one at a time until
+// one stays open, and only a complete close ends the program.
+#include "booktests.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ListPath()
+{
+    return ProgramFolderPath(STARTUP_FILE);
+}
+
+bool SettingsKeyExists()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool Posted(HWND window, UINT message)
+{
+    MSG found;
+    return PeekMessageA(&found, window, message, message, PM_REMOVE) != 0;
+}
+
+std::vector<std::string> BookTitles()
+{
+    std::vector<std::string> titles;
+    char text[TITLE_BUFFER];
+    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
+        if (ItemTitle(item, text))
+            titles.push_back(text);
+    return titles;
+}
+
+// The settings key is removed before each test so that a save shows.
+class ShutdownTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        OrganiserTest::SetUp();
+        DeleteFileA(ListPath().c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+    }
+    void TearDown() override
+    {
+        DeleteFileA(ListPath().c_str());
+        OrganiserTest::TearDown();
+    }
+    HTREEITEM ModifiedBook(const char* title, const char* path)
+    {
+        HTREEITEM book = AddBook(title, "", path);
+        BookOf(book)->modified = 1;
+        return book;
+    }
+};
+
+TEST_F(ShutdownTest, CancelAtTheSecondPromptKeepsThatBookAndEveryOneAfterIt)
+{
+    ModifiedBook("One", "C:\\one.QY");
+    ModifiedBook("Two", "C:\\two.QY");
+    ModifiedBook("Three", "C:\\three.QY");
+    DialogAnswerer answerer;
+    answerer.Press(IDNO);
+    answerer.Press(IDCANCEL);
+    EXPECT_EQ(SendMessageA(MainWindow, WM_CLOSE, 0, 0), 0);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNOCANCEL);
+    EXPECT_EQ(answerer.unanswered, 0);
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Three", "Two"}));
+    EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\one.QY\r\nC:\\three.QY\r\nC:\\two.QY\r\n");
+    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(SettingsKeyExists()) << "settings are saved only when the close succeeds";
+    EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+TEST_F(ShutdownTest, WithNoBookTheProgramEndsAndFreesItsObjects)
+{
+    WriteWholeFile(ListPath(), "C:\\old.QY\r\n");
+    HFONT font = TextBoxFont;
+    HBRUSH brush = TextBoxBrush;
+    DialogAnswerer answerer;
+    EXPECT_EQ(SendMessageA(MainWindow, WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(answerer.shown.empty());
+    EXPECT_EQ(ReadWholeFile(ListPath()), "");
+    EXPECT_FALSE(SettingsKeyExists()) << "nothing is saved before WM_DESTROY arrives";
+
+    MSG destroy;
+    ASSERT_TRUE(PeekMessageA(&destroy, MainWindow, WM_DESTROY, WM_DESTROY, PM_REMOVE));
+    DispatchMessageA(&destroy);
+    EXPECT_TRUE(SettingsKeyExists());
+    EXPECT_TRUE(Posted(NULL, WM_QUIT));
+    EXPECT_EQ(SHORTCUT_BOOK, (HMENU)NULL);
+    EXPECT_EQ(SHORTCUT_SECTION, (HMENU)NULL);
+    EXPECT_EQ(SHORTCUT_NOTE, (HMENU)NULL);
+    EXPECT_EQ(TextBoxFont, (HFONT)NULL);
+    EXPECT_EQ(TextBoxBrush, (HBRUSH)NULL);
+    if (font) {
+        EXPECT_EQ(GetObjectType(font), 0u) << "the text box font is still alive";
+    }
+    if (brush) {
+        EXPECT_EQ(GetObjectType(brush), 0u) << "the text box brush is still alive";
+    }
+}
+
+TEST_F(ShutdownTest, WithTheFindDialogOpenNothingCloses)
+{
+    ModifiedBook("Kept", "C:\\kept.QY");
+    static char findText[80] = "x";
+    static FINDREPLACEA request;
+    request = FINDREPLACEA{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = MainWindow;
+    request.lpstrFindWhat = findText;
+    request.wFindWhatLen = sizeof findText;
+    FindReplaceDialog = FindTextA(&request);
+    ASSERT_TRUE(IsWindow(FindReplaceDialog));
+    DialogAnswerer answerer;
+    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(answerer.shown.empty());
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Kept"}));
+    EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\kept.QY\r\n");
+    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(SettingsKeyExists());
+}
+
+TEST_F(ShutdownTest, LogOffRefusedByCancelAfterListAndSettingsWereWritten)
+{
+    ModifiedBook("Kept", "C:\\kept.QY");
+    DialogAnswerer answerer;
+    answerer.Press(IDCANCEL);
+    EXPECT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Kept"}));
+    EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\kept.QY\r\n");
+    EXPECT_TRUE(SettingsKeyExists());
+    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+}
+
+TEST_F(ShutdownTest, LogOffWithEveryBookClosedAgreesAndKeepsTheWindow)
+{
+    AddBook("Plain", "", "C:\\plain.QY");
+    DialogAnswerer answerer;
+    EXPECT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_TRUE(answerer.shown.empty());
+    EXPECT_TRUE(BookTitles().empty());
+    EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\plain.QY\r\n");
+    EXPECT_TRUE(SettingsKeyExists());
+    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(Posted(NULL, WM_QUIT));
+    EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)
+{
+    std::string path = TestFolder() + "\\edit.QY";
+    WriteBook(path, MemoryBook{"Edited", "", {{kEntryNote, "note", "old", 0}}});
+    ASSERT_TRUE(LoadBook(path.c_str(), true));
+    HTREEITEM book = NextItem(NULL, TVGN_ROOT);
+    HTREEITEM note = NextItem(book, TVGN_CHILD);
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+    SetFocus(TextBox);
+    SendMessageA(TextBox, EM_SETSEL, 3, 3);
+    SendMessageA(TextBox, WM_CHAR, '!', 1);
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(answerer.shown.size(), 1u) << "the pending edit made the book modified";
+    EXPECT_TRUE(BookTitles().empty());
+    EXPECT_TRUE(Posted(MainWindow, WM_DESTROY));
+
+    std::string bytes = ReadWholeFile(path);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    MemoryBook saved;
+    ASSERT_EQ(DecodeMemoryBook(image, PasswordKey{}, &saved), Decoded::Book);
+    ASSERT_EQ(saved.entries.size(), 1u);
+    EXPECT_EQ(saved.entries[0].text, "old!");
+}
+
+} // namespace

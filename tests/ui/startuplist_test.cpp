@@ -1,0 +1,173 @@
+// The start-up list beside the program: real book files named in
+// STARTUP.DAT are opened once each, the first line that is not a drive path
+// ends the reading, and the list written at shut-down names every open book.
+#include "booktests.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ListPath()
+{
+    return ProgramFolderPath(STARTUP_FILE);
+}
+
+std::vector<std::string> BookTitles()
+{
+    std::vector<std::string> titles;
+    char text[TITLE_BUFFER];
+    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
+        if (ItemTitle(item, text))
+            titles.push_back(text);
+    return titles;
+}
+
+std::string StatusText()
+{
+    char text[300] = "";
+    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    return text;
+}
+
+class StartupListTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        OrganiserTest::SetUp();
+        DeleteFileA(ListPath().c_str());
+        folder = TestFolder();
+        a = folder + "\\a.QY";
+        b = folder + "\\b.QY";
+        WriteBook(a, SampleBook("Alpha"));
+        WriteBook(b, SampleBook("Beta"));
+    }
+    void TearDown() override
+    {
+        DeleteFileA(ListPath().c_str());
+        OrganiserTest::TearDown();
+    }
+    bool LoadList(const std::string& content)
+    {
+        EXPECT_TRUE(WriteWholeFile(ListPath(), content));
+        return LoadStartupList();
+    }
+    std::string folder, a, b;
+};
+
+TEST_F(StartupListTest, ABookListedTwiceOpensOnce)
+{
+    DialogAnswerer answerer;
+    EXPECT_TRUE(LoadList(a + "\r\n" + b + "\r\n" + a + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(StatusText().find("Loading file: "), std::string::npos) << StatusText();
+    EXPECT_TRUE(IsWindowEnabled(MainWindow));
+    EXPECT_TRUE(IsWindowEnabled(TreeControl));
+    EXPECT_TRUE(IsWindowEnabled(TextBox));
+    EXPECT_TRUE(answerer.shown.empty());
+}
+
+TEST_F(StartupListTest, ALastLineWithoutLineBreakIsRead)
+{
+    EXPECT_TRUE(LoadList(a + "\r\n" + b));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+struct StopCase {
+    const char* what;
+    std::string line;
+};
+
+const StopCase kStopCases[] = {
+    {"network share", "\\\\server\\share\\x.QY"},
+    {"blank line", ""},
+    {"relative path", "books\\x.QY"},
+};
+
+TEST_F(StartupListTest, ALineThatIsNotADrivePathEndsTheReading)
+{
+    for (const StopCase& c : kStopCases) {
+        DiscardAllBooks();
+        EXPECT_FALSE(LoadList(a + "\r\n" + c.line + "\r\n" + b + "\r\n")) << c.what;
+        EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha"})) << c.what;
+    }
+}
+
+TEST_F(StartupListTest, AMissingOrDamagedBookIsSkippedSilently)
+{
+    std::string damaged = folder + "\\damaged.QY";
+    WriteWholeFile(damaged, "not a book at all, just some text");
+    DialogAnswerer answerer;
+    EXPECT_TRUE(LoadList(folder + "\\missing.QY\r\n" + damaged + "\r\n" + b + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Beta"}));
+    EXPECT_TRUE(answerer.shown.empty());
+}
+
+TEST_F(StartupListTest, NoListOpensNothing)
+{
+    ASSERT_FALSE(FileExists(ListPath()));
+    EXPECT_FALSE(LoadStartupList());
+    EXPECT_TRUE(BookTitles().empty());
+}
+
+// The longest path there is fills the read buffer; its line break then reads
+// as a line of its own and ends the reading after that book.
+TEST_F(StartupListTest, APathOf259CharactersEndsTheReadingAfterItsBook)
+{
+    std::string path = folder;
+    while (path.size() < 200)
+        path += "\\" + std::string(std::min<size_t>(40, 200 - path.size()), 'd');
+    std::string deep = path;
+    path += "\\";
+    path += std::string(MAX_PATH - 1 - path.size() - 3, 'f') + ".QY";
+    ASSERT_EQ(path.size(), 259u);
+    for (size_t cut = folder.size() + 1; cut <= deep.size(); ++cut)
+        if (cut == deep.size() || deep[cut] == '\\')
+            CreateDirectoryA(deep.substr(0, cut).c_str(), NULL);
+    WriteBook(path, SampleBook("Long"));
+    ASSERT_TRUE(FileExists(path));
+    EXPECT_FALSE(LoadList(path + "\r\n" + b + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Long"}));
+}
+
+TEST_F(StartupListTest, TheListNamesTheOpenBooksInTreeOrder)
+{
+    AddBook("Zeta", "", "C:\\books\\zeta.QY");
+    AddBook("alpha", "", "D:\\alpha.QY");
+    AddBook("Mid", "", "C:\\Mid.QY");
+    WriteStartupList();
+    EXPECT_EQ(ReadWholeFile(ListPath()), "D:\\alpha.QY\r\nC:\\Mid.QY\r\nC:\\books\\zeta.QY\r\n");
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"alpha", "Mid", "Zeta"}));
+}
+
+TEST_F(StartupListTest, WithNoBookTheListIsEmpty)
+{
+    WriteWholeFile(ListPath(), "C:\\old.QY\r\n");
+    WriteStartupList();
+    ASSERT_TRUE(FileExists(ListPath()));
+    EXPECT_EQ(ReadWholeFile(ListPath()), "");
+}
+
+TEST_F(StartupListTest, AListThatCannotBeCreatedLeavesTheOldOne)
+{
+    WriteWholeFile(ListPath(), "C:\\old.QY\r\n");
+    HANDLE holder = CreateFileA(ListPath().c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    AddBook("New", "", "C:\\new.QY");
+    WriteStartupList();
+    CloseHandle(holder);
+    EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\old.QY\r\n");
+}
+
+// What one shut-down writes, the next start reads.
+TEST_F(StartupListTest, WrittenListOpensTheSameBooksAgain)
+{
+    ASSERT_TRUE(LoadList(b + "\r\n" + a + "\r\n"));
+    WriteStartupList();
+    EXPECT_EQ(ReadWholeFile(ListPath()), a + "\r\n" + b + "\r\n");
+    DiscardAllBooks();
+    EXPECT_TRUE(LoadStartupList());
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+} // namespace
