@@ -72,7 +72,8 @@ TEST(NewUser, BuildsABookAndFindsItOnDiskAfterQuitting)
 {
     std::string folder = TestFolder();
     std::string path = folder + "\\diary.qy";
-    OrganiserProcess organiser = StartOrganiser(folder);
+    RunningOrganiser running(StartOrganiser(folder));
+    OrganiserProcess& organiser = running.process;
     ASSERT_TRUE(organiser.window) << "the organiser did not open its window";
     HWND tree = ChildOf(organiser.window, "SysTreeView32");
     HWND textBox = ChildOf(organiser.window, "Edit");
@@ -82,7 +83,10 @@ TEST(NewUser, BuildsABookAndFindsItOnDiskAfterQuitting)
     PostMessageA(organiser.window, WM_COMMAND, CMD_NEW_BOOK, 0);
     HWND saveAs = FindProcessDialog(organiser.info.dwProcessId);
     ASSERT_TRUE(saveAs) << "no Save As dialog";
-    HWND name = GetDlgItem(saveAs, 0x47C);
+    HWND name = NULL;
+    ASSERT_TRUE(WaitUntil([&] { return (name = GetDlgItem(saveAs, 0x47C)) != NULL; }))
+        << "no file name box";
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(saveAs) != FALSE; }));
     SendTo(name, WM_SETTEXT, 0, (LPARAM)(folder + "\\diary").c_str());
     PostMessageA(saveAs, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return Next(tree, NULL, TVGN_ROOT) != NULL; }));
@@ -113,7 +117,6 @@ TEST(NewUser, BuildsABookAndFindsItOnDiskAfterQuitting)
     SendTo(organiser.window, WM_COMMAND, CMD_SAVE_ALL, 0);
     PostMessageA(organiser.window, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(organiser), 0u) << "the organiser asked something or did not end";
-    StopOrganiser(organiser);
 
     std::string bookName, description;
     std::vector<Found> found;

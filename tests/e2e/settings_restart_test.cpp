@@ -60,13 +60,8 @@ COLORREF CornerColour(HWND window)
 
 // An organiser that a failed check leaves running would refuse every later
 // start (one instance at a time), so each run is ended when its test ends.
-struct Organiser {
-    OrganiserProcess process;
-    explicit Organiser(const std::string& folder) : process(StartOrganiser(folder)) {}
-    ~Organiser()
-    {
-        StopOrganiser(process);
-    }
+struct Organiser : RunningOrganiser {
+    explicit Organiser(const std::string& folder) : RunningOrganiser(StartOrganiser(folder)) {}
     HWND Window() const
     {
         return process.window;

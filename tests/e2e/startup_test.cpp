@@ -64,16 +64,6 @@ class OtherWindow {
     HWND window;
 };
 
-// Ends the organiser however the test leaves, so that no window of the
-// main class outlives it.
-struct RunningOrganiser {
-    explicit RunningOrganiser(OrganiserProcess started) : process(started) {}
-    ~RunningOrganiser()
-    {
-        StopOrganiser(process);
-    }
-    OrganiserProcess process;
-};
 
 void WaitUntil(bool (*condition)(HWND), HWND window, DWORD timeoutMs = 5000)
 {

@@ -89,6 +89,16 @@ OrganiserProcess StartOrganiser(const std::string& folder, bool waitForWindow = 
 DWORD WaitForExit(OrganiserProcess& process, DWORD timeoutMs = 10000);
 // Ends the process hard if it still runs, and closes the handles.
 void StopOrganiser(OrganiserProcess& process);
+// Ends the organiser however the test leaves: only one organiser may run,
+// so one left behind would spoil every later start.
+struct RunningOrganiser {
+    explicit RunningOrganiser(OrganiserProcess started) : process(started) {}
+    ~RunningOrganiser()
+    {
+        StopOrganiser(process);
+    }
+    OrganiserProcess process;
+};
 // A top-level "#32770" window of that process, NULL when none appears in time.
 HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 5000);
 // Text of a window of another process (WM_GETTEXT is marshalled).

@@ -62,8 +62,17 @@ OrganiserProcess StartOrganiser(const std::string& folder, bool waitForWindow, D
     if (!CreateProcessA(target.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL,
                         folder.c_str(), &startup, &process.info))
         return process;
-    if (waitForWindow)
-        process.window = WaitForWindowOf(process.info.dwProcessId, MAIN_CLASS, timeoutMs);
+    if (waitForWindow) {
+        // The window exists while WM_CREATE still builds its children; it is
+        // shown only after that, and the start-up list follows.
+        DWORD start = GetTickCount();
+        HWND window = WaitForWindowOf(process.info.dwProcessId, MAIN_CLASS, timeoutMs);
+        while (window && !IsWindowVisible(window) && GetTickCount() - start < timeoutMs)
+            Sleep(20);
+        WaitForInputIdle(process.info.hProcess, timeoutMs);
+        if (window && IsWindowVisible(window))
+            process.window = window;
+    }
     return process;
 }
 

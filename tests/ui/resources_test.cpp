@@ -330,11 +330,13 @@ std::string WindowText(HWND window)
     return text;
 }
 
+// The dialog manager converts a control's place and its size each on its
+// own, so the far edge is the converted place plus the converted size.
 RECT UnitsToPixels(HWND dialog, RECT units)
 {
-    RECT pixels{units.left, units.top, units.left + units.right, units.top + units.bottom};
+    RECT pixels = units; // left, top, width, height
     MapDialogRect(dialog, &pixels);
-    return pixels;
+    return RECT{pixels.left, pixels.top, pixels.left + pixels.right, pixels.top + pixels.bottom};
 }
 
 TEST(DialogResources, PasswordDialogsCarryTheirControlsInTemplateOrder)
