@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/ from the real program under Wine: a book with
+# sections, notes and the information panel, and a note in "Green on Black"
+# with the "&Notes" menu open.   scripts/screenshots.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/wine-env.sh
+bash scripts/setup.sh
+cmake --preset windows >/dev/null
+cmake --build build/windows -j"$(nproc)" --target quillory
+
+work=$QY_BUILD/screens
+rm -rf "$work"
+mkdir -p "$work/app"
+c++ -std=c++17 -O1 -Iorganiser -Itests/support scripts/demobook.cpp \
+    organiser/books/bookcodec.portable.cpp -o "$work/demobook"
+"$work/demobook" "$work/app/Travel.QY"
+cp "$QY_BUILD/windows/bin/quillory.exe" "$work/app/"
+printf 'Z:%s\r\n' "$(echo "$work/app/Travel.QY" | tr / '\\')" >"$work/app/STARTUP.DAT"
+
+qy_wine_env "$QY_BUILD/wine/screens"
+mkdir -p "$WINEPREFIX"
+unset DISPLAY
+qy_start_display
+qy_make_prefix
+qy_warm_wine
+trap qy_stop_wine EXIT
+
+settings='HKCU\Software\Vaskor\Quillory 1.0'
+set_value() { qy_detached wine reg add "$settings" /v "$1" /t REG_SZ /d "$2" /f; }
+
+# Starts the organiser with a colour scheme, waits for its window.
+start()
+{
+    set_value lfHeight -13; set_value lfWidth 0; set_value lfWeight 400
+    set_value lfItalic 0; set_value lfCharSet 1; set_value lfFaceName "Courier New"
+    set_value ColorScheme "$1"; set_value xDivider 240
+    (cd "$work/app" && wine quillory.exe </dev/null >/dev/null 2>&1 &)
+    xdotool search --sync --name '^Quillory$' >/dev/null
+    sleep 2
+}
+
+stop()
+{
+    xdotool key alt+F4
+    sleep 1
+    qy_detached wineserver -k || true
+    qy_warm_wine
+}
+
+start 151
+import -display "$DISPLAY" -window root docs/screenshot.png
+stop
+
+start 152
+xdotool key Down Down Down
+sleep 0.5
+xdotool key F6
+sleep 0.3
+xdotool key alt+n
+sleep 1
+import -display "$DISPLAY" -window root docs/green-on-black-notes-menu.png
+xdotool key Escape Escape
+stop
+echo "screenshots: docs/screenshot.png docs/green-on-black-notes-menu.png"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Quillory
+# need. Installs only what is missing: when everything is there it only checks.
+set -euo pipefail
+
+packages=(
+    g++-mingw-w64-i686          # the 32-bit Windows cross compilers and windres
+    wine wine32:i386 wine64     # runs the programs and their tests
+    fonts-wine                  # Marlett, or caption buttons draw as letters
+    xvfb x11-utils              # a private display, and xdpyinfo to probe one
+    imagemagick xdotool         # screenshots, and finding the program's window
+    googletest libgtest-dev     # GoogleTest sources (Windows) and library (host)
+    libbenchmark-dev            # the codec benchmarks
+    clang libclang-rt-14-dev    # the host build with sanitizers and the fuzzer
+    cmake make                  # the build
+    zip                         # the distribution zip
+    python3                     # checks the zip's contents
+    util-linux passwd           # mount, setpriv, useradd for the test user
+)
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+installed()
+{
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+missing=()
+for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all ${#packages[@]} packages are installed"
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q "${missing[@]}" </dev/null
