@@ -29,12 +29,12 @@ trap qy_stop_wine EXIT
 settings='HKCU\Software\Vaskor\Quillory 1.0'
 set_value() { qy_detached wine reg add "$settings" /v "$1" /t REG_SZ /d "$2" /f; }
 
-# Starts the organiser with a colour scheme, waits for its window.
+# Starts the organiser with a colour scheme and a divider, waits for its window.
 start()
 {
     set_value lfHeight -13; set_value lfWidth 0; set_value lfWeight 400
     set_value lfItalic 0; set_value lfCharSet 1; set_value lfFaceName "Courier New"
-    set_value ColorScheme "$1"; set_value xDivider 240
+    set_value ColorScheme "$1"; set_value xDivider "$2"
     (cd "$work/app" && wine quillory.exe </dev/null >/dev/null 2>&1 &)
     xdotool search --sync --name '^Quillory$' >/dev/null
     sleep 2
@@ -48,11 +48,15 @@ stop()
     qy_warm_wine
 }
 
-start 151
+start 151 240
+# Open both sections, then select the book again for its information panel.
+xdotool key Down Right Down Down Down Down Right Home
+sleep 0.5
 import -display "$DISPLAY" -window root docs/screenshot.png
 stop
 
-start 152
+# The divider leaves the note's text clear of the open menu.
+start 152 400
 xdotool key Down Down Down
 sleep 0.5
 xdotool key F6
