@@ -5,7 +5,6 @@
 #include "editor/infoformat.h"
 
 #define INFO_LINE_COUNT 6
-#define FIRST_INFO_LINE_ID 8
 #define INFO_LINE_BUFFER 400
 
 static HFONT PanelFont; // made once, kept for the whole run
@@ -35,7 +34,7 @@ static LRESULT OnInfoPanelCreate(HWND window)
         InfoLines[k] =
             CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
-                            (HMENU)(INT_PTR)(FIRST_INFO_LINE_ID + k), AppInstance, NULL);
+                            (HMENU)(INT_PTR)(IDC_INFO_FIRST_LINE + k), AppInstance, NULL);
         SendMessageA(InfoLines[k], WM_SETFONT, (WPARAM)PanelFont, TRUE);
     }
     return 0;

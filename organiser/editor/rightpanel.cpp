@@ -8,10 +8,6 @@ HFONT TextBoxFont;
 HBRUSH TextBoxBrush;
 int panelWidth, panelHeight;
 
-#define RIGHT_PANEL_ID 6
-#define INFO_PANEL_ID 15
-#define TEXT_BOX_ID 4
-
 // Lines do not wrap; long lines scroll sideways.
 #define TEXT_BOX_STYLE                                                                             \
     (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | \
@@ -88,8 +84,8 @@ static void SetUpTextBox(void)
 static LRESULT OnRightPanelCreate(HWND window)
 {
     RegisterPanelClass(INFO_PANEL_CLASS, InfoPanelProc);
-    InfoPanel = CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, INFO_PANEL_ID);
-    TextBox = CreateChild(WS_EX_CLIENTEDGE, "edit", TEXT_BOX_STYLE, window, TEXT_BOX_ID);
+    InfoPanel = CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
+    TextBox = CreateChild(WS_EX_CLIENTEDGE, "edit", TEXT_BOX_STYLE, window, IDC_TEXTBOX);
     SetUpTextBox();
     return 0;
 }
@@ -171,7 +167,7 @@ static LRESULT CALLBACK RightPanelProc(HWND window, UINT message, WPARAM wParam,
 HWND CreateRightPanel(HWND owner)
 {
     RegisterPanelClass(RIGHT_PANEL_CLASS, RightPanelProc);
-    RightPanel = CreateChild(0, RIGHT_PANEL_CLASS, WS_CHILD | WS_VISIBLE, owner, RIGHT_PANEL_ID);
+    RightPanel = CreateChild(0, RIGHT_PANEL_CLASS, WS_CHILD | WS_VISIBLE, owner, IDC_RIGHTPANEL);
     ShowWindow(RightPanel, SW_SHOW);
     UpdateWindow(RightPanel);
     return RightPanel;

@@ -72,9 +72,13 @@ void SetStatusProgress(const char* prefix, const char* path)
 }
 
 // The descriptions are the string table entries numbered like the commands.
+// For a pop-up item MenuHelp loads the string numbered by the list's second
+// entry, and with 0 there it shows nothing and leaves the description of the
+// item highlighted before; a number with no string empties the text instead.
+#define NO_DESCRIPTION 0xFFFF
 LRESULT OnMenuSelect(HWND, WPARAM wParam, LPARAM lParam)
 {
-    UINT noPopupIds[2] = {0, 0};
-    MenuHelp(WM_MENUSELECT, wParam, lParam, NULL, AppInstance, StatusBar, noPopupIds);
+    UINT popupIds[2] = {0, NO_DESCRIPTION};
+    MenuHelp(WM_MENUSELECT, wParam, lParam, NULL, AppInstance, StatusBar, popupIds);
     return 0;
 }

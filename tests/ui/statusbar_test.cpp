@@ -144,6 +144,13 @@ TEST_F(OrganiserTest, MenuItemsShowTheirDescriptionInSimpleMode)
         EXPECT_TRUE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
         EXPECT_EQ(StatusText(), c.description); // part 0 is the simple text meanwhile
     }
+    // A pop-up item ("C&olors", by its position in "&Notes") has no description either.
+    HighlightMenuItem(CMD_FONT);
+    ASSERT_EQ(StatusText(), "Changes font for Textbox");
+    SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(MENU_POS_COLORS, MF_POPUP | MF_HILITE),
+                 (LPARAM)GetSubMenu(GetMenu(MainWindow), MENU_POS_NOTES));
+    EXPECT_TRUE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(StatusText(), "") << "a pop-up item";
     // The menu closing brings the normal text back.
     EXPECT_EQ(SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0), 0);
     EXPECT_FALSE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
