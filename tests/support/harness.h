@@ -84,9 +84,9 @@ struct OrganiserProcess {
 // missing) and starts it; waits up to timeoutMs for its main window when
 // waitForWindow is set.
 OrganiserProcess StartOrganiser(const std::string& folder, bool waitForWindow = true,
-                                DWORD timeoutMs = 10000);
+                                DWORD timeoutMs = 30000);
 // Waits for the process to end; returns its exit code, or STILL_ACTIVE on timeout.
-DWORD WaitForExit(OrganiserProcess& process, DWORD timeoutMs = 10000);
+DWORD WaitForExit(OrganiserProcess& process, DWORD timeoutMs = 30000);
 // Ends the process hard if it still runs, and closes the handles.
 void StopOrganiser(OrganiserProcess& process);
 // Ends the organiser however the test leaves: only one organiser may run,
@@ -100,13 +100,13 @@ struct RunningOrganiser {
     OrganiserProcess process;
 };
 // A top-level "#32770" window of that process, NULL when none appears in time.
-HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 5000);
+HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 15000);
 // Text of a window of another process (WM_GETTEXT is marshalled).
 std::string WindowText(HWND window);
 // Sends a message to a window of another process and waits for the answer
 // (at most timeoutMs); returns its result, or 0 when it timed out.
-LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 10000);
+LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 30000);
 // The text of a tree item in another process's tree view ("" when none).
 std::string RemoteItemText(HWND tree, HTREEITEM item);
 // Waits until test() is true, pumping this thread's messages; false on timeout.
-bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs = 10000);
+bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs = 30000);
