@@ -43,15 +43,6 @@ bool DecodeTree(std::string bytes, std::string* name, std::string* description,
     return true;
 }
 
-HWND ChildOf(HWND parent, const char* className)
-{
-    HWND found = FindWindowExA(parent, NULL, className, NULL);
-    for (HWND child = FindWindowExA(parent, NULL, NULL, NULL); !found && child;
-         child = FindWindowExA(parent, child, NULL, NULL))
-        found = ChildOf(child, className);
-    return found;
-}
-
 // Replaces the whole text, as a user who selects all and types does.
 void TypeInto(HWND edit, const char* text)
 {
@@ -75,8 +66,8 @@ TEST(NewUser, BuildsABookAndFindsItOnDiskAfterQuitting)
     RunningOrganiser running(StartOrganiser(folder));
     OrganiserProcess& organiser = running.process;
     ASSERT_TRUE(organiser.window) << "the organiser did not open its window";
-    HWND tree = ChildOf(organiser.window, "SysTreeView32");
-    HWND textBox = ChildOf(organiser.window, "Edit");
+    HWND tree = FindChildWindow(organiser.window, "SysTreeView32");
+    HWND textBox = FindChildWindow(organiser.window, "Edit");
     ASSERT_TRUE(tree && textBox);
 
     // Create new book, answering the Save As dialog with a name without extension.

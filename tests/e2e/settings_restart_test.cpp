@@ -35,15 +35,6 @@ std::string StoredValue(const char* name)
     return result == ERROR_SUCCESS ? text : "<missing>";
 }
 
-HWND ChildOf(HWND parent, const char* className)
-{
-    HWND found = FindWindowExA(parent, NULL, className, NULL);
-    for (HWND child = FindWindowExA(parent, NULL, NULL, NULL); !found && child;
-         child = FindWindowExA(parent, child, NULL, NULL))
-        found = ChildOf(child, className);
-    return found;
-}
-
 // The colour on screen just inside the bottom right corner of a window, where
 // no text is drawn.
 COLORREF CornerColour(HWND window)
@@ -70,7 +61,7 @@ struct Organiser : RunningOrganiser {
     HWND TextBox() const
     {
         HWND found = NULL;
-        WaitUntil([&] { return (found = ChildOf(process.window, "Edit")) != NULL; }, 5000);
+        WaitUntil([&] { return (found = FindChildWindow(process.window, "Edit")) != NULL; }, 5000);
         return found;
     }
     void CloseAndWait()

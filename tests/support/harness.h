@@ -101,6 +101,9 @@ struct RunningOrganiser {
 };
 // A top-level "#32770" window of that process, NULL when none appears in time.
 HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 15000);
+// The first window of the class below parent, at any depth (also across
+// processes), NULL when there is none.
+HWND FindChildWindow(HWND parent, const char* className);
 // Text of a window of another process (WM_GETTEXT is marshalled).
 std::string WindowText(HWND window);
 // Sends a message to a window of another process and waits for the answer

@@ -105,6 +105,15 @@ HWND FindProcessDialog(DWORD processId, DWORD timeoutMs)
     return WaitForWindowOf(processId, "#32770", timeoutMs);
 }
 
+HWND FindChildWindow(HWND parent, const char* className)
+{
+    HWND found = FindWindowExA(parent, NULL, className, NULL);
+    for (HWND child = FindWindowExA(parent, NULL, NULL, NULL); !found && child;
+         child = FindWindowExA(parent, child, NULL, NULL))
+        found = FindChildWindow(child, className);
+    return found;
+}
+
 std::string WindowText(HWND window)
 {
     char text[2048] = "";
