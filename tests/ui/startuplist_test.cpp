@@ -103,6 +103,27 @@ TEST_F(StartupListTest, AMissingOrDamagedBookIsSkippedSilently)
     EXPECT_TRUE(answerer.shown.empty());
 }
 
+// The quiet load keeps the password prompt and its complaint about a wrong
+// password; the book opens once the right one is typed.
+TEST_F(StartupListTest, AProtectedBookAsksForItsPasswordAndReportsAWrongOne)
+{
+    std::string locked = folder + "\\locked.QY";
+    WriteBook(locked, SampleBook("Locked"), "secret");
+    DialogAnswerer answerer;
+    answerer.Handle(TypePassword("guess"));
+    answerer.Press(IDOK);
+    answerer.Handle(TypePassword("secret"));
+    EXPECT_TRUE(LoadList(locked + "\r\n" + b + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Beta", "Locked"}));
+    ASSERT_EQ(answerer.shown.size(), 3u);
+    EXPECT_EQ(answerer.shown[0].caption, "Password");
+    EXPECT_EQ(answerer.shown[1].text, "File: " + locked + "\n\nPassword is incorrect!");
+    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONERROR);
+    EXPECT_EQ(answerer.shown[2].caption, "Password");
+    EXPECT_EQ(answerer.unanswered, 0);
+}
+
 TEST_F(StartupListTest, NoListOpensNothing)
 {
     ASSERT_FALSE(FileExists(ListPath()));
