@@ -20,7 +20,11 @@ bool MakeTempCopy(const char* path, char tempName[MAX_PATH])
 {
     char folder[MAX_PATH];
     tempName[0] = 0;
-    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "QY", 0, tempName)) {
+    // A folder name too long for the buffer is reported by its length alone,
+    // with nothing written into the buffer.
+    DWORD folderLength = GetTempPathA(MAX_PATH, folder);
+    if (folderLength == 0 || folderLength >= MAX_PATH ||
+        !GetTempFileNameA(folder, "QY", 0, tempName)) {
         tempName[0] = 0;
         return false;
     }

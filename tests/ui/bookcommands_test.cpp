@@ -203,7 +203,11 @@ TEST_F(BookCommandsTest, SaveAllWithNothingModifiedWritesNothing)
     ExpectFileIs(path, bytes);
 }
 
-TEST_F(BookCommandsTest, SaveAllStopsAtTheFirstBookThatCannotBeWritten)
+// Three modified books; the second fails its write test, so only the first
+// is saved. blockSecond makes the second file unwritable and returns false
+// when it cannot for this user; unblock undoes it.
+void ExpectSaveAllStopsAtTheSecond(const std::function<bool(const std::string&)>& blockSecond,
+                                   const std::function<void()>& unblock)
 {
     std::string folder = TestFolder();
     const char* names[] = {"A first", "B second", "C third"};
@@ -215,26 +219,75 @@ TEST_F(BookCommandsTest, SaveAllStopsAtTheFirstBookThatCannotBeWritten)
         items[i] = AddTreeBook(SampleBook(names[i]), paths[i]);
         BookOf(items[i])->modified = 1;
     }
-    MakeReadOnly(paths[1]);
-    if (!ReadOnlyRefusesWrites(paths[1])) {
-        MakeWritable(paths[1]);
+    if (!blockSecond(paths[1]))
         GTEST_SKIP() << "this user can write read-only files (root under Wine)";
-    }
     DialogAnswerer answerer;
     answerer.Press(IDOK);
     SaveAllBooks(MainWindow);
-    MakeWritable(paths[1]);
+    unblock();
     ASSERT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(answerer.shown[0].text, Format("Can't write to file:\n%s", paths[1]));
     EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
     EXPECT_EQ(BookOf(items[0])->modified, 0);
-    EXPECT_TRUE(TreeBook(items[0]) == SampleBook(names[0]));
-    EXPECT_EQ(ReadWholeFile(paths[0]).size(), BookOf(items[0])->fileSize);
+    std::string saved = ReadWholeFile(paths[0]);
+    std::vector<uint8_t> image(saved.begin(), saved.end());
+    MemoryBook written;
+    ASSERT_EQ(DecodeMemoryBook(image, PasswordKey{}, &written), Decoded::Book);
+    EXPECT_TRUE(written == SampleBook(names[0]));
+    EXPECT_EQ(saved.size(), BookOf(items[0])->fileSize);
     for (int i : {1, 2}) {
         EXPECT_EQ(BookOf(items[i])->modified, 1);
         ExpectFileIs(paths[i], bytes[i]);
     }
     EXPECT_TRUE(TempCopies().empty());
+}
+
+TEST_F(BookCommandsTest, SaveAllStopsAtAReadOnlyBook)
+{
+    std::string second;
+    ExpectSaveAllStopsAtTheSecond(
+        [&](const std::string& path) {
+            second = path;
+            MakeReadOnly(path);
+            if (ReadOnlyRefusesWrites(path))
+                return true;
+            MakeWritable(path);
+            return false;
+        },
+        [&] { MakeWritable(second); });
+}
+
+// Held open by another program, the file fails the write test for every
+// user, root included.
+TEST_F(BookCommandsTest, SaveAllStopsAtABookHeldOpenElsewhere)
+{
+    HANDLE held = INVALID_HANDLE_VALUE;
+    ExpectSaveAllStopsAtTheSecond(
+        [&](const std::string& path) {
+            held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            return held != INVALID_HANDLE_VALUE;
+        },
+        [&] { CloseHandle(held); });
+}
+
+// Typing in a book's description shows it modified at the key release, and
+// saving all shows it saved again.
+TEST_F(BookCommandsTest, InformationPanelFollowsTheModifiedFlagThroughASave)
+{
+    std::string path = TestFolder() + "\\typed.qy";
+    WriteBook(path, SampleBook());
+    ASSERT_TRUE(LoadBook(path.c_str(), true));
+    HWND modifiedLine = GetDlgItem(InfoPanel, IDC_INFO_FIRST_LINE + 2);
+    ASSERT_EQ(WindowText(modifiedLine), "Modified: No");
+    SetFocus(TextBox);
+    SendMessageA(TextBox, WM_CHAR, 'x', 1);
+    SendMessageA(TextBox, WM_KEYUP, 'X', 0xC0000001);
+    EXPECT_EQ(WindowText(modifiedLine), "Modified: Yes");
+    DialogAnswerer answerer;
+    SaveAllBooks(MainWindow);
+    EXPECT_TRUE(answerer.shown.empty());
+    EXPECT_EQ(WindowText(modifiedLine), "Modified: No");
+    EXPECT_EQ(BookOf(SelectedItem())->description, std::string("xAbout the sample"));
 }
 
 // --- Save book as ------------------------------------------------------------------------
