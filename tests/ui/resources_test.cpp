@@ -267,7 +267,7 @@ INT_PTR CALLBACK KeepDialog(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG;
 }
 
-struct ControlSpec {
+struct ControlLayout {
     int id;
     const char* className;
     const char* text;
@@ -275,17 +275,17 @@ struct ControlSpec {
     RECT units;  // x, y, width, height in dialog units
 };
 
-struct DialogSpec {
+struct DialogLayout {
     int resource;
     const char* caption;
     SIZE units;
-    std::vector<ControlSpec> controls; // in template order
+    std::vector<ControlLayout> controls; // in template order
 };
 
 const DWORD kPasswordEdit = ES_LEFT | ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP;
 const DWORD kCheckBox = BS_CHECKBOX | WS_TABSTOP;
 
-const DialogSpec kDialogs[] = {
+const DialogLayout kDialogs[] = {
     {IDD_PASSWORD_PROMPT,
      "Password",
      {240, 108},
@@ -341,12 +341,12 @@ RECT UnitsToPixels(HWND dialog, RECT units)
 
 TEST(DialogResources, PasswordDialogsCarryTheirControlsInTemplateOrder)
 {
-    for (const DialogSpec& spec : kDialogs) {
-        SCOPED_TRACE("dialog " + std::to_string(spec.resource));
+    for (const DialogLayout& layout : kDialogs) {
+        SCOPED_TRACE("dialog " + std::to_string(layout.resource));
         HWND dialog =
-            CreateDialogParamA(Instance(), MAKEINTRESOURCEA(spec.resource), NULL, KeepDialog, 0);
+            CreateDialogParamA(Instance(), MAKEINTRESOURCEA(layout.resource), NULL, KeepDialog, 0);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(WindowText(dialog), spec.caption);
+        EXPECT_EQ(WindowText(dialog), layout.caption);
         const DWORD frame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
         EXPECT_EQ(GetWindowLongA(dialog, GWL_STYLE) & frame, frame);
 
@@ -355,12 +355,12 @@ TEST(DialogResources, PasswordDialogsCarryTheirControlsInTemplateOrder)
         EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
         RECT client{};
         GetClientRect(dialog, &client);
-        RECT size = UnitsToPixels(dialog, {0, 0, spec.units.cx, spec.units.cy});
+        RECT size = UnitsToPixels(dialog, {0, 0, layout.units.cx, layout.units.cy});
         EXPECT_EQ(client.right, size.right);
         EXPECT_EQ(client.bottom, size.bottom);
 
         HWND control = GetWindow(dialog, GW_CHILD);
-        for (const ControlSpec& c : spec.controls) {
+        for (const ControlLayout& c : layout.controls) {
             SCOPED_TRACE("control " + std::to_string(c.id));
             ASSERT_NE(control, nullptr);
             EXPECT_EQ(GetDlgCtrlID(control), c.id);
