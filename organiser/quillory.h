@@ -81,6 +81,7 @@ void LayoutMainWindow(int width, int height);
 int MeasureToolbarHeight(void); // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
 int StatusBarHeight(void);       // height of StatusBar's window rectangle
 void RestoreSavedFocus(void); // SavedFocus if it is TreeControl or TextBox, else TreeControl
+LRESULT PaintNothing(HWND window); // BeginPaint and EndPaint only
 
 // ---------------------------------------------------------------------------
 // shell/toolbar.cpp
@@ -132,14 +133,7 @@ LRESULT OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam);
 // ---------------------------------------------------------------------------
 // shell/settings.cpp (checks in shell/settingscheck.portable.cpp)
 // ---------------------------------------------------------------------------
-struct FontSettingsRecord {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfWeight;
-    LONG lfItalic;
-    LONG lfCharSet;
-    char lfFaceName[32];
-};
+#include "shell/settingscheck.h"
 extern FontSettingsRecord FontSettings;
 extern int ColorScheme;
 extern int xDivider;

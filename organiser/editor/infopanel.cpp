@@ -47,14 +47,6 @@ static LRESULT OnInfoPanelSize(LPARAM lParam)
     return 0;
 }
 
-static LRESULT OnInfoPanelPaint(HWND window)
-{
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
-    return 0;
-}
-
 LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -63,7 +55,7 @@ LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_SIZE:
         return OnInfoPanelSize(lParam);
     case WM_PAINT:
-        return OnInfoPanelPaint(window);
+        return PaintNothing(window);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

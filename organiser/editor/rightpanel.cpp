@@ -98,14 +98,6 @@ static LRESULT OnRightPanelSize(LPARAM lParam)
     return 0;
 }
 
-static LRESULT OnRightPanelPaint(HWND window)
-{
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
-    return 0;
-}
-
 static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     if ((HWND)lParam != TextBox)
@@ -154,7 +146,7 @@ static LRESULT CALLBACK RightPanelProc(HWND window, UINT message, WPARAM wParam,
     case WM_SIZE:
         return OnRightPanelSize(lParam);
     case WM_PAINT:
-        return OnRightPanelPaint(window);
+        return PaintNothing(window);
     case WM_COMMAND:
         return OnRightPanelCommand(window, wParam, lParam);
     case WM_CTLCOLOREDIT:

@@ -120,7 +120,8 @@ static LRESULT OnMainActivate(WPARAM wParam)
     return 0;
 }
 
-static LRESULT OnMainPaint(HWND window)
+// The main window, RightPanel and InfoPanel draw nothing of their own.
+LRESULT PaintNothing(HWND window)
 {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
@@ -153,7 +154,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_ACTIVATE:
         return OnMainActivate(wParam);
     case WM_PAINT:
-        return OnMainPaint(window);
+        return PaintNothing(window);
     case WM_NOTIFY:
         return OnMainNotify(window, wParam, lParam);
     case WM_KEYDOWN:

@@ -39,12 +39,7 @@ bool LoadSettings(void)
     SettingsValues values;
     if (!CheckStoredSettings(textOf, GetSystemMetrics(SM_CXSCREEN), &values))
         return false;
-    FontSettings.lfHeight = values.lfHeight;
-    FontSettings.lfWidth = values.lfWidth;
-    FontSettings.lfWeight = values.lfWeight;
-    FontSettings.lfItalic = values.lfItalic;
-    FontSettings.lfCharSet = values.lfCharSet;
-    memcpy(FontSettings.lfFaceName, values.lfFaceName, sizeof FontSettings.lfFaceName);
+    FontSettings = values.font;
     stagedColorScheme = values.colorScheme;
     stagedDivider = values.xDivider;
     return true;
@@ -58,12 +53,7 @@ void SaveSettings(void)
                         KEY_WRITE, NULL, &key, NULL) != ERROR_SUCCESS)
         return;
     SettingsValues values;
-    values.lfHeight = FontSettings.lfHeight;
-    values.lfWidth = FontSettings.lfWidth;
-    values.lfWeight = FontSettings.lfWeight;
-    values.lfItalic = FontSettings.lfItalic;
-    values.lfCharSet = FontSettings.lfCharSet;
-    memcpy(values.lfFaceName, FontSettings.lfFaceName, sizeof values.lfFaceName);
+    values.font = FontSettings;
     values.colorScheme = ColorScheme;
     values.xDivider = xDivider;
     static char texts[SETTING_COUNT][SETTING_TEXT_SIZE];

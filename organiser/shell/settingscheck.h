@@ -23,13 +23,19 @@ extern const char* const SettingNames[SETTING_COUNT]; // "lfHeight" .. "xDivider
 #define FACE_NAME_SIZE 32     // at most 31 characters and a terminator
 #define DIVIDER_MARGIN 25     // the divider keeps this far from both screen edges
 
-struct SettingsValues {
+// The text box font as the settings keep it; the byte fields of the font are
+// held as 32-bit values.
+struct FontSettingsRecord {
     int32_t lfHeight;
     int32_t lfWidth;
     int32_t lfWeight;
     int32_t lfItalic;
     int32_t lfCharSet;
     char lfFaceName[FACE_NAME_SIZE];
+};
+
+struct SettingsValues {
+    FontSettingsRecord font;
     int32_t colorScheme;
     int32_t xDivider;
 };

@@ -19,12 +19,12 @@ bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth
     if (divider < DIVIDER_MARGIN || divider > screenWidth - DIVIDER_MARGIN)
         return false;
 
-    values->lfHeight = atoi(texts[SETTING_HEIGHT]);
-    values->lfWidth = atoi(texts[SETTING_WIDTH]);
-    values->lfWeight = atoi(texts[SETTING_WEIGHT]);
-    values->lfItalic = atoi(texts[SETTING_ITALIC]);
-    values->lfCharSet = atoi(texts[SETTING_CHARSET]);
-    memcpy(values->lfFaceName, texts[SETTING_FACE_NAME], faceLength + 1);
+    values->font.lfHeight = atoi(texts[SETTING_HEIGHT]);
+    values->font.lfWidth = atoi(texts[SETTING_WIDTH]);
+    values->font.lfWeight = atoi(texts[SETTING_WEIGHT]);
+    values->font.lfItalic = atoi(texts[SETTING_ITALIC]);
+    values->font.lfCharSet = atoi(texts[SETTING_CHARSET]);
+    memcpy(values->font.lfFaceName, texts[SETTING_FACE_NAME], faceLength + 1);
     values->colorScheme = atoi(texts[SETTING_COLOR_SCHEME]);
     values->xDivider = divider;
     return true;
@@ -33,12 +33,12 @@ bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth
 void FormatSettings(const SettingsValues& values, char texts[SETTING_COUNT][SETTING_TEXT_SIZE])
 {
     const int32_t numbers[SETTING_COUNT] = {
-        values.lfHeight,  values.lfWidth,        values.lfWeight,    values.lfItalic,
-        values.lfCharSet, 0 /* the face name */, values.colorScheme, values.xDivider};
+        values.font.lfHeight,  values.font.lfWidth,   values.font.lfWeight, values.font.lfItalic,
+        values.font.lfCharSet, 0 /* the face name */, values.colorScheme,   values.xDivider};
     for (int index = 0; index < SETTING_COUNT; ++index) {
         if (index == SETTING_FACE_NAME)
             snprintf(texts[index], SETTING_TEXT_SIZE, "%.*s", FACE_NAME_SIZE - 1,
-                     values.lfFaceName);
+                     values.font.lfFaceName);
         else
             snprintf(texts[index], SETTING_TEXT_SIZE, "%ld", static_cast<long>(numbers[index]));
     }

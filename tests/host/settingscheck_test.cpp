@@ -68,12 +68,12 @@ TEST(CheckStoredSettings, ReadsEveryValue)
     texts.text[SETTING_DIVIDER] = "300";
     SettingsValues values{};
     ASSERT_TRUE(CheckStoredSettings(texts.Get(), kScreenWidth, &values));
-    EXPECT_EQ(values.lfHeight, -13);
-    EXPECT_EQ(values.lfWidth, 7);
-    EXPECT_EQ(values.lfWeight, 700);
-    EXPECT_EQ(values.lfItalic, 1);
-    EXPECT_EQ(values.lfCharSet, 238);
-    EXPECT_STREQ(values.lfFaceName, "Lucida Console");
+    EXPECT_EQ(values.font.lfHeight, -13);
+    EXPECT_EQ(values.font.lfWidth, 7);
+    EXPECT_EQ(values.font.lfWeight, 700);
+    EXPECT_EQ(values.font.lfItalic, 1);
+    EXPECT_EQ(values.font.lfCharSet, 238);
+    EXPECT_STREQ(values.font.lfFaceName, "Lucida Console");
     EXPECT_EQ(values.colorScheme, 152);
     EXPECT_EQ(values.xDivider, 300);
 }
@@ -94,7 +94,7 @@ TEST(CheckStoredSettings, NumbersReadAsAtoiReadsThem)
         texts.text[SETTING_HEIGHT] = c.stored;
         SettingsValues values{};
         ASSERT_TRUE(CheckStoredSettings(texts.Get(), kScreenWidth, &values)) << c.stored;
-        EXPECT_EQ(values.lfHeight, c.read) << c.stored;
+        EXPECT_EQ(values.font.lfHeight, c.read) << c.stored;
     }
 }
 
@@ -103,14 +103,14 @@ TEST(CheckStoredSettings, RefusalLeavesTheValuesAlone)
     StoredTexts texts;
     texts.text[SETTING_DIVIDER] = "24";
     SettingsValues values{};
-    values.lfHeight = 99;
+    values.font.lfHeight = 99;
     EXPECT_FALSE(CheckStoredSettings(texts.Get(), kScreenWidth, &values));
-    EXPECT_EQ(values.lfHeight, 99);
+    EXPECT_EQ(values.font.lfHeight, 99);
 }
 
 TEST(FormatSettings, WritesWhatTheCheckReadsBack)
 {
-    SettingsValues values{-13, 0, 700, 1, 238, "Courier New", 152, 20};
+    SettingsValues values{{-13, 0, 700, 1, 238, "Courier New"}, 152, 20};
     char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
     const char* expected[SETTING_COUNT] = {"-13", "0",           "700", "1",
@@ -122,7 +122,7 @@ TEST(FormatSettings, WritesWhatTheCheckReadsBack)
 TEST(FormatSettings, FaceNameWithoutTerminatorIsCutAt31)
 {
     SettingsValues values{};
-    memset(values.lfFaceName, 'F', sizeof values.lfFaceName);
+    memset(values.font.lfFaceName, 'F', sizeof values.font.lfFaceName);
     char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
     EXPECT_EQ(std::string(texts[SETTING_FACE_NAME]), std::string(31, 'F'));

@@ -44,6 +44,28 @@ void DiscardAllBooks()
     }
 }
 
+std::string StatusText()
+{
+    char text[1024] = "";
+    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    return text;
+}
+
+std::vector<std::string> BookTitles()
+{
+    std::vector<std::string> titles;
+    char text[TITLE_BUFFER];
+    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
+        if (ItemTitle(item, text))
+            titles.push_back(text);
+    return titles;
+}
+
+std::string ListPath()
+{
+    return ProgramFolderPath(STARTUP_FILE);
+}
+
 HTREEITEM AddBook(const char* title, const char* description, const char* path)
 {
     PasswordKey key{};

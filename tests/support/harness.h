@@ -27,6 +27,12 @@ void PumpMessages();
 void ResetOrganiserState();
 // Removes every open book (records and items) without a question.
 void DiscardAllBooks();
+// The text of StatusBar's part 0.
+std::string StatusText();
+// The titles of the open books, top to bottom.
+std::vector<std::string> BookTitles();
+// Where the start-up list of the program under test lies.
+std::string ListPath();
 // Puts a book straight into TreeControl (no file), sorted among the books.
 HTREEITEM AddBook(const char* title, const char* description = "",
                   const char* path = "C:\\book.QY");

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string ListPath()
-{
-    return ProgramFolderPath(STARTUP_FILE);
-}
-
 bool SettingsKeyExists()
 {
     HKEY key;
@@ -26,16 +21,6 @@ bool Posted(HWND window, UINT message)
 {
     MSG found;
     return PeekMessageA(&found, window, message, message, PM_REMOVE) != 0;
-}
-
-std::vector<std::string> BookTitles()
-{
-    std::vector<std::string> titles;
-    char text[TITLE_BUFFER];
-    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
-        if (ItemTitle(item, text))
-            titles.push_back(text);
-    return titles;
 }
 
 // The settings key is removed before each test so that a save shows.

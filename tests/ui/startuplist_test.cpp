@@ -8,28 +8,6 @@
 
 namespace {
 
-std::string ListPath()
-{
-    return ProgramFolderPath(STARTUP_FILE);
-}
-
-std::vector<std::string> BookTitles()
-{
-    std::vector<std::string> titles;
-    char text[TITLE_BUFFER];
-    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
-        if (ItemTitle(item, text))
-            titles.push_back(text);
-    return titles;
-}
-
-std::string StatusText()
-{
-    char text[300] = "";
-    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
-    return text;
-}
-
 class StartupListTest : public OrganiserTest {
   protected:
     void SetUp() override

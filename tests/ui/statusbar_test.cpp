@@ -4,13 +4,6 @@
 
 namespace {
 
-std::string StatusText()
-{
-    char text[1024] = "";
-    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
-    return text;
-}
-
 void Select(HTREEITEM item)
 {
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);

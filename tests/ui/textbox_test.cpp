@@ -61,13 +61,6 @@ void ReleaseKey()
     SendMessageA(TextBox, WM_KEYUP, 'X', 0xC0000001);
 }
 
-std::string StatusText()
-{
-    char text[512] = "";
-    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
-    return text;
-}
-
 std::string LineText(int id)
 {
     char text[512] = "";

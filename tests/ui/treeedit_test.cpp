@@ -33,13 +33,6 @@ void RenameTo(HTREEITEM item, const char* text)
     PumpMessages();
 }
 
-std::string StatusText()
-{
-    char text[512] = "";
-    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
-    return text;
-}
-
 POINT ItemCentre(HTREEITEM item)
 {
     RECT rect = {};
