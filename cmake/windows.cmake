@@ -84,3 +84,17 @@ function(qy_wine_tests kind)
 endfunction()
 qy_wine_tests(ui)
 qy_wine_tests(e2e)
+
+# Benchmarks that run under Wine: each tests/bench/<name>.winbench.cpp is a
+# program of its own with the organiser's code and the test library, built
+# with everything else and run by its scripts/bench-*.sh. They are no tests.
+file(GLOB QY_WINE_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/bench/*.winbench.cpp)
+foreach(source ${QY_WINE_BENCHES})
+  get_filename_component(name ${source} NAME_WE)
+  set(target bench_${name})
+  add_executable(${target} ${source} $<TARGET_OBJECTS:qy_resources>)
+  target_compile_options(${target} PRIVATE ${QY_WARNINGS})
+  target_link_libraries(${target} PRIVATE qy_testsupport)
+  target_link_options(${target} PRIVATE ${QY_LINK_STATIC})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()

@@ -31,25 +31,6 @@ static void Complain(bool quiet, UINT flags, const char* format)
     }
 }
 
-static HTREEITEM InsertEntry(HTREEITEM parent, const EntryView& entry)
-{
-    NodeRecord* record = NewNodeRecord(NULL, entry.kind, entry.text[0] ? entry.text : NULL);
-    if (!record) {
-        return NULL;
-    }
-    bool section = entry.kind == KIND_SECTION;
-    HTREEITEM item = InsertTreeItem(TreeControl, parent, TVI_LAST,
-                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                    entry.title, section ? 2 : 4, section ? 3 : 5, (LPARAM)record);
-    if (!item) {
-        free(record->text);
-        free(record);
-        return NULL;
-    }
-    record->item = item;
-    return item;
-}
-
 // A hostile file may nest sections very deep: the walk keeps its own stack
 // of enclosing items instead of recursing on the thread's stack.
 bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry)
@@ -60,7 +41,7 @@ bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry)
     size_t depth;
     while (NextEntry(&walk, &view, &depth)) {
         parents.resize(depth + 1);
-        HTREEITEM item = InsertEntry(parents[depth], view);
+        HTREEITEM item = InsertNodeItem(parents[depth], view.kind, view.title, view.text);
         if (!item) {
             return false;
         }

@@ -99,7 +99,11 @@
 #define IDC_PROMPT_FILE 104
 #define IDC_PROMPT_FRAME 105
 
-// --- dialogs of later steps -------------------------------------------------
+// --- dialog 2: destination of a move or copy (destination.rc) ---------------
 #define IDD_DESTINATION 2
+
+// --- dialog 3: search across books (search.rc) ---------------------------------
 #define IDD_SEARCH 3
+
+// --- dialog 6: the About box (about.rc) -----------------------------------------
 #define IDD_ABOUT 6

@@ -9,15 +9,13 @@ struct NewItemConstants {
     NodeKind kind;
     const char* text;
     const char* title;
-    int image;
-    int selectedImage;
 };
 
 enum NewItemChoice { NEW_SECTION, NEW_NOTE };
 
 static const NewItemConstants NewItemTable[] = {
-    {KIND_SECTION, "Section description", "New section", 2, 3},
-    {KIND_NOTE, "Note text", "New note", 4, 5},
+    {KIND_SECTION, "Section description", "New section"},
+    {KIND_NOTE, "Note text", "New note"},
 };
 
 // Adds the item as the last child of the selected book or section, sorts it
@@ -31,22 +29,11 @@ static void AddNewItem(NewItemChoice choice)
     NodeRecord* parentRecord = ItemRecord(parent);
     CommitTextBox();
     if (parentRecord && parentRecord->kind != KIND_NOTE) {
-        NodeRecord* record = NewNodeRecord(NULL, constants.kind, constants.text);
-        if (record) {
-            HTREEITEM item = InsertTreeItem(
-                TreeControl, parent, TVI_LAST,
-                TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, constants.title,
-                constants.image, constants.selectedImage, reinterpret_cast<LPARAM>(record));
-            if (item) {
-                record->item = item;
-                SortChildren(TreeControl, parent);
-                SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET,
-                             reinterpret_cast<LPARAM>(item));
-                MarkBookModified(item);
-            } else {
-                free(record->text);
-                free(record);
-            }
+        HTREEITEM item = InsertNodeItem(parent, constants.kind, constants.title, constants.text);
+        if (item) {
+            SortChildren(TreeControl, parent);
+            SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+            MarkBookModified(item);
         }
     }
     SetFocus(TreeControl);

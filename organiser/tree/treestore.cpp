@@ -122,7 +122,7 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     TVINSERTSTRUCTA insert =
         InsertRequest(TVI_ROOT, TVI_LAST,
                       TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
-                      title, 0, 1, reinterpret_cast<LPARAM>(record));
+                      title, IMAGE_BOOK, IMAGE_BOOK_OPEN, reinterpret_cast<LPARAM>(record));
     insert.item.cChildren = 0;
     HTREEITEM item = SendInsert(TreeControl, insert);
     if (!item) {
@@ -164,6 +164,30 @@ NodeRecord* NewNodeRecord(HTREEITEM item, NodeKind kind, const char* text)
         }
     }
     return record;
+}
+
+static const int KindImages[][2] = {
+    {IMAGE_BOOK, IMAGE_BOOK_OPEN},
+    {IMAGE_SECTION, IMAGE_SECTION_OPEN},
+    {IMAGE_NOTE, IMAGE_NOTE_OPEN},
+};
+
+HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
+{
+    NodeRecord* record = NewNodeRecord(NULL, kind, text && *text ? text : NULL);
+    if (!record)
+        return NULL;
+    const int* images = KindImages[kind == KIND_SECTION ? 1 : 2];
+    HTREEITEM item = InsertTreeItem(TreeControl, parent, TVI_LAST,
+                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+                                    title, images[0], images[1], reinterpret_cast<LPARAM>(record));
+    if (!item) {
+        free(record->text);
+        free(record);
+        return NULL;
+    }
+    record->item = item;
+    return item;
 }
 
 // --- freeing ---------------------------------------------------------------
@@ -293,4 +317,36 @@ int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM)
     int order = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, firstTitle,
                                -1, secondTitle, -1);
     return order == CSTR_GREATER_THAN ? 1 : -1;
+}
+
+// --- the books as records ---------------------------------------------------------
+
+static NodeRecord* RecordAt(HTREEITEM item)
+{
+    return item ? ItemRecord(item) : NULL;
+}
+
+NodeRecord* FirstBookRecord(void)
+{
+    return RecordAt(NextItem(NULL, TVGN_ROOT));
+}
+
+NodeRecord* FirstChildRecord(const NodeRecord* record)
+{
+    return RecordAt(NextItem(record->item, TVGN_CHILD));
+}
+
+NodeRecord* NextSiblingRecord(const NodeRecord* record)
+{
+    return RecordAt(NextItem(record->item, TVGN_NEXT));
+}
+
+NodeRecord* ParentRecord(const NodeRecord* record)
+{
+    return RecordAt(NextItem(record->item, TVGN_PARENT));
+}
+
+void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
+{
+    ItemTitle(record->item, title);
 }

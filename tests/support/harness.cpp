@@ -79,14 +79,7 @@ HTREEITEM AddBook(const char* title, const char* description, const char* path)
 
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
 {
-    NodeRecord* record = NewNodeRecord(NULL, kind, *text ? text : NULL);
-    int image = kind == KIND_SECTION ? 2 : 4;
-    HTREEITEM item = InsertTreeItem(TreeControl, parent, TVI_LAST,
-                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                    title, image, image + 1, (LPARAM)record);
-    if (record)
-        record->item = item;
-    return item;
+    return InsertNodeItem(parent, kind, title, text);
 }
 
 void OrganiserTest::SetUp()

@@ -1,0 +1,68 @@
+// What the book files subsystem offers the rest of the organiser: loading,
+// saving through a safe replace, and the book commands with their helpers.
+#pragma once
+
+#include "books/bookcodec.h"
+
+// ---------------------------------------------------------------------------
+// books/loader.cpp and books/passwordprompt.cpp
+// ---------------------------------------------------------------------------
+bool LoadBook(const char* path, bool quiet);
+// False when memory for an item or record could not be had; the items made
+// so far stay under parent.
+bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry);
+// Size and local last-write time of an open file.
+bool ReadFileFacts(HANDLE file, DWORD* size, SYSTEMTIME* savedTime);
+
+struct PasswordRequest {
+    char path[MAX_PATH];
+    BYTE key[kKeySize];
+};
+INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
+// "Mask password" of both password dialogs: toggles the mark and the masking.
+void ToggleMask(HWND dialog, int checkBoxId, int editId);
+
+// ---------------------------------------------------------------------------
+// books/saver.cpp and books/safereplace.cpp
+// ---------------------------------------------------------------------------
+enum SaveResult { Saved = 1, CannotCreate = 0, NoMemory = 2, WriteFailed = -1 };
+
+// The message texts each caller uses for the outcomes of a save.
+struct SaveMessages {
+    const char* writeTestFailed;
+    const char* tempCopyFailed;
+    const char* cannotCreate;
+    const char* writeFailed;
+    const char* noMemory;
+};
+extern const SaveMessages CloseBookMessages, SaveAllMessages;
+
+SaveResult SaveBook(HTREEITEM bookItem);
+bool CanOpenForWriting(const char* path);
+bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
+bool RestoreTempCopy(const char* tempName, const char* path);
+void RefreshFileFacts(BookRecord* record);
+bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages);
+// The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
+void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
+                    const char* bookName);
+
+// ---------------------------------------------------------------------------
+// books/bookcommands.cpp, books/setpassword.cpp, books/bookhelpers.cpp
+// ---------------------------------------------------------------------------
+void NewBook(HWND owner);
+void OpenBook(HWND owner);
+bool CloseBook(HWND owner, HTREEITEM bookItem);
+void SaveAllBooks(HWND owner);
+void SaveBookAs(HWND owner);
+void SetBookPassword(HWND owner);
+INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
+
+#define ASK_DELETE 1
+#define ASK_SAVE 2
+int AskAboutItem(HWND owner, HTREEITEM item, int mode);
+bool IsBookOpen(const char* path);
+void BeginBusy(void);
+void EndBusy(void);
+const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
+const char* ChooseSaveFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);

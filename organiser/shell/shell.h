@@ -1,0 +1,129 @@
+// What the application shell offers the rest of the organiser: the main
+// window and its children, the message loop, commands and menu state, the
+// status bar, the settings, the start-up list, shut-down and messages.
+#pragma once
+
+#include "shell/datestamp.h"
+#include "shell/settingscheck.h"
+
+// ---------------------------------------------------------------------------
+// shell/startup.cpp: start-up, one instance, the message loop
+// ---------------------------------------------------------------------------
+extern HINSTANCE AppInstance;
+extern HWND MainWindow;
+extern HACCEL AcceleratorTable;
+
+#define MAIN_CLASS "_My_Quillory_"
+#define MAIN_TITLE "Quillory"
+#define SETUP_MUTEX "__Qy-Setup__"
+
+int RunOrganiser(HINSTANCE instance);
+bool BringRunningOrganiserForward(void);
+bool SetupProgramRunning(void);
+HWND CreateMainWindow(HINSTANCE instance); // registers the class, loads the accelerators
+void SelectFirstBook(void);
+int RunMessageLoop(void);
+
+// ---------------------------------------------------------------------------
+// shell/mainwindow.cpp: the main window procedure, children, layout
+// ---------------------------------------------------------------------------
+extern HWND Toolbar, TreeControl, StatusBar;
+extern HMENU SHORTCUT_BOOK, SHORTCUT_SECTION, SHORTCUT_NOTE;
+extern HCURSOR ArrowCursor, SplitterCursor, CopyCursor, NoDropCursor, BusyCursor;
+extern HIMAGELIST TreeImages;
+extern HICON TreeIcons[6];
+extern UINT FindMessage;
+extern int toolbarHeight;
+extern HWND SavedFocus;
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void LayoutMainWindow(int width, int height);
+int MeasureToolbarHeight(void); // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
+int StatusBarHeight(void);       // height of StatusBar's window rectangle
+void RestoreSavedFocus(void); // SavedFocus if it is TreeControl or TextBox, else TreeControl
+LRESULT PaintNothing(HWND window); // BeginPaint and EndPaint only
+
+// ---------------------------------------------------------------------------
+// shell/toolbar.cpp
+// ---------------------------------------------------------------------------
+HWND CreateMainToolbar(HWND owner);
+const char* ToolbarTipFor(UINT command); // NULL for a command without a tip
+LRESULT OnToolbarTipRequest(NMTTDISPINFOA* info);
+
+// ---------------------------------------------------------------------------
+// shell/splitter.cpp
+// ---------------------------------------------------------------------------
+struct SplitterStateRecord {
+    bool dragging;
+    int bandX;
+};
+extern SplitterStateRecord SplitterState;
+
+LRESULT OnSplitterMouseMove(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT OnSplitterButtonDown(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT OnSplitterButtonUp(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT OnSplitterKeyDown(HWND window, WPARAM wParam, LPARAM lParam);
+void EndSplitterDrag(void); // deactivation: no layout, no repaint
+
+// ---------------------------------------------------------------------------
+// shell/commands.cpp: WM_COMMAND and the shell's own actions
+// ---------------------------------------------------------------------------
+LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT RunCommand(HWND window, UINT command, WPARAM wParam, LPARAM lParam);
+void PasteDateTime(void);
+void StartUsersGuide(void);
+
+// ---------------------------------------------------------------------------
+// shell/aboutbox.cpp and shell/links.cpp
+// ---------------------------------------------------------------------------
+void ShowAboutBox(HWND owner);
+LRESULT OpenLinkAtCaret(HWND window, WPARAM wParam, LPARAM lParam); // 160
+
+// ---------------------------------------------------------------------------
+// shell/menustate.cpp: WM_INITMENUPOPUP
+// ---------------------------------------------------------------------------
+LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// shell/statusbar.cpp
+// ---------------------------------------------------------------------------
+void RefreshStatusText(void);
+void SetStatusText(const char* text);
+void SetStatusProgress(const char* prefix, const char* path); // "Loading file: " + path
+LRESULT OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// shell/settings.cpp (checks in shell/settingscheck.portable.cpp)
+// ---------------------------------------------------------------------------
+extern FontSettingsRecord FontSettings;
+extern int ColorScheme;
+extern int xDivider;
+extern int stagedColorScheme, stagedDivider; // filled by LoadSettings
+
+#define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
+
+bool LoadSettings(void);
+void SaveSettings(void);
+const char* ProgramFolderPath(const char* fileName);
+
+// ---------------------------------------------------------------------------
+// shell/startuplist.cpp (line test in shell/startupline.portable.cpp)
+// ---------------------------------------------------------------------------
+#define STARTUP_FILE "STARTUP.DAT"
+bool LoadStartupList(void);
+void WriteStartupList(void);
+
+// ---------------------------------------------------------------------------
+// shell/shutdown.cpp
+// ---------------------------------------------------------------------------
+LRESULT OnMainClose(HWND window);
+LRESULT OnMainDestroy(HWND window);
+LRESULT OnQueryEndSession(HWND window);
+bool CloseAllBooks(HWND window); // true when no book is left
+
+// ---------------------------------------------------------------------------
+// shell/messages.cpp: the one way the organiser shows a message box
+// ---------------------------------------------------------------------------
+#define APP_CAPTION "Quillory"
+// wsprintfA-formats into a module buffer; caption "Quillory".
+int ShowMessage(HWND owner, UINT flags, const char* format, ...);
