@@ -38,9 +38,9 @@ extern HWND SavedFocus;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LayoutMainWindow(int width, int height);
-int MeasureToolbarHeight(void); // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
-int StatusBarHeight(void);       // height of StatusBar's window rectangle
-void RestoreSavedFocus(void); // SavedFocus if it is TreeControl or TextBox, else TreeControl
+int MeasureToolbarHeight(void);    // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
+int StatusBarHeight(void);         // height of StatusBar's window rectangle
+void RestoreSavedFocus(void);      // SavedFocus if it is TreeControl or TextBox, else TreeControl
 LRESULT PaintNothing(HWND window); // BeginPaint and EndPaint only
 
 // ---------------------------------------------------------------------------

@@ -70,8 +70,8 @@ void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // Small readers of TreeControl items.
-NodeRecord* ItemRecord(HTREEITEM item);       // NULL when the item has none
-BookRecord* BookOf(HTREEITEM item);           // the owning book's record
+NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
+BookRecord* BookOf(HTREEITEM item);     // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
 HTREEITEM SelectedItem(void);
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM

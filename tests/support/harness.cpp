@@ -71,8 +71,8 @@ HTREEITEM AddBook(const char* title, const char* description, const char* path)
     PasswordKey key{};
     SYSTEMTIME savedTime{};
     GetLocalTime(&savedTime);
-    HTREEITEM book = InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key,
-                                    savedTime);
+    HTREEITEM book =
+        InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key, savedTime);
     SortChildren(TreeControl, NULL);
     return book;
 }

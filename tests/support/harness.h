@@ -45,9 +45,9 @@ struct ShownDialog {
     HWND window;
     HWND owner;
     std::string caption;
-    std::string text;   // the message box's text (control 0xFFFF), "" for other dialogs
-    UINT icon;          // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
-    UINT buttons;       // MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL (from the buttons present)
+    std::string text; // the message box's text (control 0xFFFF), "" for other dialogs
+    UINT icon;        // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
+    UINT buttons;     // MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL (from the buttons present)
 };
 
 // While alive, answers each dialog that opens on this thread with the next
@@ -83,8 +83,8 @@ std::vector<std::string> TempCopies();
 // --- the real organiser as a process ------------------------------------------
 struct OrganiserProcess {
     PROCESS_INFORMATION info{};
-    std::string folder;  // the folder the exe was copied into
-    HWND window = NULL;  // its main window, once found
+    std::string folder; // the folder the exe was copied into
+    HWND window = NULL; // its main window, once found
 };
 // Copies quillory.exe (and QY-HELP.EXE when built) into folder (created when
 // missing) and starts it; waits up to timeoutMs for its main window when
