@@ -127,3 +127,12 @@ bool CloseAllBooks(HWND window); // true when no book is left
 #define APP_CAPTION "Quillory"
 // wsprintfA-formats into a module buffer; caption "Quillory".
 int ShowMessage(HWND owner, UINT flags, const char* format, ...);
+
+// ---------------------------------------------------------------------------
+// Each file's state back to how the program starts (defined at the end of the
+// file named), for a new main window in the same process
+// ---------------------------------------------------------------------------
+void ResetStartupState(void);    // shell/startup.cpp
+void ResetMainWindowState(void); // shell/mainwindow.cpp
+void ResetSplitterState(void);   // shell/splitter.cpp
+void ResetSettingsState(void);   // shell/settings.cpp

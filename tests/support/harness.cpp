@@ -17,15 +17,17 @@ void PumpMessages()
 
 void ResetOrganiserState()
 {
-    MainWindow = Toolbar = TreeControl = StatusBar = NULL;
-    RightPanel = InfoPanel = TextBox = NULL;
-    TextBoxFont = NULL;
-    TextBoxBrush = NULL;
-    SHORTCUT_BOOK = SHORTCUT_SECTION = SHORTCUT_NOTE = NULL;
-    FindReplaceDialog = NULL;
-    SavedFocus = NULL;
-    SplitterState = SplitterStateRecord{};
-    TreeDrag = TreeDragRecord{};
+    ResetStartupState();
+    ResetMainWindowState();
+    ResetSplitterState();
+    ResetSettingsState();
+    ResetRightPanelState();
+    ResetFindReplaceState();
+    ResetTextBoxState();
+    ResetInfoPanelState();
+    ResetTreeDragState();
+    ResetBookCommandsState();
+    ResetSafeReplaceState();
 }
 
 void DiscardAllBooks()
@@ -75,6 +77,12 @@ HTREEITEM AddBook(const char* title, const char* description, const char* path)
         InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key, savedTime);
     SortChildren(TreeControl, NULL);
     return book;
+}
+
+void SelectItem(HTREEITEM item)
+{
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    PumpMessages();
 }
 
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)

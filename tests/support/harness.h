@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ std::string ListPath();
 // Puts a book straight into TreeControl (no file), sorted among the books.
 HTREEITEM AddBook(const char* title, const char* description = "",
                   const char* path = "C:\\book.QY");
+// Selects the item in TreeControl (NULL: none) as a click does, and runs the
+// messages the selection change leaves waiting.
+void SelectItem(HTREEITEM item);
 // Puts a section or note under parent, after its last child (no sorting).
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text = "");
 
@@ -79,6 +83,21 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
+
+// --- settings in the registry ---------------------------------------------------
+typedef std::map<std::string, std::string> SettingValues;
+// Removes the organiser's settings key (SETTINGS_KEY) with all its values.
+void DeleteSettingsKey();
+// Writes exactly these values (as REG_SZ with their terminator) into a fresh key.
+void StoreSettings(const SettingValues& values);
+// The stored text of a value, or "<missing>"; checks that the type is REG_SZ
+// and that the stored length counts the terminator.
+std::string StoredSetting(const char* name);
+bool SettingsKeyExists();
+
+// --- texts ---------------------------------------------------------------------
+// The format with its first "%s" replaced by first and its second by second.
+std::string Format(const char* format, const std::string& first, const std::string& second = "");
 
 // --- the real organiser as a process ------------------------------------------
 struct OrganiserProcess {

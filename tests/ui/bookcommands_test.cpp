@@ -6,13 +6,6 @@ namespace {
 
 class BookCommandsTest : public OrganiserTest {};
 
-std::string Format(const char* format, const std::string& first, const std::string& second = "")
-{
-    char text[1100];
-    wsprintfA(text, format, first.c_str(), second.c_str());
-    return text;
-}
-
 const MemoryBook NewBookContent{"New Book", "Book description", {}};
 
 // --- Create new book ---------------------------------------------------------------
@@ -324,7 +317,7 @@ TEST_F(BookCommandsTest, SaveAsOntoAnExistingFileIsRefused)
     std::string otherBytes = WriteBook(other, MemoryBook{"Other", "", {}});
     std::string own = folder + "\\own.qy";
     HTREEITEM item = AddTreeBook(SampleBook(), own);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SelectItem(item);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(folder + "\\other"));
     answerer.Press(IDOK);
@@ -377,7 +370,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.password);
         HTREEITEM item = FindBook("Sample");
-        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+        SelectItem(item);
         {
             DialogAnswerer answerer;
             answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, step.password));
@@ -404,7 +397,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
 TEST_F(BookCommandsTest, SetPasswordDialogCancelChangesNothing)
 {
     HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\x.qy");
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SelectItem(item);
     DialogAnswerer answerer;
     int limit = 0;
     LRESULT mask[2] = {};

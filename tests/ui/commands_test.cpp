@@ -25,12 +25,6 @@ std::string Text(HWND window)
     return text;
 }
 
-void Select(HTREEITEM item)
-{
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-    PumpMessages();
-}
-
 std::string StampNow()
 {
     SYSTEMTIME now;
@@ -55,7 +49,7 @@ class CommandsTest : public OrganiserTest {
         book = AddBook("Songs", "", "C:\\songs.QY");
         section = AddNode(book, KIND_SECTION, "Lyrics");
         note = AddNode(book, KIND_NOTE, "Verse", "first line");
-        Select(note);
+        SelectItem(note);
     }
     HTREEITEM book, section, note;
 };
@@ -180,7 +174,7 @@ TEST_F(CommandsTest, F2EditsTheLabelOnlyFromTheTree)
 
 TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
 {
-    Select(section);
+    SelectItem(section);
     DialogAnswerer answerer;
     Command(CMD_CLOSE_BOOK, FROM_KEY);
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
@@ -189,7 +183,7 @@ TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
 
 TEST_F(CommandsTest, CloseBookKeyOnAnUnmodifiedBookClosesIt)
 {
-    Select(book);
+    SelectItem(book);
     DialogAnswerer answerer;
     Command(CMD_CLOSE_BOOK, FROM_KEY);
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), (HTREEITEM)NULL);

@@ -8,13 +8,6 @@ namespace {
 
 class LoaderTest : public OrganiserTest {};
 
-std::string Format(const char* format, const std::string& path)
-{
-    char text[1100];
-    wsprintfA(text, format, path.c_str());
-    return text;
-}
-
 const char DamagedFormat[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
 
 // A valid book whose first entry's next offset is made to point past the

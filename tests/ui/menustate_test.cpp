@@ -68,12 +68,6 @@ std::set<UINT> EnabledAfterOpening()
     return enabled;
 }
 
-void Select(HTREEITEM item)
-{
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-    PumpMessages();
-}
-
 class MenuStateTest : public OrganiserTest {
   protected:
     void OpenBook()
@@ -100,14 +94,14 @@ std::set<UINT> Join(std::initializer_list<std::set<UINT>> parts)
 
 TEST_F(MenuStateTest, NoBookGreysEverythingButTheUntouchedItems)
 {
-    Select(NULL);
+    SelectItem(NULL);
     EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{});
 }
 
 TEST_F(MenuStateTest, BookOpenButNothingSelectedLeavesOnlySearch)
 {
     OpenBook();
-    Select(NULL);
+    SelectItem(NULL);
     ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
     EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{CMD_SEARCH});
 }
@@ -115,7 +109,7 @@ TEST_F(MenuStateTest, BookOpenButNothingSelectedLeavesOnlySearch)
 TEST_F(MenuStateTest, BookSelected)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     SetFocus(TreeControl);
     EXPECT_EQ(EnabledAfterOpening(),
               (std::set<UINT>{CMD_SAVE_AS, CMD_SEARCH, CMD_CLOSE_BOOK, CMD_SET_PASSWORD,
@@ -125,7 +119,7 @@ TEST_F(MenuStateTest, BookSelected)
 TEST_F(MenuStateTest, SectionSelected)
 {
     OpenBook();
-    Select(section);
+    SelectItem(section);
     SetFocus(TreeControl);
     EXPECT_EQ(EnabledAfterOpening(),
               (std::set<UINT>{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
@@ -135,7 +129,7 @@ TEST_F(MenuStateTest, SectionSelected)
 TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTree)
 {
     OpenBook();
-    Select(note);
+    SelectItem(note);
     SetFocus(TreeControl);
     EXPECT_EQ(EnabledAfterOpening(), Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM}, kNoteItems}));
 }
@@ -143,7 +137,7 @@ TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTree)
 TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTextBox)
 {
     OpenBook();
-    Select(note);
+    SelectItem(note);
     SetFocus(TextBox);
     EXPECT_EQ(EnabledAfterOpening(),
               Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing}));
@@ -152,7 +146,7 @@ TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTextBox)
 TEST_F(MenuStateTest, TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink)
 {
     OpenBook();
-    Select(section);
+    SelectItem(section);
     SetFocus(TreeControl);
     HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
     ASSERT_TRUE(editor);
@@ -167,7 +161,7 @@ TEST_F(MenuStateTest, TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink)
 TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
 {
     OpenBook();
-    Select(note);
+    SelectItem(note);
     SetFocus(TextBox);
     HMENU mainMenu = BarMenu(0);
     Open(mainMenu, 0);
@@ -181,7 +175,7 @@ TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
 TEST_F(MenuStateTest, NewAndOpenBookAreNeverTouched)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     HMENU books = BarMenu(2);
     for (UINT state : {MF_GRAYED, MF_ENABLED}) {
         EnableMenuItem(books, CMD_NEW_BOOK, MF_BYCOMMAND | state);
@@ -195,7 +189,7 @@ TEST_F(MenuStateTest, NewAndOpenBookAreNeverTouched)
 TEST_F(MenuStateTest, TheWindowMenuIsLeftToTheSystem)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     HMENU mainMenu = BarMenu(0);
     EnableMenuItem(mainMenu, CMD_SEARCH, MF_BYCOMMAND | MF_GRAYED);
     Open(mainMenu, 0, 1);
@@ -220,7 +214,7 @@ UINT CheckedScheme()
 TEST_F(MenuStateTest, TheColourRadioMarkFollowsTheScheme)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     HMENU colors = ColorsMenu();
     ASSERT_TRUE(colors);
     for (int scheme : {CMD_SCHEME_GREEN_ON_BLACK, CMD_SCHEME_LAST, CMD_SCHEME_FIRST}) {
@@ -258,7 +252,7 @@ TEST_F(MenuStateTest, ContextMenuItemsAreAlwaysEnabled)
     for (const ContextCase& c : kContextCases) {
         HMENU menu = *c.menu;
         ASSERT_TRUE(menu) << c.what;
-        Select(items[c.select]);
+        SelectItem(items[c.select]);
         SetFocus(TreeControl);
         Open(menu, 0);
         int count = GetMenuItemCount(menu);
