@@ -92,71 +92,63 @@ std::set<UINT> Join(std::initializer_list<std::set<UINT>> parts)
     return all;
 }
 
-TEST_F(MenuStateTest, NoBookGreysEverythingButTheUntouchedItems)
+enum Selection { NO_BOOK, NOTHING, BOOK, SECTION, NOTE };
+enum Focus { IN_TREE, IN_TEXT_BOX, IN_LABEL_EDITOR };
+
+// What is selected, where the focus is, and the tracked items then enabled.
+struct StateCase {
+    const char* name;
+    Selection selection;
+    Focus focus;
+    std::set<UINT> enabled;
+};
+
+const std::set<UINT> kSectionItems = {CMD_ADD_SECTION,  CMD_DELETE_SECTION, CMD_MOVE_SECTION,
+                                      CMD_COPY_SECTION, CMD_ADD_NOTE,       CMD_FONT,
+                                      COLORS_ITEM};
+
+const StateCase kStateCases[] = {
+    {"NoBookGreysEverythingButTheUntouchedItems", NO_BOOK, IN_TREE, {}},
+    {"BookOpenButNothingSelectedLeavesOnlySearch", NOTHING, IN_TREE, {CMD_SEARCH}},
+    {"BookSelected",
+     BOOK,
+     IN_TREE,
+     {CMD_SAVE_AS, CMD_SEARCH, CMD_CLOSE_BOOK, CMD_SET_PASSWORD, CMD_ADD_SECTION, CMD_ADD_NOTE,
+      CMD_FONT, COLORS_ITEM}},
+    {"SectionSelected", SECTION, IN_TREE, Join({{CMD_SEARCH}, kSectionItems})},
+    {"NoteSelectedWithTheFocusInTheTree", NOTE, IN_TREE,
+     Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM}, kNoteItems})},
+    {"NoteSelectedWithTheFocusInTheTextBox", NOTE, IN_TEXT_BOX,
+     Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing})},
+    {"TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink", SECTION, IN_LABEL_EDITOR,
+     Join({{CMD_SEARCH}, kSectionItems, kEditing})},
+};
+
+class MenuStateCaseTest : public MenuStateTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(MenuStateCaseTest, EnablesExactlyTheItemsOfTheSelectionAndFocus)
 {
-    SelectItem(NULL);
-    EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{});
+    const StateCase& c = GetParam();
+    if (c.selection != NO_BOOK)
+        OpenBook();
+    HTREEITEM selected[] = {NULL, NULL, book, section, note};
+    SelectItem(selected[c.selection]);
+    ASSERT_EQ(SelectedItem(), selected[c.selection]);
+    SetFocus(c.focus == IN_TEXT_BOX ? TextBox : TreeControl);
+    if (c.focus == IN_LABEL_EDITOR) {
+        HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(GetFocus(), editor);
+    }
+    EXPECT_EQ(EnabledAfterOpening(), c.enabled);
+    if (c.focus == IN_LABEL_EDITOR)
+        TreeView_EndEditLabelNow(TreeControl, TRUE);
 }
 
-TEST_F(MenuStateTest, BookOpenButNothingSelectedLeavesOnlySearch)
-{
-    OpenBook();
-    SelectItem(NULL);
-    ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
-    EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{CMD_SEARCH});
-}
-
-TEST_F(MenuStateTest, BookSelected)
-{
-    OpenBook();
-    SelectItem(book);
-    SetFocus(TreeControl);
-    EXPECT_EQ(EnabledAfterOpening(),
-              (std::set<UINT>{CMD_SAVE_AS, CMD_SEARCH, CMD_CLOSE_BOOK, CMD_SET_PASSWORD,
-                              CMD_ADD_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM}));
-}
-
-TEST_F(MenuStateTest, SectionSelected)
-{
-    OpenBook();
-    SelectItem(section);
-    SetFocus(TreeControl);
-    EXPECT_EQ(EnabledAfterOpening(),
-              (std::set<UINT>{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
-                              CMD_COPY_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM}));
-}
-
-TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTree)
-{
-    OpenBook();
-    SelectItem(note);
-    SetFocus(TreeControl);
-    EXPECT_EQ(EnabledAfterOpening(), Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM}, kNoteItems}));
-}
-
-TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTextBox)
-{
-    OpenBook();
-    SelectItem(note);
-    SetFocus(TextBox);
-    EXPECT_EQ(EnabledAfterOpening(),
-              Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing}));
-}
-
-TEST_F(MenuStateTest, TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink)
-{
-    OpenBook();
-    SelectItem(section);
-    SetFocus(TreeControl);
-    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
-    ASSERT_TRUE(editor);
-    ASSERT_EQ(GetFocus(), editor);
-    EXPECT_EQ(EnabledAfterOpening(),
-              Join({{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
-                     CMD_COPY_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM},
-                    kEditing}));
-    TreeView_EndEditLabelNow(TreeControl, TRUE);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, MenuStateCaseTest, ::testing::ValuesIn(kStateCases),
+                         [](const ::testing::TestParamInfo<StateCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
 {
