@@ -65,7 +65,7 @@ std::vector<std::string> BookTitles()
 
 std::string ListPath()
 {
-    return ProgramFolderPath(STARTUP_FILE);
+    return ProgramFolder() + "\\STARTUP.DAT";
 }
 
 HTREEITEM AddBook(const char* title, const char* description, const char* path)

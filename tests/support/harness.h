@@ -32,7 +32,7 @@ void DiscardAllBooks();
 std::string StatusText();
 // The titles of the open books, top to bottom.
 std::vector<std::string> BookTitles();
-// Where the start-up list of the program under test lies.
+// Where the start-up list of the program under test lies: STARTUP.DAT beside it.
 std::string ListPath();
 // Puts a book straight into TreeControl (no file), sorted among the books.
 HTREEITEM AddBook(const char* title, const char* description = "",
@@ -75,6 +75,8 @@ void PressButton(HWND dialog, int buttonId);
 std::function<void(HWND)> ChooseFileAnswer(const std::string& path);
 
 // --- files ---------------------------------------------------------------
+// The folder of the running test program, without a backslash at the end.
+std::string ProgramFolder();
 // A private folder for one test (removed at exit of the test program), as a
 // Windows path ending without a backslash.
 std::string TestFolder();

@@ -366,7 +366,9 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
     struct Step {
         const char* password;
         bool asked;
-    } const steps[] = {{"fifteen chars!!", true}, {"", false}};
+        std::string key; // all its bytes
+    } const steps[] = {{"fifteen chars!!", true, "fifteen chars!!"},
+                       {"", false, std::string(kKeySize, '\0')}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.password);
         HTREEITEM item = FindBook("Sample");
@@ -381,8 +383,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
         BookRecord* book = BookOf(item);
         EXPECT_EQ(book->modified, 1);
         EXPECT_EQ(book->hasPassword, step.asked ? 1 : 0);
-        PasswordKey expected = MakePasswordKey(step.password);
-        EXPECT_EQ(memcmp(book->passwordKey.bytes, expected.bytes, kKeySize), 0);
+        EXPECT_EQ(std::string((const char*)book->passwordKey.bytes, kKeySize), step.key);
         SaveAllBooks(MainWindow);
         ASSERT_TRUE(CloseBook(MainWindow, item));
         DialogAnswerer answerer;
@@ -467,8 +468,7 @@ TEST_F(BookCommandsTest, PasswordPromptStaysOpenOnEmptyAndToggleMasking)
     EXPECT_EQ(seen.checks[1], (UINT)BST_UNCHECKED);
     EXPECT_EQ(seen.maskChars[2], '*');
     EXPECT_EQ(seen.checks[2], (UINT)BST_CHECKED);
-    PasswordKey expected = MakePasswordKey("abc");
-    EXPECT_EQ(memcmp(request.key, expected.bytes, kKeySize), 0);
+    EXPECT_EQ(std::string((const char*)request.key, kKeySize), "abc" + std::string(12, '\0'));
 }
 
 TEST_F(BookCommandsTest, PasswordPromptCancelAndCloseEndWithZero)

@@ -3,6 +3,7 @@
 // on the focused control.
 #include "harness.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -25,13 +26,18 @@ std::string Text(HWND window)
     return text;
 }
 
+// The stamp for this minute, as in "May 9, 2004, 07:05, Su" and CR LF.
 std::string StampNow()
 {
+    static const char* const months[12] = {"January",   "February", "March",    "April",
+                                           "May",       "June",     "July",     "August",
+                                           "September", "October",  "November", "December"};
+    static const char* const weekdays[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[64];
-    FormatDateStamp(stamp, sizeof stamp, now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour,
-                    now.wMinute);
+    snprintf(stamp, sizeof stamp, "%s %d, %d, %02d:%02d, %s\r\n", months[now.wMonth - 1], now.wDay,
+             now.wYear, now.wHour, now.wMinute, weekdays[now.wDayOfWeek]);
     return stamp;
 }
 
@@ -280,7 +286,7 @@ int VisibleTopLevelWindows()
 
 TEST_F(CommandsTest, HelpWithTheViewerMissingShowsNothing)
 {
-    std::string viewer = ProgramFolderPath("QY-HELP.EXE");
+    std::string viewer = ProgramFolder() + "\\QY-HELP.EXE";
     ASSERT_FALSE(FileExists(viewer)) << viewer;
     int before = VisibleTopLevelWindows();
     DialogAnswerer answerer;

@@ -171,10 +171,7 @@ TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
 TEST_F(SettingsTest, ProgramFolderPathNamesAFileBesideTheProgram)
 {
     Start();
-    char module[MAX_PATH];
-    GetModuleFileNameA(NULL, module, MAX_PATH);
-    std::string folder = module;
-    folder = folder.substr(0, folder.rfind('\\'));
+    std::string folder = ProgramFolder();
     EXPECT_EQ(std::string(ProgramFolderPath("STARTUP.DAT")), folder + "\\STARTUP.DAT");
     EXPECT_EQ(std::string(ProgramFolderPath("QY-HELP.EXE")), folder + "\\QY-HELP.EXE");
 
