@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -224,6 +225,16 @@ std::string Clipboard()
     return text;
 }
 
+typedef std::pair<DWORD, DWORD> Range;
+
+// The selection of an edit control, start and end.
+Range Selection(HWND edit)
+{
+    Range range(1, 0);
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&range.first, (LPARAM)&range.second);
+    return range;
+}
+
 TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
 {
     SetFocus(TreeControl);
@@ -231,10 +242,7 @@ TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
     ASSERT_TRUE(editor);
     SendMessageA(editor, EM_SETSEL, 0, 0);
     Command(CMD_SELECT_ALL, FROM_KEY);
-    DWORD start = 1, end = 0;
-    SendMessageA(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 5u);
+    EXPECT_EQ(Selection(editor), Range(0, 5));
     Command(CMD_COPY, FROM_KEY);
     EXPECT_EQ(Clipboard(), "Verse");
     Command(CMD_CUT, FROM_MENU);
@@ -253,10 +261,7 @@ TEST_F(CommandsTest, SelectAllInTheTextBox)
     SetFocus(TextBox);
     SendMessageA(TextBox, EM_SETSEL, 3, 3);
     Command(CMD_SELECT_ALL, FROM_MENU);
-    DWORD start = 1, end = 0;
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 10u);
+    EXPECT_EQ(Selection(TextBox), Range(0, 10));
 }
 
 TEST_F(CommandsTest, NotificationsOfOtherChildrenAndUnknownNumbersDoNothing)
