@@ -5,18 +5,20 @@
 # The copy, the server and the display go again when the program ends.
 #   scripts/wine-test.sh NAME PROGRAM [ARGUMENTS]
 # QY_WINE_TEMPLATE names the template, QY_WINE_PREFIXES the folder of the
-# copies (each NAME one folder); test.sh sets both.
+# copies (each NAME one folder); test.sh sets both, and without them they are
+# build/wine/template-USER and build/wine/tests-USER of the running user.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
 name=$1
 shift
-template=${QY_WINE_TEMPLATE:-}
-if [ -z "$template" ] || [ ! -e "$template/.quillory-prefix-ready" ]; then
-    echo "wine-test: no template prefix (QY_WINE_TEMPLATE); run the tests with scripts/test.sh" >&2
+template=${QY_WINE_TEMPLATE:-$QY_BUILD/wine/template-$(id -un)}
+prefixes=${QY_WINE_PREFIXES:-$QY_BUILD/wine/tests-$(id -un)}
+if [ ! -e "$template/.quillory-prefix-ready" ]; then
+    echo "wine-test: no template prefix $template; scripts/test.sh makes it" >&2
     exit 1
 fi
-prefix=${QY_WINE_PREFIXES:?}/$name
+prefix=$prefixes/$name
 
 cleanup()
 {
