@@ -69,8 +69,8 @@ phase "set-up"
 bash scripts/setup.sh
 phase_done "set-up"
 
-# --- format -----------------------------------------------------------------------
-phase "format"
+# --- source checks -----------------------------------------------------------------------
+phase "source checks"
 mapfile -t sources < <(find organiser tests $([ -d guide ] && echo guide) \
                             \( -name '*.cpp' -o -name '*.h' \) | sort)
 if clang-format --dry-run -Werror "${sources[@]}"; then
@@ -79,7 +79,15 @@ else
     echo "format: the files above are off; clang-format -i FILE puts one right" >&2
     failed=1
 fi
-phase_done "format"
+# Each organiser file that keeps state resets it with a Reset...State function
+# its subsystem's header declares; the tests' reset must call every one.
+for reset in $(grep -ohE '\bReset[A-Za-z]+State\b' organiser/*/*.h | sort -u); do
+    if ! grep -q "\b$reset();" tests/support/harness.cpp; then
+        echo "resets: ResetOrganiserState (tests/support/harness.cpp) does not call $reset" >&2
+        failed=1
+    fi
+done
+phase_done "source checks"
 
 # --- native tests, in the background --------------------------------------------
 phase "host build (clang)"
