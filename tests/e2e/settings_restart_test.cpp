@@ -80,7 +80,7 @@ TEST(SettingsRestart, AChosenColourSchemeIsTheSchemeOfTheNextRun)
     MemoryBook colours{"Colours", "", {{KIND_NOTE, "note", "", 0}}};
     std::vector<uint8_t> image = EncodeMemoryBook(colours, PasswordKey{});
     ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
-    ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
+    ASSERT_TRUE(WriteWholeFile(folder + "\\STARTUP.DAT", book + "\r\n"));
     Organiser second(folder);
     ASSERT_TRUE(second.Window()) << "the organiser did not start again";
     HWND textBox = second.TextBox();

@@ -88,7 +88,9 @@ std::vector<std::string> TempCopies();
 
 // --- settings in the registry ---------------------------------------------------
 typedef std::map<std::string, std::string> SettingValues;
-// Removes the organiser's settings key (SETTINGS_KEY) with all its values.
+// The organiser's settings key under HKEY_CURRENT_USER.
+extern const char kSettingsKey[];
+// Removes the settings key with all its values.
 void DeleteSettingsKey();
 // Writes exactly these values (as REG_SZ with their terminator) into a fresh key.
 void StoreSettings(const SettingValues& values);

@@ -2,9 +2,11 @@
 // tests.
 #include "harness.h"
 
+const char kSettingsKey[] = "Software\\Vaskor\\Quillory 1.0";
+
 void DeleteSettingsKey()
 {
-    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
 }
 
 void StoreSettings(const SettingValues& values)
@@ -12,7 +14,7 @@ void StoreSettings(const SettingValues& values)
     DeleteSettingsKey();
     HKEY key;
     ASSERT_EQ(
-        RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, 0, KEY_WRITE, NULL, &key, NULL),
+        RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, NULL, 0, KEY_WRITE, NULL, &key, NULL),
         ERROR_SUCCESS);
     for (const auto& value : values)
         RegSetValueExA(key, value.first.c_str(), 0, REG_SZ, (const BYTE*)value.second.c_str(),
@@ -23,7 +25,7 @@ void StoreSettings(const SettingValues& values)
 std::string StoredSetting(const char* name)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return "<missing>";
     char text[300] = "";
     DWORD size = sizeof text, type = 0;
@@ -39,7 +41,7 @@ std::string StoredSetting(const char* name)
 bool SettingsKeyExists()
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;

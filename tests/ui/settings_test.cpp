@@ -159,7 +159,7 @@ TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
 {
     StoreSettings(StoredSet());
     HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
     RegSetValueExA(key, "lfFaceName", 0, REG_SZ, (const BYTE*)"Lucida Sans", 11);
     RegSetValueExA(key, "xDivider", 0, REG_SZ, (const BYTE*)"333", 3);
     RegCloseKey(key);
