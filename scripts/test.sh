@@ -54,7 +54,7 @@ sweep_wine_prefixes()
 cleanup()
 {
     if [ -n "$host_pid" ]; then
-        kill "$host_pid" 2>/dev/null || true
+        kill -- "-$host_pid" 2>/dev/null || true
         wait "$host_pid" 2>/dev/null || true
     fi
     qy_stop_wine
@@ -103,8 +103,9 @@ mkdir -p "${results[@]}"
 host_log=$QY_BUILD/host/ctest.log
 host_out=$QY_BUILD/host/ctest.out
 echo "host tests: started, beside the Windows build and the Wine tests"
+# In a session of their own, so that a failed step ends them and their tests.
 GTEST_OUTPUT=xml:$QY_BUILD/host/results/ \
-    ctest --test-dir build/host --timeout 300 -j"$jobs" --output-on-failure \
+    setsid ctest --test-dir build/host --timeout 300 -j"$jobs" --output-on-failure \
     -O "$host_log" "$@" >"$host_out" 2>&1 &
 host_pid=$!
 
