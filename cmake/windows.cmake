@@ -59,8 +59,8 @@ target_compile_definitions(qy_testsupport PUBLIC
 
 # Each test file is a program of its own, in a folder of its own, so that the
 # files beside the program (the start-up list) belong to one test program.
-# They share the Wine prefix and so the registry: RESOURCE_LOCK keeps the
-# programs that touch it apart.
+# scripts/wine-test.sh runs each in a Wine prefix of its own (its own server,
+# registry and display), so the programs run side by side.
 function(qy_wine_tests kind)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${kind}/*_test.cpp)
   foreach(source ${sources})
@@ -78,8 +78,10 @@ function(qy_wine_tests kind)
         add_dependencies(${target} qy_help)
       endif()
     endif()
-    add_test(NAME ${kind}.${name} COMMAND ${target})
-    set_tests_properties(${kind}.${name} PROPERTIES RESOURCE_LOCK registry TIMEOUT 120)
+    add_test(NAME ${kind}.${name}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${kind}.${name}
+                     $<TARGET_FILE:${target}>)
+    set_tests_properties(${kind}.${name} PROPERTIES TIMEOUT 120)
   endforeach()
 endfunction()
 qy_wine_tests(ui)

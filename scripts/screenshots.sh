@@ -20,11 +20,11 @@ printf 'Z:%s\r\n' "$(echo "$work/app/Travel.QY" | tr / '\\')" >"$work/app/STARTU
 
 qy_wine_env "$QY_BUILD/wine/screens"
 mkdir -p "$WINEPREFIX"
+trap qy_stop_wine EXIT
 unset DISPLAY
 qy_start_display
 qy_make_prefix
 qy_warm_wine
-trap qy_stop_wine EXIT
 
 settings='HKCU\Software\Vaskor\Quillory 1.0'
 set_value() { qy_detached wine reg add "$settings" /v "$1" /t REG_SZ /d "$2" /f; }
@@ -36,8 +36,20 @@ start()
     set_value lfItalic 0; set_value lfCharSet 1; set_value lfFaceName "Courier New"
     set_value ColorScheme "$1"; set_value xDivider "$2"
     (cd "$work/app" && wine quillory.exe </dev/null >/dev/null 2>&1 &)
-    xdotool search --sync --name '^Quillory$' >/dev/null
+    wait_for_window '^Quillory$'
     sleep 2
+}
+
+# Waits up to 30 s for a window with that name; ends the script when none comes.
+wait_for_window()
+{
+    local tries
+    for ((tries = 0; tries < 300; tries++)); do
+        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "screenshots: no window named $1 within 30 s" >&2
+    exit 1
 }
 
 stop()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the platform-free code natively
-# (clang, ASan and UBSan, the fuzz run), then the Windows programs, the
-# distribution zip and the tests under Wine in a private display. Ends with
-# the test runners' summary lines; exits non-zero when anything failed.
+# Builds everything and runs every test: the format check, the platform-free
+# code natively (clang, ASan and UBSan, the fuzz run) beside the Windows
+# programs, the distribution zip and the tests under Wine, each Wine test
+# program in a prefix and on a display of its own. Ends with the test
+# runners' summary lines and every skipped test; exits non-zero when anything
+# failed (in CI, CI=true, also when the fuzzer was not built).
 #   scripts/test.sh [CTEST_OPTIONS]     e.g. -R codec: only the tests it names
 #
 # Run as root (as CI does), the Wine tests run as the unprivileged user
@@ -16,6 +18,10 @@ jobs=$(nproc)
 failed=0
 started=$SECONDS
 phase_started=$SECONDS
+host_pid=
+drive=$QY_BUILD/full-drive
+drive_mounted=
+wine_prefixes=
 
 phase()
 {
@@ -29,21 +35,79 @@ phase_done()
     echo "== $1 took $((SECONDS - phase_started)) s"
 }
 
+# Ends what a Wine test program killed on its timeout left behind: its
+# display, its wine server and its prefix.
+sweep_wine_prefixes()
+{
+    local prefix xvfb
+    [ -n "$wine_prefixes" ] || return 0
+    for prefix in "$wine_prefixes"/*/; do
+        [ -d "$prefix" ] || continue
+        if read -r xvfb <"$prefix/.quillory-xvfb" 2>/dev/null && [ -n "$xvfb" ]; then
+            kill "$xvfb" 2>/dev/null || true
+        fi
+        WINEPREFIX=${prefix%/} qy_detached "${QY_AS[@]}" wineserver -k || true
+        rm -rf "$prefix"
+    done
+}
+
+cleanup()
+{
+    if [ -n "$host_pid" ]; then
+        kill -- "-$host_pid" 2>/dev/null || true
+        wait "$host_pid" 2>/dev/null || true
+    fi
+    qy_stop_wine
+    sweep_wine_prefixes
+    if [ -n "$drive_mounted" ]; then
+        umount "$drive" 2>/dev/null || umount -l "$drive" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
 phase "set-up"
 bash scripts/setup.sh
 phase_done "set-up"
 
-# --- native tests -------------------------------------------------------------
+# --- source checks -----------------------------------------------------------------------
+phase "source checks"
+mapfile -t sources < <(find organiser tests $([ -d guide ] && echo guide) \
+                            \( -name '*.cpp' -o -name '*.h' \) | sort)
+if clang-format --dry-run -Werror "${sources[@]}"; then
+    echo "format: ${#sources[@]} files as .clang-format wants them"
+else
+    echo "format: the files above are off; clang-format -i FILE puts one right" >&2
+    failed=1
+fi
+# Each organiser file that keeps state resets it with a Reset...State function
+# its subsystem's header declares; the tests' reset must call every one.
+for reset in $(grep -ohE '\bReset[A-Za-z]+State\b' organiser/*/*.h | sort -u); do
+    if ! grep -q "\b$reset();" tests/support/harness.cpp; then
+        echo "resets: ResetOrganiserState (tests/support/harness.cpp) does not call $reset" >&2
+        failed=1
+    fi
+done
+phase_done "source checks"
+
+# --- native tests, in the background --------------------------------------------
 phase "host build (clang)"
-CC=clang CXX=clang++ cmake --preset host
+cmake --preset host
 cmake --build build/host -j"$jobs"
 phase_done "host build"
 
-phase "host tests"
+# The gtest programs write their results here, for the list of skipped tests.
+results=(build/host/results build/windows/results)
+rm -rf "${results[@]}"
+mkdir -p "${results[@]}"
+
 host_log=$QY_BUILD/host/ctest.log
-ctest --test-dir build/host --timeout 300 -j"$jobs" --output-on-failure -O "$host_log" "$@" ||
-    failed=1
-phase_done "host tests"
+host_out=$QY_BUILD/host/ctest.out
+echo "host tests: started, beside the Windows build and the Wine tests"
+# In a session of their own, so that a failed step ends them and their tests.
+GTEST_OUTPUT=xml:$QY_BUILD/host/results/ \
+    setsid ctest --test-dir build/host --timeout 300 -j"$jobs" --output-on-failure \
+    -O "$host_log" "$@" >"$host_out" 2>&1 &
+host_pid=$!
 
 # --- Windows programs and the zip -----------------------------------------------
 phase "windows build"
@@ -62,40 +126,40 @@ phase_done "windows build"
 # --- tests under Wine ---------------------------------------------------------------
 phase "wine tests"
 test_user=$(id -un)
-drive=$QY_BUILD/full-drive
-drive_mounted=
 if [ "$(id -u)" -eq 0 ]; then
     test_user=qytest
     id -u "$test_user" >/dev/null 2>&1 ||
         useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$test_user"
     test_home=$QY_BUILD/wine/home-$test_user
-    mkdir -p "$test_home" "$QY_BUILD/wine/test-$test_user"
-    chown -R "$test_user:" "$test_home" "$QY_BUILD/wine/test-$test_user" "$QY_BUILD/windows"
+    mkdir -p "$test_home" "$QY_BUILD/wine/template-$test_user" "$QY_BUILD/wine/tests-$test_user"
+    chown -R "$test_user:" "$test_home" "$QY_BUILD/wine/template-$test_user" \
+        "$QY_BUILD/wine/tests-$test_user" "$QY_BUILD/windows"
     QY_AS=(setpriv --reuid="$test_user" --regid="$test_user" --init-groups
            env -u XDG_RUNTIME_DIR -u XAUTHORITY
            HOME="$test_home" USER="$test_user" LOGNAME="$test_user")
-    if ! "${QY_AS[@]}" test -w "$QY_BUILD/windows" -a -w "$QY_BUILD/wine/test-$test_user"; then
+    if ! "${QY_AS[@]}" test -w "$QY_BUILD/windows" -a -w "$QY_BUILD/wine/template-$test_user"; then
         echo "wine tests: $test_user cannot reach $QY_BUILD; they run as root," \
              "and the read-only file tests skip" >&2
         test_user=root
         QY_AS=()
     fi
 fi
-qy_wine_env "$QY_BUILD/wine/test-$test_user"
-mkdir -p "$WINEPREFIX"
-
-cleanup()
-{
+# Each test program runs in a copy of this template (scripts/wine-test.sh).
+template=$QY_BUILD/wine/template-$test_user
+wine_prefixes=$QY_BUILD/wine/tests-$test_user
+"${QY_AS[@]}" mkdir -p "$template" "$wine_prefixes"
+sweep_wine_prefixes
+qy_wine_env "$template"
+if [ ! -e "$template/.quillory-prefix-ready" ]; then
+    unset DISPLAY
+    qy_start_display
+    qy_make_prefix
     qy_stop_wine
-    if [ -n "$drive_mounted" ]; then
-        umount "$drive" 2>/dev/null || umount -l "$drive" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-
-unset DISPLAY
-qy_start_display
-qy_make_prefix
+    # The copies share the Windows libraries with the template by hard links:
+    # read-only, so no copy can change the template's.
+    "${QY_AS[@]}" find "$template/drive_c/windows/system32" "$template/drive_c/windows/syswow64" \
+        "$template/drive_c/windows/winsxs" -type f -perm /222 -exec chmod a-w {} +
+fi
 
 # The full drive Q:, for the disk-full tests.
 unset QY_FULL_DRIVE
@@ -113,21 +177,27 @@ else
     echo "wine tests: not root, so no drive Q:; the disk-full tests skip"
 fi
 if [ -n "$drive_mounted" ]; then
-    "${QY_AS[@]}" ln -sfn "$drive" "$WINEPREFIX/dosdevices/q:"
+    "${QY_AS[@]}" ln -sfn "$drive" "$template/dosdevices/q:"
     export QY_FULL_DRIVE=Q:
 else
-    "${QY_AS[@]}" rm -f "$WINEPREFIX/dosdevices/q:"
+    "${QY_AS[@]}" rm -f "$template/dosdevices/q:"
 fi
 
-qy_warm_wine
-echo "wine tests: as $test_user, prefix $WINEPREFIX, display $DISPLAY," \
+export QY_WINE_TEMPLATE=$template QY_WINE_PREFIXES=$wine_prefixes
+echo "wine tests: as $test_user, each program in a copy of $template," \
      "full drive ${QY_FULL_DRIVE:-none}"
 wine_log=$QY_BUILD/windows/ctest.log
-"${QY_AS[@]}" ctest --test-dir build/windows --timeout 120 -j8 --output-on-failure \
+GTEST_OUTPUT=xml:Z:$QY_BUILD/windows/results/ \
+    "${QY_AS[@]}" ctest --test-dir build/windows --timeout 120 -j"$jobs" --output-on-failure \
     -O "$wine_log" "$@" || failed=1
-cleanup
-trap - EXIT
+sweep_wine_prefixes
 phase_done "wine tests"
+
+phase "host tests (waiting for them)"
+wait "$host_pid" || failed=1
+host_pid=
+cat "$host_out"
+phase_done "host tests"
 
 # --- summary ------------------------------------------------------------------------
 echo
@@ -138,4 +208,11 @@ for log in "$host_log" "$wine_log"; do
         failed=1
     }
 done
+python3 scripts/skipped-tests.py "${results[@]}"
+if [ ! -x build/host/tests/fuzz/decode_fuzz ]; then
+    echo "skipped: fuzz.decode (the fuzzer was not built: the host build needs clang)"
+    if [ "${CI:-}" = true ]; then
+        failed=1
+    fi
+fi
 exit "$failed"

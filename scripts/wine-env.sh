@@ -34,6 +34,16 @@ qy_display_works()
     xdpyinfo -display "$1" >/dev/null 2>&1
 }
 
+# True when display :$1 answers and its lock file names the Xvfb that
+# qy_start_display started: a server started at the same moment for the same
+# number by someone else answers too, but holds the lock.
+qy_display_is_ours()
+{
+    local holder
+    { read -r holder <"/tmp/.X$1-lock"; } 2>/dev/null || return 1
+    [ "$holder" = "$QY_XVFB_PID" ] && qy_display_works ":$1"
+}
+
 # Keeps DISPLAY when it names a working display; otherwise starts a private
 # Xvfb on the first free display from :100 on and exports DISPLAY for it.
 qy_start_display()
@@ -49,16 +59,17 @@ qy_start_display()
         Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
         QY_XVFB_PID=$!
         for ((tries = 0; tries < 100; tries++)); do
-            if qy_display_works ":$number"; then
+            if qy_display_is_ours "$number"; then
                 export DISPLAY=:$number
                 return 0
             fi
             kill -0 "$QY_XVFB_PID" 2>/dev/null || break
             sleep 0.1
         done
-        # Another server took this number first, or this one never answered.
-        kill "$QY_XVFB_PID" 2>/dev/null
-        wait "$QY_XVFB_PID" 2>/dev/null
+        # Another server took this number first, or this one died or never
+        # answered: try the next number.
+        kill "$QY_XVFB_PID" 2>/dev/null || true
+        wait "$QY_XVFB_PID" 2>/dev/null || true
         QY_XVFB_PID=
     done
     echo "wine-env: no free display for Xvfb between :100 and :199" >&2

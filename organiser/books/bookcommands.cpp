@@ -214,3 +214,9 @@ void SaveBookAs(HWND owner)
     }
     MarkSaved(book);
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetBookCommandsState(void)
+{
+    NewPath[0] = OpenPath[0] = SaveAsPath[0] = PreviousPath[0] = 0;
+}

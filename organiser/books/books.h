@@ -66,3 +66,10 @@ void BeginBusy(void);
 void EndBusy(void);
 const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
 const char* ChooseSaveFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
+
+// ---------------------------------------------------------------------------
+// Each file's state back to how the program starts (defined at the end of the
+// file named), for a new main window in the same process
+// ---------------------------------------------------------------------------
+void ResetBookCommandsState(void); // books/bookcommands.cpp
+void ResetSafeReplaceState(void);  // books/safereplace.cpp

@@ -108,3 +108,9 @@ bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages
     ShowSaveResult(owner, result, messages, path, bookName);
     return false;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetSafeReplaceState(void)
+{
+    TempName[0] = TempFolder[0] = 0;
+}

@@ -42,3 +42,12 @@ LRESULT ReplaceInNote(HWND window, WPARAM wParam, LPARAM lParam); // 148
 // ---------------------------------------------------------------------------
 LRESULT SaveNoteToFile(HWND window, WPARAM wParam, LPARAM lParam);   // 145
 LRESULT LoadNoteFromFile(HWND window, WPARAM wParam, LPARAM lParam); // 146
+
+// ---------------------------------------------------------------------------
+// Each file's state back to how the program starts (defined at the end of the
+// file named), for a new main window in the same process
+// ---------------------------------------------------------------------------
+void ResetRightPanelState(void);  // editor/rightpanel.cpp
+void ResetFindReplaceState(void); // editor/findreplace.cpp
+void ResetTextBoxState(void);     // editor/textbox.cpp
+void ResetInfoPanelState(void);   // editor/infopanel.cpp

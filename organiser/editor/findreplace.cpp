@@ -19,3 +19,9 @@ LRESULT ReplaceInNote(HWND, WPARAM, LPARAM)
 {
     return 0;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetFindReplaceState(void)
+{
+    FindReplaceDialog = NULL;
+}

@@ -140,3 +140,13 @@ void RefreshInfoPanel(void)
     else
         ShowBook(*(const BookRecord*)record, title, lineHeight);
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetInfoPanelState(void)
+{
+    if (PanelFont)
+        DeleteObject(PanelFont);
+    PanelFont = NULL;
+    ZeroMemory(InfoLines, sizeof InfoLines);
+    infoWidth = 0;
+}

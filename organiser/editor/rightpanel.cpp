@@ -164,3 +164,12 @@ HWND CreateRightPanel(HWND owner)
     UpdateWindow(RightPanel);
     return RightPanel;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetRightPanelState(void)
+{
+    RightPanel = InfoPanel = TextBox = NULL;
+    TextBoxFont = NULL;
+    TextBoxBrush = NULL;
+    panelWidth = panelHeight = 0;
+}

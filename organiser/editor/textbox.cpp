@@ -39,3 +39,9 @@ void SubclassTextBox(HWND textBox)
 {
     EditProcedure = (WNDPROC)SetWindowLongPtrA(textBox, GWLP_WNDPROC, (LONG_PTR)TextBoxProc);
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetTextBoxState(void)
+{
+    EditProcedure = NULL;
+}

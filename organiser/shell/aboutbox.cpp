@@ -2,6 +2,4 @@
 // command commits and refreshes like the real one, and shows nothing.
 #include "quillory.h"
 
-void ShowAboutBox(HWND)
-{
-}
+void ShowAboutBox(HWND) {}

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-extern const char* const MonthNames[12];   // "January" .. "December"
-extern const char* const WeekdayNames[7];  // "Su" .. "Sa", Sunday first
+extern const char* const MonthNames[12];  // "January" .. "December"
+extern const char* const WeekdayNames[7]; // "Su" .. "Sa", Sunday first
 
 // "%s %d, %d, %02d:%02d, %s\r\n": month name, day, year, hour, minute, weekday.
 // month 1-12, weekday 0-6 (Sunday 0). Returns the length written.

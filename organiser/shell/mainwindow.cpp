@@ -187,3 +187,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetMainWindowState(void)
+{
+    Toolbar = TreeControl = StatusBar = NULL;
+    SHORTCUT_BOOK = SHORTCUT_SECTION = SHORTCUT_NOTE = NULL;
+    ArrowCursor = SplitterCursor = CopyCursor = NoDropCursor = BusyCursor = NULL;
+    TreeImages = NULL;
+    ZeroMemory(TreeIcons, sizeof TreeIcons);
+    FindMessage = 0;
+    toolbarHeight = 0;
+    SavedFocus = NULL;
+}

@@ -6,14 +6,23 @@
 #pragma once
 
 class FileHandle {
-public:
+  public:
     explicit FileHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    ~FileHandle() { Close(); }
+    ~FileHandle()
+    {
+        Close();
+    }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    HANDLE Get() const { return handle_; }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != NULL; }
+    HANDLE Get() const
+    {
+        return handle_;
+    }
+    bool IsOpen() const
+    {
+        return handle_ != INVALID_HANDLE_VALUE && handle_ != NULL;
+    }
     // True when the handle was closed without an error (or was never open).
     bool Close()
     {
@@ -24,19 +33,29 @@ public:
         return CloseHandle(handle) != 0;
     }
 
-private:
+  private:
     HANDLE handle_;
 };
 
 class RegistryKey {
-public:
+  public:
     RegistryKey() = default;
-    ~RegistryKey() { Close(); }
+    ~RegistryKey()
+    {
+        Close();
+    }
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
 
-    HKEY* Receive() { Close(); return &key_; }
-    HKEY Get() const { return key_; }
+    HKEY* Receive()
+    {
+        Close();
+        return &key_;
+    }
+    HKEY Get() const
+    {
+        return key_;
+    }
     void Close()
     {
         if (key_)
@@ -44,34 +63,46 @@ public:
         key_ = NULL;
     }
 
-private:
+  private:
     HKEY key_ = NULL;
 };
 
 class WindowDC {
-public:
+  public:
     explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDC() { if (dc_) ReleaseDC(window_, dc_); }
+    ~WindowDC()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
 
-    HDC Get() const { return dc_; }
+    HDC Get() const
+    {
+        return dc_;
+    }
 
-private:
+  private:
     HWND window_;
     HDC dc_;
 };
 
 // A font, brush, pen or bitmap the program made and must delete.
-template <class Handle>
-class GdiObject {
-public:
+template <class Handle> class GdiObject {
+  public:
     explicit GdiObject(Handle handle = NULL) : handle_(handle) {}
-    ~GdiObject() { Reset(); }
+    ~GdiObject()
+    {
+        Reset();
+    }
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
 
-    Handle Get() const { return handle_; }
+    Handle Get() const
+    {
+        return handle_;
+    }
     void Reset(Handle handle = NULL)
     {
         if (handle_)
@@ -85,15 +116,21 @@ public:
         return handle;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
 // The busy state (wait cursor, main window disabled) for the length of a scope.
 class BusyScope {
-public:
-    BusyScope() { BeginBusy(); }
-    ~BusyScope() { End(); }
+  public:
+    BusyScope()
+    {
+        BeginBusy();
+    }
+    ~BusyScope()
+    {
+        End();
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
@@ -104,6 +141,6 @@ public:
         busy_ = false;
     }
 
-private:
+  private:
     bool busy_ = true;
 };

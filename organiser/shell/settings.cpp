@@ -87,3 +87,12 @@ const char* ProgramFolderPath(const char* fileName)
     strcat(programFilePath, fileName);
     return programFilePath;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetSettingsState(void)
+{
+    FontSettings = FontSettingsRecord{};
+    ColorScheme = xDivider = 0;
+    stagedColorScheme = stagedDivider = 0;
+    programFilePath[0] = 0;
+}

@@ -38,9 +38,9 @@ extern HWND SavedFocus;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LayoutMainWindow(int width, int height);
-int MeasureToolbarHeight(void); // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
-int StatusBarHeight(void);       // height of StatusBar's window rectangle
-void RestoreSavedFocus(void); // SavedFocus if it is TreeControl or TextBox, else TreeControl
+int MeasureToolbarHeight(void);    // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
+int StatusBarHeight(void);         // height of StatusBar's window rectangle
+void RestoreSavedFocus(void);      // SavedFocus if it is TreeControl or TextBox, else TreeControl
 LRESULT PaintNothing(HWND window); // BeginPaint and EndPaint only
 
 // ---------------------------------------------------------------------------
@@ -127,3 +127,12 @@ bool CloseAllBooks(HWND window); // true when no book is left
 #define APP_CAPTION "Quillory"
 // wsprintfA-formats into a module buffer; caption "Quillory".
 int ShowMessage(HWND owner, UINT flags, const char* format, ...);
+
+// ---------------------------------------------------------------------------
+// Each file's state back to how the program starts (defined at the end of the
+// file named), for a new main window in the same process
+// ---------------------------------------------------------------------------
+void ResetStartupState(void);    // shell/startup.cpp
+void ResetMainWindowState(void); // shell/mainwindow.cpp
+void ResetSplitterState(void);   // shell/splitter.cpp
+void ResetSettingsState(void);   // shell/settings.cpp

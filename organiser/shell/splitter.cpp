@@ -113,3 +113,9 @@ void EndSplitterDrag(void)
     SetCursor(ArrowCursor);
     SplitterState.dragging = false;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetSplitterState(void)
+{
+    SplitterState = SplitterStateRecord{};
+}

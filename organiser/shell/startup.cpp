@@ -100,3 +100,11 @@ int RunMessageLoop(void)
     }
     return (int)message.wParam;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetStartupState(void)
+{
+    AppInstance = NULL;
+    MainWindow = NULL;
+    AcceleratorTable = NULL;
+}

@@ -22,10 +22,9 @@ static HTREEITEM MirrorItem(HWND dialogTree, HTREEITEM item, HTREEITEM parent)
         return NULL;
     title[TITLE_LIMIT] = 0;
 
-    HTREEITEM mirror = InsertTreeItem(dialogTree, parent, TVI_LAST,
-                                      TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                      title, source.iImage, source.iSelectedImage,
-                                      reinterpret_cast<LPARAM>(item));
+    HTREEITEM mirror = InsertTreeItem(
+        dialogTree, parent, TVI_LAST, TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+        title, source.iImage, source.iSelectedImage, reinterpret_cast<LPARAM>(item));
     if (!mirror)
         return NULL;
     TVITEMA state = {};

@@ -70,8 +70,8 @@ void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // Small readers of TreeControl items.
-NodeRecord* ItemRecord(HTREEITEM item);       // NULL when the item has none
-BookRecord* BookOf(HTREEITEM item);           // the owning book's record
+NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
+BookRecord* BookOf(HTREEITEM item);     // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
 HTREEITEM SelectedItem(void);
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
@@ -136,3 +136,9 @@ void MirrorBooksAndSections(HWND dialogTree, HTREEITEM first, HTREEITEM parent);
 LRESULT MoveSelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 133, 143, 202
 LRESULT CopySelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 134, 144, 203
 LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam);      // 103
+
+// ---------------------------------------------------------------------------
+// Each file's state back to how the program starts (defined at the end of the
+// file named), for a new main window in the same process
+// ---------------------------------------------------------------------------
+void ResetTreeDragState(void); // tree/treedrag.cpp

@@ -24,3 +24,9 @@ void CancelTreeDrag(void)
 {
     TreeDrag.active = false;
 }
+
+// Back to the state at start, for a new main window in the same process.
+void ResetTreeDragState(void)
+{
+    TreeDrag = TreeDragRecord{};
+}

@@ -179,8 +179,8 @@ HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, con
         return NULL;
     const int* images = KindImages[kind == KIND_SECTION ? 1 : 2];
     HTREEITEM item = InsertTreeItem(TreeControl, parent, TVI_LAST,
-                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                    title, images[0], images[1], reinterpret_cast<LPARAM>(record));
+                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, title,
+                                    images[0], images[1], reinterpret_cast<LPARAM>(record));
     if (!item) {
         free(record->text);
         free(record);

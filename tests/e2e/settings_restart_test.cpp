@@ -23,18 +23,6 @@ const bool kStandIn = [] {
     ExitProcess(0);
 }();
 
-std::string StoredValue(const char* name)
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return "<missing>";
-    char text[300] = "";
-    DWORD size = sizeof text;
-    LONG result = RegQueryValueExA(key, name, NULL, NULL, (BYTE*)text, &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? text : "<missing>";
-}
-
 // The colour on screen just inside the bottom right corner of a window, where
 // no text is drawn.
 COLORREF CornerColour(HWND window)
@@ -73,7 +61,7 @@ struct Organiser : RunningOrganiser {
 
 TEST(SettingsRestart, AChosenColourSchemeIsTheSchemeOfTheNextRun)
 {
-    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+    DeleteSettingsKey();
     std::string folder = TestFolder();
     {
         Organiser first(folder);
@@ -81,10 +69,10 @@ TEST(SettingsRestart, AChosenColourSchemeIsTheSchemeOfTheNextRun)
         ASSERT_TRUE(first.TextBox());
         PostMessageA(first.Window(), WM_COMMAND, MAKEWPARAM(CMD_SCHEME_GREEN_ON_BLACK, 0), 0);
         SendTo(first.Window(), WM_NULL, 0, 0);
-        EXPECT_EQ(StoredValue("ColorScheme"), "<missing>") << "settings are written at the end";
+        EXPECT_EQ(StoredSetting("ColorScheme"), "<missing>") << "settings are written at the end";
         first.CloseAndWait();
     }
-    EXPECT_EQ(StoredValue("ColorScheme"), "152");
+    EXPECT_EQ(StoredSetting("ColorScheme"), "152");
 
     // TextBox shows only while an item is selected: the second run opens a
     // book from the start-up list and selects it.
@@ -92,7 +80,7 @@ TEST(SettingsRestart, AChosenColourSchemeIsTheSchemeOfTheNextRun)
     MemoryBook colours{"Colours", "", {{KIND_NOTE, "note", "", 0}}};
     std::vector<uint8_t> image = EncodeMemoryBook(colours, PasswordKey{});
     ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
-    ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
+    ASSERT_TRUE(WriteWholeFile(folder + "\\STARTUP.DAT", book + "\r\n"));
     Organiser second(folder);
     ASSERT_TRUE(second.Window()) << "the organiser did not start again";
     HWND textBox = second.TextBox();
@@ -104,7 +92,7 @@ TEST(SettingsRestart, AChosenColourSchemeIsTheSchemeOfTheNextRun)
     EXPECT_TRUE(WaitUntil([&] { return CornerColour(textBox) == background; }, 3000))
         << std::hex << "the text box shows " << CornerColour(textBox) << ", not " << background;
     second.CloseAndWait();
-    EXPECT_EQ(StoredValue("ColorScheme"), "152") << "the second run did not keep the scheme";
+    EXPECT_EQ(StoredSetting("ColorScheme"), "152") << "the second run did not keep the scheme";
 }
 
 // Unquoted, the path "...\Help Test\QY-HELP.EXE" would start "...\Help.exe".

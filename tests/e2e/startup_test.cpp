@@ -64,7 +64,6 @@ class OtherWindow {
     HWND window;
 };
 
-
 void WaitUntil(bool (*condition)(HWND), HWND window, DWORD timeoutMs = 5000)
 {
     DWORD start = GetTickCount();

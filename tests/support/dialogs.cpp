@@ -9,7 +9,7 @@
 namespace {
 
 struct Answer {
-    int button;                          // 0: run the action instead
+    int button; // 0: run the action instead
     std::function<void(HWND)> action;
 };
 
@@ -17,8 +17,8 @@ DialogAnswerer* Current;
 HHOOK Hook;
 UINT_PTR Timer;
 std::deque<Answer> Answers;
-std::deque<HWND> Waiting;  // activated, not yet answered
-std::set<HWND> Answered;   // answered and possibly still closing
+std::deque<HWND> Waiting; // activated, not yet answered
+std::set<HWND> Answered;  // answered and possibly still closing
 
 std::string ClassOf(HWND window)
 {

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <map>
 
-namespace {
-
 std::string ProgramFolder()
 {
     char path[MAX_PATH] = "";
@@ -13,6 +11,8 @@ std::string ProgramFolder()
     std::string folder = path;
     return folder.substr(0, folder.rfind('\\'));
 }
+
+namespace {
 
 void RemoveTree(const std::string& folder)
 {

@@ -17,15 +17,17 @@ void PumpMessages()
 
 void ResetOrganiserState()
 {
-    MainWindow = Toolbar = TreeControl = StatusBar = NULL;
-    RightPanel = InfoPanel = TextBox = NULL;
-    TextBoxFont = NULL;
-    TextBoxBrush = NULL;
-    SHORTCUT_BOOK = SHORTCUT_SECTION = SHORTCUT_NOTE = NULL;
-    FindReplaceDialog = NULL;
-    SavedFocus = NULL;
-    SplitterState = SplitterStateRecord{};
-    TreeDrag = TreeDragRecord{};
+    ResetStartupState();
+    ResetMainWindowState();
+    ResetSplitterState();
+    ResetSettingsState();
+    ResetRightPanelState();
+    ResetFindReplaceState();
+    ResetTextBoxState();
+    ResetInfoPanelState();
+    ResetTreeDragState();
+    ResetBookCommandsState();
+    ResetSafeReplaceState();
 }
 
 void DiscardAllBooks()
@@ -63,7 +65,7 @@ std::vector<std::string> BookTitles()
 
 std::string ListPath()
 {
-    return ProgramFolderPath(STARTUP_FILE);
+    return ProgramFolder() + "\\STARTUP.DAT";
 }
 
 HTREEITEM AddBook(const char* title, const char* description, const char* path)
@@ -71,10 +73,16 @@ HTREEITEM AddBook(const char* title, const char* description, const char* path)
     PasswordKey key{};
     SYSTEMTIME savedTime{};
     GetLocalTime(&savedTime);
-    HTREEITEM book = InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key,
-                                    savedTime);
+    HTREEITEM book =
+        InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key, savedTime);
     SortChildren(TreeControl, NULL);
     return book;
+}
+
+void SelectItem(HTREEITEM item)
+{
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    PumpMessages();
 }
 
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)

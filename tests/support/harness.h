@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,14 @@ void DiscardAllBooks();
 std::string StatusText();
 // The titles of the open books, top to bottom.
 std::vector<std::string> BookTitles();
-// Where the start-up list of the program under test lies.
+// Where the start-up list of the program under test lies: STARTUP.DAT beside it.
 std::string ListPath();
 // Puts a book straight into TreeControl (no file), sorted among the books.
 HTREEITEM AddBook(const char* title, const char* description = "",
                   const char* path = "C:\\book.QY");
+// Selects the item in TreeControl (NULL: none) as a click does, and runs the
+// messages the selection change leaves waiting.
+void SelectItem(HTREEITEM item);
 // Puts a section or note under parent, after its last child (no sorting).
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text = "");
 
@@ -45,9 +49,9 @@ struct ShownDialog {
     HWND window;
     HWND owner;
     std::string caption;
-    std::string text;   // the message box's text (control 0xFFFF), "" for other dialogs
-    UINT icon;          // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
-    UINT buttons;       // MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL (from the buttons present)
+    std::string text; // the message box's text (control 0xFFFF), "" for other dialogs
+    UINT icon;        // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
+    UINT buttons;     // MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL (from the buttons present)
 };
 
 // While alive, answers each dialog that opens on this thread with the next
@@ -71,6 +75,8 @@ void PressButton(HWND dialog, int buttonId);
 std::function<void(HWND)> ChooseFileAnswer(const std::string& path);
 
 // --- files ---------------------------------------------------------------
+// The folder of the running test program, without a backslash at the end.
+std::string ProgramFolder();
 // A private folder for one test (removed at exit of the test program), as a
 // Windows path ending without a backslash.
 std::string TestFolder();
@@ -80,11 +86,28 @@ bool FileExists(const std::string& path);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
 
+// --- settings in the registry ---------------------------------------------------
+typedef std::map<std::string, std::string> SettingValues;
+// The organiser's settings key under HKEY_CURRENT_USER.
+extern const char kSettingsKey[];
+// Removes the settings key with all its values.
+void DeleteSettingsKey();
+// Writes exactly these values (as REG_SZ with their terminator) into a fresh key.
+void StoreSettings(const SettingValues& values);
+// The stored text of a value, or "<missing>"; checks that the type is REG_SZ
+// and that the stored length counts the terminator.
+std::string StoredSetting(const char* name);
+bool SettingsKeyExists();
+
+// --- texts ---------------------------------------------------------------------
+// The format with its first "%s" replaced by first and its second by second.
+std::string Format(const char* format, const std::string& first, const std::string& second = "");
+
 // --- the real organiser as a process ------------------------------------------
 struct OrganiserProcess {
     PROCESS_INFORMATION info{};
-    std::string folder;  // the folder the exe was copied into
-    HWND window = NULL;  // its main window, once found
+    std::string folder; // the folder the exe was copied into
+    HWND window = NULL; // its main window, once found
 };
 // Copies quillory.exe (and QY-HELP.EXE when built) into folder (created when
 // missing) and starts it; waits up to timeoutMs for its main window when

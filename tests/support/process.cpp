@@ -59,8 +59,8 @@ OrganiserProcess StartOrganiser(const std::string& folder, bool waitForWindow, D
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     std::string commandLine = "\"" + target + "\"";
-    if (!CreateProcessA(target.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL,
-                        folder.c_str(), &startup, &process.info))
+    if (!CreateProcessA(target.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(),
+                        &startup, &process.info))
         return process;
     if (waitForWindow) {
         // The window exists while WM_CREATE still builds its children; it is
@@ -134,8 +134,8 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD ti
 std::string RemoteItemText(HWND tree, HTREEITEM item)
 {
     DWORD processId = ProcessOf(tree);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
-                                 FALSE, processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
     if (!process)
         return "";
     // One block in the other process holds the item description and its text.

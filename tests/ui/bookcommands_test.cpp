@@ -6,13 +6,6 @@ namespace {
 
 class BookCommandsTest : public OrganiserTest {};
 
-std::string Format(const char* format, const std::string& first, const std::string& second = "")
-{
-    char text[1100];
-    wsprintfA(text, format, first.c_str(), second.c_str());
-    return text;
-}
-
 const MemoryBook NewBookContent{"New Book", "Book description", {}};
 
 // --- Create new book ---------------------------------------------------------------
@@ -324,7 +317,7 @@ TEST_F(BookCommandsTest, SaveAsOntoAnExistingFileIsRefused)
     std::string otherBytes = WriteBook(other, MemoryBook{"Other", "", {}});
     std::string own = folder + "\\own.qy";
     HTREEITEM item = AddTreeBook(SampleBook(), own);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SelectItem(item);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(folder + "\\other"));
     answerer.Press(IDOK);
@@ -373,11 +366,13 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
     struct Step {
         const char* password;
         bool asked;
-    } const steps[] = {{"fifteen chars!!", true}, {"", false}};
+        std::string key; // all its bytes
+    } const steps[] = {{"fifteen chars!!", true, "fifteen chars!!"},
+                       {"", false, std::string(kKeySize, '\0')}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.password);
         HTREEITEM item = FindBook("Sample");
-        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+        SelectItem(item);
         {
             DialogAnswerer answerer;
             answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, step.password));
@@ -388,8 +383,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
         BookRecord* book = BookOf(item);
         EXPECT_EQ(book->modified, 1);
         EXPECT_EQ(book->hasPassword, step.asked ? 1 : 0);
-        PasswordKey expected = MakePasswordKey(step.password);
-        EXPECT_EQ(memcmp(book->passwordKey.bytes, expected.bytes, kKeySize), 0);
+        EXPECT_EQ(std::string((const char*)book->passwordKey.bytes, kKeySize), step.key);
         SaveAllBooks(MainWindow);
         ASSERT_TRUE(CloseBook(MainWindow, item));
         DialogAnswerer answerer;
@@ -404,7 +398,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
 TEST_F(BookCommandsTest, SetPasswordDialogCancelChangesNothing)
 {
     HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\x.qy");
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SelectItem(item);
     DialogAnswerer answerer;
     int limit = 0;
     LRESULT mask[2] = {};
@@ -474,8 +468,7 @@ TEST_F(BookCommandsTest, PasswordPromptStaysOpenOnEmptyAndToggleMasking)
     EXPECT_EQ(seen.checks[1], (UINT)BST_UNCHECKED);
     EXPECT_EQ(seen.maskChars[2], '*');
     EXPECT_EQ(seen.checks[2], (UINT)BST_CHECKED);
-    PasswordKey expected = MakePasswordKey("abc");
-    EXPECT_EQ(memcmp(request.key, expected.bytes, kKeySize), 0);
+    EXPECT_EQ(std::string((const char*)request.key, kKeySize), "abc" + std::string(12, '\0'));
 }
 
 TEST_F(BookCommandsTest, PasswordPromptCancelAndCloseEndWithZero)

@@ -3,7 +3,9 @@
 // on the focused control.
 #include "harness.h"
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,19 +27,18 @@ std::string Text(HWND window)
     return text;
 }
 
-void Select(HTREEITEM item)
-{
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-    PumpMessages();
-}
-
+// The stamp for this minute, as in "May 9, 2004, 07:05, Su" and CR LF.
 std::string StampNow()
 {
+    static const char* const months[12] = {"January",   "February", "March",    "April",
+                                           "May",       "June",     "July",     "August",
+                                           "September", "October",  "November", "December"};
+    static const char* const weekdays[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[64];
-    FormatDateStamp(stamp, sizeof stamp, now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour,
-                    now.wMinute);
+    snprintf(stamp, sizeof stamp, "%s %d, %d, %02d:%02d, %s\r\n", months[now.wMonth - 1], now.wDay,
+             now.wYear, now.wHour, now.wMinute, weekdays[now.wDayOfWeek]);
     return stamp;
 }
 
@@ -55,7 +56,7 @@ class CommandsTest : public OrganiserTest {
         book = AddBook("Songs", "", "C:\\songs.QY");
         section = AddNode(book, KIND_SECTION, "Lyrics");
         note = AddNode(book, KIND_NOTE, "Verse", "first line");
-        Select(note);
+        SelectItem(note);
     }
     HTREEITEM book, section, note;
 };
@@ -180,7 +181,7 @@ TEST_F(CommandsTest, F2EditsTheLabelOnlyFromTheTree)
 
 TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
 {
-    Select(section);
+    SelectItem(section);
     DialogAnswerer answerer;
     Command(CMD_CLOSE_BOOK, FROM_KEY);
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
@@ -189,7 +190,7 @@ TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
 
 TEST_F(CommandsTest, CloseBookKeyOnAnUnmodifiedBookClosesIt)
 {
-    Select(book);
+    SelectItem(book);
     DialogAnswerer answerer;
     Command(CMD_CLOSE_BOOK, FROM_KEY);
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), (HTREEITEM)NULL);
@@ -224,6 +225,16 @@ std::string Clipboard()
     return text;
 }
 
+typedef std::pair<DWORD, DWORD> Range;
+
+// The selection of an edit control, start and end.
+Range Selection(HWND edit)
+{
+    Range range(1, 0);
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&range.first, (LPARAM)&range.second);
+    return range;
+}
+
 TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
 {
     SetFocus(TreeControl);
@@ -231,10 +242,7 @@ TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
     ASSERT_TRUE(editor);
     SendMessageA(editor, EM_SETSEL, 0, 0);
     Command(CMD_SELECT_ALL, FROM_KEY);
-    DWORD start = 1, end = 0;
-    SendMessageA(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 5u);
+    EXPECT_EQ(Selection(editor), Range(0, 5));
     Command(CMD_COPY, FROM_KEY);
     EXPECT_EQ(Clipboard(), "Verse");
     Command(CMD_CUT, FROM_MENU);
@@ -253,10 +261,7 @@ TEST_F(CommandsTest, SelectAllInTheTextBox)
     SetFocus(TextBox);
     SendMessageA(TextBox, EM_SETSEL, 3, 3);
     Command(CMD_SELECT_ALL, FROM_MENU);
-    DWORD start = 1, end = 0;
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 10u);
+    EXPECT_EQ(Selection(TextBox), Range(0, 10));
 }
 
 TEST_F(CommandsTest, NotificationsOfOtherChildrenAndUnknownNumbersDoNothing)
@@ -286,7 +291,7 @@ int VisibleTopLevelWindows()
 
 TEST_F(CommandsTest, HelpWithTheViewerMissingShowsNothing)
 {
-    std::string viewer = ProgramFolderPath("QY-HELP.EXE");
+    std::string viewer = ProgramFolder() + "\\QY-HELP.EXE";
     ASSERT_FALSE(FileExists(viewer)) << viewer;
     int before = VisibleTopLevelWindows();
     DialogAnswerer answerer;

@@ -23,12 +23,6 @@ void ExpectPlace(HWND window, int x, int y, int width, int height)
     EXPECT_EQ(place.bottom - place.top, height);
 }
 
-void Select(HTREEITEM item)
-{
-    TreeView_SelectItem(TreeControl, item);
-    PumpMessages();
-}
-
 std::string LineText(int id)
 {
     char text[512] = "";
@@ -77,7 +71,7 @@ using InfoPanelTest = OrganiserTest;
 TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
 {
     HTREEITEM book = AddTravelBook();
-    Select(book);
+    SelectItem(book);
     const char* const expected[] = {
         "Bookname: Travel",
         "File name: C:\\Books\\travel.QY",
@@ -98,7 +92,7 @@ TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
 TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
 {
     HTREEITEM book = AddTravelBook();
-    Select(book);
+    SelectItem(book);
     BookRecord* record = (BookRecord*)ItemRecord(book);
     ASSERT_NE(record, (BookRecord*)NULL);
     record->modified = 1;
@@ -114,7 +108,7 @@ TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
 TEST_F(InfoPanelTest, TheLinesAreLaidOutDownThePanelInTheMainWindowsLineHeight)
 {
     ResizeRightPanel(600, 300);
-    Select(AddTravelBook());
+    SelectItem(AddTravelBook());
     int h = ExpectedLineHeight();
     HWND lines[6];
     for (int k = 0; k < 6; ++k) {
@@ -145,7 +139,7 @@ TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
     HTREEITEM note = AddNode(section, KIND_NOTE, "Lisbon", "Trams");
     ResizeRightPanel(600, 100);
 
-    Select(book);
+    SelectItem(book);
     EXPECT_TRUE(IsWindowVisible(InfoPanel));
     EXPECT_TRUE(IsWindowVisible(TextBox));
     ExpectPlace(InfoPanel, 0, 0, 600, 33);
@@ -153,13 +147,13 @@ TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
 
     const HTREEITEM alone[] = {note, section};
     for (HTREEITEM item : alone) {
-        Select(item);
+        SelectItem(item);
         EXPECT_FALSE(IsWindowVisible(InfoPanel));
         EXPECT_TRUE(IsWindowVisible(TextBox));
         ExpectPlace(TextBox, 0, 0, 600, 100);
     }
 
-    Select(book);
+    SelectItem(book);
     EXPECT_TRUE(IsWindowVisible(InfoPanel));
     ExpectPlace(InfoPanel, 0, 0, 600, 33);
     ExpectPlace(TextBox, 0, 33, 600, 66);
@@ -167,9 +161,8 @@ TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
 
 TEST_F(InfoPanelTest, WithNothingSelectedBothAreHiddenAndTheTextBoxIsEmptied)
 {
-    Select(AddTravelBook());
-    TreeView_SelectItem(TreeControl, NULL);
-    PumpMessages();
+    SelectItem(AddTravelBook());
+    SelectItem(NULL);
     ASSERT_EQ(TreeView_GetSelection(TreeControl), (HTREEITEM)NULL);
 
     SetWindowTextA(TextBox, "left over");
@@ -185,11 +178,11 @@ TEST_F(InfoPanelTest, WithNothingSelectedBothAreHiddenAndTheTextBoxIsEmptied)
 
 TEST_F(InfoPanelTest, AnItemWithoutARecordLeavesThePanelsAsTheyWere)
 {
-    Select(AddTravelBook());
+    SelectItem(AddTravelBook());
     ResizeRightPanel(600, 300);
     HTREEITEM bare = InsertTreeItem(TreeControl, NULL, TVI_LAST, TVIF_TEXT, "Bare", 0, 0, 0);
     ASSERT_NE(bare, (HTREEITEM)NULL);
-    Select(bare);
+    SelectItem(bare);
     RefreshInfoPanel();
     EXPECT_TRUE(IsWindowVisible(InfoPanel));
     ExpectPlace(InfoPanel, 0, 0, 600, 100);

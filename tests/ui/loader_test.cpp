@@ -8,13 +8,6 @@ namespace {
 
 class LoaderTest : public OrganiserTest {};
 
-std::string Format(const char* format, const std::string& path)
-{
-    char text[1100];
-    wsprintfA(text, format, path.c_str());
-    return text;
-}
-
 const char DamagedFormat[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
 
 // A valid book whose first entry's next offset is made to point past the
@@ -118,6 +111,15 @@ TEST_F(LoaderTest, FileHeldOpenElsewhereCannotBeOpened)
     EXPECT_TRUE(LoadBook(path.c_str(), false));
 }
 
+// Answers a prompt with each password in turn and the message that follows it.
+void AnswerWrongPasswords(DialogAnswerer& answerer, std::initializer_list<const char*> passwords)
+{
+    for (const char* password : passwords) {
+        answerer.Handle(TypePassword(password));
+        answerer.Press(IDOK);
+    }
+}
+
 TEST_F(LoaderTest, WrongPasswordsAskAgainUntilTheRightOne)
 {
     for (bool quiet : {false, true}) {
@@ -126,10 +128,7 @@ TEST_F(LoaderTest, WrongPasswordsAskAgainUntilTheRightOne)
         std::string path = TestFolder() + "\\locked.qy";
         std::string bytes = WriteBook(path, SampleBook(), "Open sesame");
         DialogAnswerer answerer;
-        answerer.Handle(TypePassword("open sesame"));
-        answerer.Press(IDOK);
-        answerer.Handle(TypePassword("Open sesam"));
-        answerer.Press(IDOK);
+        AnswerWrongPasswords(answerer, {"open sesame", "Open sesam"});
         answerer.Handle(TypePassword("Open sesame"));
         ASSERT_TRUE(LoadBook(path.c_str(), quiet));
         EXPECT_EQ(answerer.unanswered, 0);
@@ -145,8 +144,8 @@ TEST_F(LoaderTest, WrongPasswordsAskAgainUntilTheRightOne)
         BookRecord* book = BookOf(FindBook("Sample"));
         ASSERT_NE(book, nullptr);
         EXPECT_EQ(book->hasPassword, 1);
-        PasswordKey typed = MakePasswordKey("Open sesame");
-        EXPECT_EQ(memcmp(book->passwordKey.bytes, typed.bytes, kKeySize), 0);
+        EXPECT_EQ(std::string((const char*)book->passwordKey.bytes, kKeySize),
+                  "Open sesame" + std::string(4, '\0'));
         EXPECT_TRUE(TreeBook(FindBook("Sample")) == SampleBook());
         ExpectFileIs(path, bytes);
     }
@@ -157,10 +156,7 @@ TEST_F(LoaderTest, CancelAfterWrongPasswordsAddsNothing)
     std::string path = TestFolder() + "\\locked.qy";
     std::string bytes = WriteBook(path, SampleBook(), "right");
     DialogAnswerer answerer;
-    answerer.Handle(TypePassword("wrong"));
-    answerer.Press(IDOK);
-    answerer.Handle(TypePassword("wrong again"));
-    answerer.Press(IDOK);
+    AnswerWrongPasswords(answerer, {"wrong", "wrong again"});
     answerer.Press(IDCANCEL);
     EXPECT_FALSE(LoadBook(path.c_str(), false));
     EXPECT_EQ(answerer.shown.size(), 5u);

@@ -68,12 +68,6 @@ std::set<UINT> EnabledAfterOpening()
     return enabled;
 }
 
-void Select(HTREEITEM item)
-{
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-    PumpMessages();
-}
-
 class MenuStateTest : public OrganiserTest {
   protected:
     void OpenBook()
@@ -98,76 +92,68 @@ std::set<UINT> Join(std::initializer_list<std::set<UINT>> parts)
     return all;
 }
 
-TEST_F(MenuStateTest, NoBookGreysEverythingButTheUntouchedItems)
+enum Selection { NO_BOOK, NOTHING, BOOK, SECTION, NOTE };
+enum Focus { IN_TREE, IN_TEXT_BOX, IN_LABEL_EDITOR };
+
+// What is selected, where the focus is, and the tracked items then enabled.
+struct StateCase {
+    const char* name;
+    Selection selection;
+    Focus focus;
+    std::set<UINT> enabled;
+};
+
+const std::set<UINT> kSectionItems = {CMD_ADD_SECTION,  CMD_DELETE_SECTION, CMD_MOVE_SECTION,
+                                      CMD_COPY_SECTION, CMD_ADD_NOTE,       CMD_FONT,
+                                      COLORS_ITEM};
+
+const StateCase kStateCases[] = {
+    {"NoBookGreysEverythingButTheUntouchedItems", NO_BOOK, IN_TREE, {}},
+    {"BookOpenButNothingSelectedLeavesOnlySearch", NOTHING, IN_TREE, {CMD_SEARCH}},
+    {"BookSelected",
+     BOOK,
+     IN_TREE,
+     {CMD_SAVE_AS, CMD_SEARCH, CMD_CLOSE_BOOK, CMD_SET_PASSWORD, CMD_ADD_SECTION, CMD_ADD_NOTE,
+      CMD_FONT, COLORS_ITEM}},
+    {"SectionSelected", SECTION, IN_TREE, Join({{CMD_SEARCH}, kSectionItems})},
+    {"NoteSelectedWithTheFocusInTheTree", NOTE, IN_TREE,
+     Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM}, kNoteItems})},
+    {"NoteSelectedWithTheFocusInTheTextBox", NOTE, IN_TEXT_BOX,
+     Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing})},
+    {"TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink", SECTION, IN_LABEL_EDITOR,
+     Join({{CMD_SEARCH}, kSectionItems, kEditing})},
+};
+
+class MenuStateCaseTest : public MenuStateTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(MenuStateCaseTest, EnablesExactlyTheItemsOfTheSelectionAndFocus)
 {
-    Select(NULL);
-    EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{});
+    const StateCase& c = GetParam();
+    if (c.selection != NO_BOOK)
+        OpenBook();
+    HTREEITEM selected[] = {NULL, NULL, book, section, note};
+    SelectItem(selected[c.selection]);
+    ASSERT_EQ(SelectedItem(), selected[c.selection]);
+    SetFocus(c.focus == IN_TEXT_BOX ? TextBox : TreeControl);
+    if (c.focus == IN_LABEL_EDITOR) {
+        HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(GetFocus(), editor);
+    }
+    EXPECT_EQ(EnabledAfterOpening(), c.enabled);
+    if (c.focus == IN_LABEL_EDITOR)
+        TreeView_EndEditLabelNow(TreeControl, TRUE);
 }
 
-TEST_F(MenuStateTest, BookOpenButNothingSelectedLeavesOnlySearch)
-{
-    OpenBook();
-    Select(NULL);
-    ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
-    EXPECT_EQ(EnabledAfterOpening(), std::set<UINT>{CMD_SEARCH});
-}
-
-TEST_F(MenuStateTest, BookSelected)
-{
-    OpenBook();
-    Select(book);
-    SetFocus(TreeControl);
-    EXPECT_EQ(EnabledAfterOpening(),
-              (std::set<UINT>{CMD_SAVE_AS, CMD_SEARCH, CMD_CLOSE_BOOK, CMD_SET_PASSWORD,
-                              CMD_ADD_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM}));
-}
-
-TEST_F(MenuStateTest, SectionSelected)
-{
-    OpenBook();
-    Select(section);
-    SetFocus(TreeControl);
-    EXPECT_EQ(EnabledAfterOpening(),
-              (std::set<UINT>{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
-                              CMD_COPY_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM}));
-}
-
-TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTree)
-{
-    OpenBook();
-    Select(note);
-    SetFocus(TreeControl);
-    EXPECT_EQ(EnabledAfterOpening(), Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM}, kNoteItems}));
-}
-
-TEST_F(MenuStateTest, NoteSelectedWithTheFocusInTheTextBox)
-{
-    OpenBook();
-    Select(note);
-    SetFocus(TextBox);
-    EXPECT_EQ(EnabledAfterOpening(),
-              Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing}));
-}
-
-TEST_F(MenuStateTest, TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink)
-{
-    OpenBook();
-    Select(section);
-    SetFocus(TreeControl);
-    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
-    ASSERT_TRUE(editor);
-    ASSERT_EQ(GetFocus(), editor);
-    EXPECT_EQ(EnabledAfterOpening(),
-              Join({{CMD_SEARCH, CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION,
-                     CMD_COPY_SECTION, CMD_ADD_NOTE, CMD_FONT, COLORS_ITEM},
-                    kEditing}));
-    TreeView_EndEditLabelNow(TreeControl, TRUE);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, MenuStateCaseTest, ::testing::ValuesIn(kStateCases),
+                         [](const ::testing::TestParamInfo<StateCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
 {
     OpenBook();
-    Select(note);
+    SelectItem(note);
     SetFocus(TextBox);
     HMENU mainMenu = BarMenu(0);
     Open(mainMenu, 0);
@@ -181,7 +167,7 @@ TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
 TEST_F(MenuStateTest, NewAndOpenBookAreNeverTouched)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     HMENU books = BarMenu(2);
     for (UINT state : {MF_GRAYED, MF_ENABLED}) {
         EnableMenuItem(books, CMD_NEW_BOOK, MF_BYCOMMAND | state);
@@ -195,7 +181,7 @@ TEST_F(MenuStateTest, NewAndOpenBookAreNeverTouched)
 TEST_F(MenuStateTest, TheWindowMenuIsLeftToTheSystem)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     HMENU mainMenu = BarMenu(0);
     EnableMenuItem(mainMenu, CMD_SEARCH, MF_BYCOMMAND | MF_GRAYED);
     Open(mainMenu, 0, 1);
@@ -220,7 +206,7 @@ UINT CheckedScheme()
 TEST_F(MenuStateTest, TheColourRadioMarkFollowsTheScheme)
 {
     OpenBook();
-    Select(book);
+    SelectItem(book);
     HMENU colors = ColorsMenu();
     ASSERT_TRUE(colors);
     for (int scheme : {CMD_SCHEME_GREEN_ON_BLACK, CMD_SCHEME_LAST, CMD_SCHEME_FIRST}) {
@@ -258,7 +244,7 @@ TEST_F(MenuStateTest, ContextMenuItemsAreAlwaysEnabled)
     for (const ContextCase& c : kContextCases) {
         HMENU menu = *c.menu;
         ASSERT_TRUE(menu) << c.what;
-        Select(items[c.select]);
+        SelectItem(items[c.select]);
         SetFocus(TreeControl);
         Open(menu, 0);
         int count = GetMenuItemCount(menu);

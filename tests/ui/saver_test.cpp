@@ -29,13 +29,6 @@ class SaverTest : public OrganiserTest {
     std::string savedTmp, savedTemp;
 };
 
-std::string Format(const char* format, const std::string& first, const std::string& second = "")
-{
-    char text[1100];
-    wsprintfA(text, format, first.c_str(), second.c_str());
-    return text;
-}
-
 MemoryBook Decoded(const std::string& path, const char* password = "")
 {
     std::string bytes = ReadWholeFile(path);

@@ -8,49 +8,10 @@
 
 namespace {
 
-typedef std::map<std::string, std::string> Values;
-
-void DeleteSettingsKey()
-{
-    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
-}
-
-// Writes exactly these values (as REG_SZ with their terminator) into a fresh key.
-void StoreSettings(const Values& values)
-{
-    DeleteSettingsKey();
-    HKEY key;
-    ASSERT_EQ(
-        RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, 0, KEY_WRITE, NULL, &key, NULL),
-        ERROR_SUCCESS);
-    for (const auto& value : values)
-        RegSetValueExA(key, value.first.c_str(), 0, REG_SZ, (const BYTE*)value.second.c_str(),
-                       (DWORD)value.second.size() + 1);
-    RegCloseKey(key);
-}
-
-// The stored text of a value, or "<missing>"; the type must be REG_SZ and the
-// stored length must count the terminator.
-std::string StoredValue(const char* name)
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return "<missing>";
-    char text[300] = "";
-    DWORD size = sizeof text, type = 0;
-    LONG result = RegQueryValueExA(key, name, NULL, &type, (BYTE*)text, &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS)
-        return "<missing>";
-    EXPECT_EQ(type, (DWORD)REG_SZ) << name;
-    EXPECT_EQ(size, strlen(text) + 1) << name;
-    return text;
-}
-
 const int kScreenWidth = GetSystemMetrics(SM_CXSCREEN);
 
 // A complete set unlike the defaults in every value.
-Values StoredSet()
+SettingValues StoredSet()
 {
     return {{"lfHeight", "-20"},    {"lfWidth", "3"},   {"lfWeight", "700"},
             {"lfItalic", "1"},      {"lfCharSet", "0"}, {"lfFaceName", "Lucida Console"},
@@ -108,7 +69,7 @@ TEST_F(SettingsTest, FirstRunTakesTheDefaultsAndCreatesTheKeyAtExit)
     DeleteSettingsKey();
     Start();
     ExpectDefaults("first run");
-    EXPECT_EQ(StoredValue("lfFaceName"), "<missing>") << "nothing is written before the end";
+    EXPECT_EQ(StoredSetting("lfFaceName"), "<missing>") << "nothing is written before the end";
     HDC dc = GetDC(TextBox);
     std::string height = std::to_string(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72));
     ReleaseDC(TextBox, dc);
@@ -118,12 +79,12 @@ TEST_F(SettingsTest, FirstRunTakesTheDefaultsAndCreatesTheKeyAtExit)
                                  {"lfCharSet", "1"},           {"lfFaceName", "Courier New"},
                                  {"ColorScheme", "151"},       {"xDivider", "200"}};
     for (const auto& value : expected)
-        EXPECT_EQ(StoredValue(value[0]), value[1]) << value[0];
+        EXPECT_EQ(StoredSetting(value[0]), value[1]) << value[0];
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAndChangesAreWrittenAtExit)
 {
-    Values stored = StoredSet();
+    SettingValues stored = StoredSet();
     stored["lfHeight"] = "-13";
     stored["lfWidth"] = "narrow"; // not a number: 0
     StoreSettings(stored);
@@ -137,10 +98,10 @@ TEST_F(SettingsTest, StoredSettingsComeBackAndChangesAreWrittenAtExit)
     ColorScheme = CMD_SCHEME_LIGHT_BLUE_ON_BROWN;
     xDivider = 20; // as a splitter drag far to the left leaves it
     CloseProgram();
-    EXPECT_EQ(StoredValue("ColorScheme"), "153");
-    EXPECT_EQ(StoredValue("xDivider"), "20");
-    EXPECT_EQ(StoredValue("lfHeight"), "-13");
-    EXPECT_EQ(StoredValue("lfWidth"), "0");
+    EXPECT_EQ(StoredSetting("ColorScheme"), "153");
+    EXPECT_EQ(StoredSetting("xDivider"), "20");
+    EXPECT_EQ(StoredSetting("lfHeight"), "-13");
+    EXPECT_EQ(StoredSetting("lfWidth"), "0");
 
     Restart();
     ExpectDefaults("a divider of 20 written at exit");
@@ -169,7 +130,7 @@ const StoredCase kStoredCases[] = {
 TEST_F(SettingsTest, OneBadValueDropsEveryStoredSetting)
 {
     for (const StoredCase& c : kStoredCases) {
-        Values stored = StoredSet();
+        SettingValues stored = StoredSet();
         if (c.text == "<missing>")
             stored.erase(c.name);
         else
@@ -198,7 +159,7 @@ TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
 {
     StoreSettings(StoredSet());
     HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
     RegSetValueExA(key, "lfFaceName", 0, REG_SZ, (const BYTE*)"Lucida Sans", 11);
     RegSetValueExA(key, "xDivider", 0, REG_SZ, (const BYTE*)"333", 3);
     RegCloseKey(key);
@@ -210,10 +171,7 @@ TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
 TEST_F(SettingsTest, ProgramFolderPathNamesAFileBesideTheProgram)
 {
     Start();
-    char module[MAX_PATH];
-    GetModuleFileNameA(NULL, module, MAX_PATH);
-    std::string folder = module;
-    folder = folder.substr(0, folder.rfind('\\'));
+    std::string folder = ProgramFolder();
     EXPECT_EQ(std::string(ProgramFolderPath("STARTUP.DAT")), folder + "\\STARTUP.DAT");
     EXPECT_EQ(std::string(ProgramFolderPath("QY-HELP.EXE")), folder + "\\QY-HELP.EXE");
 

@@ -8,15 +8,6 @@
 
 namespace {
 
-bool SettingsKeyExists()
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 bool Posted(HWND window, UINT message)
 {
     MSG found;
@@ -30,7 +21,7 @@ class ShutdownTest : public OrganiserTest {
     {
         OrganiserTest::SetUp();
         DeleteFileA(ListPath().c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
+        DeleteSettingsKey();
     }
     void TearDown() override
     {
@@ -148,7 +139,7 @@ TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)
     ASSERT_TRUE(LoadBook(path.c_str(), true));
     HTREEITEM book = NextItem(NULL, TVGN_ROOT);
     HTREEITEM note = NextItem(book, TVGN_CHILD);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+    SelectItem(note);
     SetFocus(TextBox);
     SendMessageA(TextBox, EM_SETSEL, 3, 3);
     SendMessageA(TextBox, WM_CHAR, '!', 1);

@@ -4,11 +4,6 @@
 
 namespace {
 
-void Select(HTREEITEM item)
-{
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-}
-
 const char* const BookHint = "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book "
                              "<Ctrl+W>, New section <Ctrl+1>, New note <Ctrl+2>";
 const char* const SectionHint = "Search <Ctrl+T>, New section <Ctrl+1>, Delete section "
@@ -45,7 +40,7 @@ TEST_F(StatusTest, TreeFocusShowsTheHintOfTheSelectedKind)
     SetFocus(TreeControl);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hint);
-        Select(c.item);
+        SelectItem(c.item);
         SetStatusText("stale");
         RefreshStatusText();
         EXPECT_EQ(StatusText(), c.hint);
@@ -54,7 +49,7 @@ TEST_F(StatusTest, TreeFocusShowsTheHintOfTheSelectedKind)
 
 TEST_F(StatusTest, TreeFocusWithNothingSelectedEmptiesTheText)
 {
-    Select(NULL);
+    SelectItem(NULL);
     SetFocus(TreeControl);
     SetStatusText("stale");
     RefreshStatusText();
@@ -66,12 +61,12 @@ TEST_F(StatusTest, AnItemWithoutRecordLeavesTheTextAlone)
     HTREEITEM bare =
         InsertTreeItem(TreeControl, book, TVI_LAST, TVIF_TEXT | TVIF_PARAM, "bare", 0, 0, 0);
     ASSERT_NE(bare, (HTREEITEM)NULL);
-    Select(bare);
+    SelectItem(bare);
     SetFocus(TreeControl);
     SetStatusText("stale");
     RefreshStatusText();
     EXPECT_EQ(StatusText(), "stale");
-    Select(book);
+    SelectItem(book);
     TreeView_DeleteItem(TreeControl, bare);
 }
 
@@ -90,7 +85,7 @@ TEST_F(StatusTest, TextBoxFocusShowsBytesLineAndColumnOfTheSelectionEnd)
         {"a\tb", 3, 3, "Bytes used: 3; Current line: 1 of 1; Current column: 4"},
         {"one\r\n\r\n", 7, 7, "Bytes used: 7; Current line: 3 of 3; Current column: 1"},
     };
-    Select(note);
+    SelectItem(note);
     SetFocus(TextBox);
     ASSERT_EQ(GetFocus(), TextBox);
     for (const auto& c : cases) {
@@ -106,7 +101,7 @@ TEST_F(StatusTest, TextBoxFocusShowsBytesLineAndColumnOfTheSelectionEnd)
 
 TEST_F(StatusTest, FocusElsewhereLeavesTheTextAlone)
 {
-    Select(note);
+    SelectItem(note);
     SetStatusProgress("Loading file: ", "C:\\books\\Diary.QY");
     EXPECT_EQ(StatusText(), "Loading file: C:\\books\\Diary.QY");
     SetFocus(MainWindow);

@@ -7,28 +7,6 @@
 
 namespace {
 
-void DeleteSettings()
-{
-    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
-}
-
-struct StoredValue {
-    const char* name;
-    const char* text;
-};
-
-void StoreSettings(const StoredValue* values, size_t count)
-{
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, REG_OPTION_NON_VOLATILE,
-                              KEY_WRITE, NULL, &key, NULL),
-              ERROR_SUCCESS);
-    for (size_t i = 0; i < count; ++i)
-        RegSetValueExA(key, values[i].name, 0, REG_SZ, (const BYTE*)values[i].text,
-                       lstrlenA(values[i].text) + 1);
-    RegCloseKey(key);
-}
-
 LOGFONTA TextBoxLogFont()
 {
     LOGFONTA font = {};
@@ -42,12 +20,6 @@ int ScreenPixelsPerInch()
     int pixels = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(TextBox, dc);
     return pixels;
-}
-
-void Select(HTREEITEM item)
-{
-    TreeView_SelectItem(TreeControl, item);
-    PumpMessages();
 }
 
 void Type(const std::string& text)
@@ -73,7 +45,7 @@ class TextBoxTest : public OrganiserTest {
   protected:
     void SetUp() override
     {
-        DeleteSettings();
+        DeleteSettingsKey();
         OrganiserTest::SetUp();
     }
 };
@@ -105,13 +77,14 @@ class StoredSettingsTest : public OrganiserTest {
   protected:
     void SetUp() override
     {
-        const StoredValue values[] = {
-            {"lfHeight", "-21"},    {"lfWidth", "0"},    {"lfWeight", "700"},
-            {"lfItalic", "1"},      {"lfCharSet", "0"},  {"lfFaceName", "Arial"},
-            {"ColorScheme", "154"}, {"xDivider", "300"},
-        };
-        DeleteSettings();
-        StoreSettings(values, sizeof values / sizeof values[0]);
+        StoreSettings({{"lfHeight", "-21"},
+                       {"lfWidth", "0"},
+                       {"lfWeight", "700"},
+                       {"lfItalic", "1"},
+                       {"lfCharSet", "0"},
+                       {"lfFaceName", "Arial"},
+                       {"ColorScheme", "154"},
+                       {"xDivider", "300"}});
         OrganiserTest::SetUp();
     }
 };
@@ -151,7 +124,7 @@ void ExpectSizeWarnings(const DialogAnswerer& answerer, size_t count)
 TEST_F(TextBoxTest, TypingPastTheLimitKeepsTheTextAndWarnsForEachRefusedCharacter)
 {
     HTREEITEM book = AddBook("Limits");
-    Select(AddNode(book, KIND_NOTE, "Long"));
+    SelectItem(AddNode(book, KIND_NOTE, "Long"));
     SetWindowTextA(TextBox, std::string(NOTE_LIMIT - 2, 'a').c_str());
     SendMessageA(TextBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
 
@@ -170,7 +143,7 @@ TEST_F(TextBoxTest, TypingPastTheLimitKeepsTheTextAndWarnsForEachRefusedCharacte
 TEST_F(TextBoxTest, PastingPastTheLimitKeepsTheTextAtTheLimitAndWarnsOnce)
 {
     HTREEITEM book = AddBook("Limits");
-    Select(AddNode(book, KIND_NOTE, "Long"));
+    SelectItem(AddNode(book, KIND_NOTE, "Long"));
     SetWindowTextA(TextBox, std::string(NOTE_LIMIT - 3, 'a').c_str());
     SendMessageA(TextBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
 
@@ -249,7 +222,7 @@ TEST_F(TextBoxTest, ColourRequestsOfOtherControlsLeaveTheBrushAlone)
 TEST_F(TextBoxTest, CancellingTheFontDialogKeepsTheFontAndFocusesTheTextBox)
 {
     HTREEITEM book = AddBook("Fonts");
-    Select(book);
+    SelectItem(book);
     SetFocus(TreeControl);
     HFONT font = TextBoxFont;
     FontSettingsRecord before = FontSettings;
@@ -292,7 +265,7 @@ std::string PickFontInDialog(HWND dialog)
 TEST_F(TextBoxTest, OkInTheFontDialogReplacesTheFontAndKeepsItInTheSettings)
 {
     HTREEITEM book = AddBook("Fonts");
-    Select(book);
+    SelectItem(book);
     HFONT font = TextBoxFont;
 
     std::string face;
@@ -325,7 +298,7 @@ TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
 {
     HTREEITEM book = AddBook("Fonts");
     HTREEITEM note = AddNode(book, KIND_NOTE, "Draft");
-    Select(note);
+    SelectItem(note);
     SetFocus(TextBox);
     Type("kept");
 
@@ -344,7 +317,7 @@ TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
 TEST_F(TextBoxTest, TheFirstChangingKeyReleaseMarksTheBookAndShowsItInThePanel)
 {
     HTREEITEM book = AddBook("Diary", "About");
-    Select(book);
+    SelectItem(book);
     SetFocus(TextBox);
     BookRecord* record = (BookRecord*)ItemRecord(book);
     ASSERT_NE(record, (BookRecord*)NULL);
@@ -366,7 +339,7 @@ TEST_F(TextBoxTest, AKeyReleaseInANoteMarksItsBook)
 {
     HTREEITEM book = AddBook("Diary");
     HTREEITEM section = AddNode(book, KIND_SECTION, "Days");
-    Select(AddNode(section, KIND_NOTE, "Monday"));
+    SelectItem(AddNode(section, KIND_NOTE, "Monday"));
     SetFocus(TextBox);
     Type("x");
     ReleaseKey();
@@ -378,7 +351,7 @@ TEST_F(TextBoxTest, AKeyReleaseInANoteMarksItsBook)
 TEST_F(TextBoxTest, KeyAndButtonReleasesRefreshTheCaretPosition)
 {
     HTREEITEM book = AddBook("Diary");
-    Select(AddNode(book, KIND_NOTE, "Monday"));
+    SelectItem(AddNode(book, KIND_NOTE, "Monday"));
     SetFocus(TextBox);
     Type("ab\rcde");
 
@@ -395,7 +368,7 @@ TEST_F(TextBoxTest, KeyAndButtonReleasesRefreshTheCaretPosition)
 TEST_F(TextBoxTest, FocusingTheTextBoxRemembersItAndShowsTheCaretPosition)
 {
     HTREEITEM book = AddBook("Diary", "Notes");
-    Select(book);
+    SelectItem(book);
     SetFocus(TreeControl);
     SavedFocus = TreeControl;
     SendMessageA(TextBox, EM_SETSEL, 5, 5);

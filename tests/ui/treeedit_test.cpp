@@ -23,7 +23,7 @@ HWND EditControl()
 // the way the Enter key does.
 void RenameTo(HTREEITEM item, const char* text)
 {
-    Select(item);
+    SelectItem(item);
     SetFocus(TreeControl);
     RenameSelected(MainWindow);
     HWND edit = EditControl();
@@ -119,7 +119,7 @@ TEST_F(TreeEdit, WithANoteSelectedNewItemsOnlyCommitAndFocusTheTree)
     for (const NamedCommand& command : commands) {
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
-        Select(s.inside);
+        SelectItem(s.inside);
         SetFocus(TextBox);
         TypeOver(command.name);
         command.run(MainWindow);
@@ -199,7 +199,7 @@ TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
         AddNode(book, KIND_NOTE, "Aardvark");
         AddNode(book, KIND_NOTE, "Omega");
         HTREEITEM parent = c.underSection ? alpha : book;
-        Select(parent);
+        SelectItem(parent);
         c.run(MainWindow);
 
         EXPECT_EQ(ChildTitles(parent), c.order) << c.name;
@@ -239,7 +239,7 @@ TEST_F(TreeEdit, DeletingAsksOnceAndTakesTheWholeBranch)
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
         HTREEITEM target = s.*c.target;
-        Select(target);
+        SelectItem(target);
         TypeOver("an edit that goes with the item");
         DialogAnswerer answerer;
         answerer.Press(IDYES);
@@ -271,7 +271,7 @@ TEST_F(TreeEdit, NoOrCancelToTheDeleteQuestionKeepsEverything)
     for (int answer : {IDNO, IDCANCEL}) {
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
-        Select(s.alpha);
+        SelectItem(s.alpha);
         DialogAnswerer answerer;
         answerer.Press(answer);
         DeleteSelected(MainWindow);
@@ -286,7 +286,7 @@ TEST_F(TreeEdit, NoOrCancelToTheDeleteQuestionKeepsEverything)
 TEST_F(TreeEdit, DeleteOnABookDoesNothing)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.book);
+    SelectItem(s.book);
     DialogAnswerer answerer;
     answerer.Press(IDYES);
     DeleteSelected(MainWindow);
@@ -345,7 +345,7 @@ TEST_F(TreeEdit, RenamesSortTheSiblingsAgain)
 TEST_F(TreeEdit, RightClickOnEmptySpaceDoesNothing)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.bravo);
+    SelectItem(s.bravo);
     MenuWatcher menus;
     ClickTree(BelowLastItem(), WM_RBUTTONDOWN, WM_RBUTTONUP);
     EXPECT_TRUE(MenuWatcher::opened.empty());
@@ -364,7 +364,7 @@ TEST_F(TreeEdit, RightClickSelectsTheItemAndShowsTheMenuOfItsKind)
                  {s.book, SHORTCUT_BOOK, "book"}};
     ASSERT_NE(SHORTCUT_NOTE, (HMENU)NULL);
     for (const auto& c : cases) {
-        Select(s.alpha);
+        SelectItem(s.alpha);
         MenuWatcher menus;
         ClickTree(ItemCentre(c.item), WM_RBUTTONDOWN, WM_RBUTTONUP);
         EXPECT_EQ(SelectedItem(), c.item) << c.name;
@@ -376,11 +376,11 @@ TEST_F(TreeEdit, RightClickSelectsTheItemAndShowsTheMenuOfItsKind)
 TEST_F(TreeEdit, TheSelectionStaysWhileFindOrReplaceIsOpen)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.bravo);
+    SelectItem(s.bravo);
     FindReplaceDialog =
         CreateWindowA("static", "Find", WS_POPUP, 0, 0, 10, 10, MainWindow, NULL, NULL, NULL);
     ASSERT_NE(FindReplaceDialog, (HWND)NULL);
-    Select(s.loose);
+    SelectItem(s.loose);
     EXPECT_EQ(SelectedItem(), s.bravo) << "selecting";
     ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
     EXPECT_EQ(SelectedItem(), s.bravo) << "clicking";
@@ -395,7 +395,7 @@ TEST_F(TreeEdit, TheSelectionStaysWhileFindOrReplaceIsOpen)
 TEST_F(TreeEdit, FocusOnTheTreeIsRememberedAndShowsItsHints)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.bravo);
+    SelectItem(s.bravo);
     SetFocus(TextBox);
     SavedFocus = TextBox;
     SetFocus(TreeControl);
@@ -413,7 +413,7 @@ TEST_F(TreeEdit, AnyKeyButCtrlEndsADragAndIsStillHandled)
     } cases[] = {{VK_DOWN, false, true}, {VK_CONTROL, true, false}};
     SampleTree s = MakeSampleTree();
     for (const auto& c : cases) {
-        Select(s.alpha);
+        SelectItem(s.alpha);
         SetFocus(TreeControl);
         TreeDrag.active = true;
         SendMessageA(TreeControl, WM_KEYDOWN, c.key, 0);

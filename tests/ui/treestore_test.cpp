@@ -68,7 +68,7 @@ TEST_F(TreeStore, SelectedKindFollowsTheSelection)
         NodeKind kind;
     } cases[] = {{s.book, KIND_BOOK}, {s.deeper, KIND_SECTION}, {s.deepest, KIND_NOTE}};
     for (const auto& c : cases) {
-        Select(c.item);
+        SelectItem(c.item);
         EXPECT_EQ(SelectedKind(), c.kind) << Title(c.item);
     }
 }
@@ -214,7 +214,7 @@ TEST_F(TreeStore, AnyBookModifiedLooksAtEveryBook)
 TEST_F(TreeStore, CommitTextBoxStoresOnlyAPendingEdit)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.book);
+    SelectItem(s.book);
     EXPECT_EQ(TextBoxText(), "About the sample");
     EXPECT_EQ(InfoLine(10), "Modified: No");
 
@@ -244,11 +244,11 @@ TEST_F(TreeStore, CommitTextBoxWithNothingSelectedChangesNothing)
 TEST_F(TreeStore, AnEmptiedNoteIsStoredAsAnEmptyText)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.inside);
+    SelectItem(s.inside);
     EXPECT_EQ(TextBoxText(), "Inside text");
     EraseAll();
     EXPECT_EQ(TextBoxText(), "");
-    Select(s.bravo);
+    SelectItem(s.bravo);
     NodeRecord* inside = ItemRecord(s.inside);
     ASSERT_NE(inside->text, nullptr) << "an empty text, not none";
     EXPECT_STREQ(inside->text, "");
@@ -260,26 +260,26 @@ TEST_F(TreeStore, AnEmptiedNoteIsStoredAsAnEmptyText)
 TEST_F(TreeStore, ABookShowsItsDescriptionAndKeepsItsEdit)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.loose);
+    SelectItem(s.loose);
     EXPECT_EQ(TextBoxText(), "") << "a note without text";
-    Select(s.book);
+    SelectItem(s.book);
     EXPECT_EQ(TextBoxText(), "About the sample");
     TypeOver("Edited description");
-    Select(s.alpha);
+    SelectItem(s.alpha);
     EXPECT_EQ(TextBoxText(), "Alpha text");
     EXPECT_FALSE(TextBoxModified());
     EXPECT_STREQ(ItemRecord(s.book)->text, "Edited description");
     EXPECT_TRUE(BookModified(s.book));
-    Select(s.book);
+    SelectItem(s.book);
     EXPECT_EQ(TextBoxText(), "Edited description");
 }
 
 TEST_F(TreeStore, MovingTheSelectionWithoutAnEditMarksNothing)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.inside);
-    Select(s.deepest);
-    Select(s.book);
+    SelectItem(s.inside);
+    SelectItem(s.deepest);
+    SelectItem(s.book);
     EXPECT_FALSE(AnyBookModified());
     EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
 }
@@ -287,7 +287,7 @@ TEST_F(TreeStore, MovingTheSelectionWithoutAnEditMarksNothing)
 TEST_F(TreeStore, StoreNodeTextWithoutARecordOnlyClearsThePendingEdit)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.inside);
+    SelectItem(s.inside);
     TypeOver("pending");
     StoreNodeText(NULL);
     EXPECT_FALSE(TextBoxModified());

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+// The old name of SelectItem, for tests written before it.
 inline void Select(HTREEITEM item)
 {
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SelectItem(item);
 }
 
 inline std::string Title(HTREEITEM item)
