@@ -17,13 +17,14 @@ static bool WriteAll(HANDLE file, const char* text, DWORD length)
     return WriteFile(file, text, length, &written, NULL) && written == length;
 }
 
-// The folder part of path (up to its last backslash) into folder.
+// The folder part of path with its backslash ("C:\\" stays the root, not
+// the drive's current folder) into folder.
 static void FolderOf(const char* path, char folder[MAX_PATH])
 {
     lstrcpynA(folder, path, MAX_PATH);
     char* slash = strrchr(folder, '\\');
     if (slash)
-        *slash = 0;
+        slash[1] = 0;
     else
         lstrcpyA(folder, ".");
 }

@@ -48,6 +48,24 @@ void Select(HTREEITEM item)
     PumpMessages();
 }
 
+BOOL CALLBACK StopAtDialog(HWND window, LPARAM result)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "#32770") != 0)
+        return TRUE;
+    *(HWND*)result = window;
+    return FALSE;
+}
+
+// A dialog window of this thread, NULL when none is open.
+HWND ThreadDialog()
+{
+    HWND found = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), StopAtDialog, (LPARAM)&found);
+    return found;
+}
+
 LRESULT Command(UINT command, bool fromKey = false)
 {
     return SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(command, fromKey ? 1 : 0), 0);
@@ -162,7 +180,7 @@ TEST_F(FindReplaceTest, NothingOpensForABookOrASection)
                 else
                     SendMessageA(MainWindow, WM_COMMAND, command, (LPARAM)Toolbar);
                 EXPECT_EQ(FindReplaceDialog, (HWND)NULL);
-                EXPECT_EQ(FindWindowExA(NULL, NULL, "#32770", NULL), (HWND)NULL);
+                EXPECT_EQ(ThreadDialog(), (HWND)NULL);
             }
         }
     }
