@@ -30,18 +30,34 @@ LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 void RefreshInfoPanel(void);
 
 // ---------------------------------------------------------------------------
-// editor/findreplace.cpp: the modeless Find and Replace dialogs
+// editor/findreplace.cpp: the modeless Find and Replace dialogs;
+// editor/textboxsearch.cpp: search and replace on an edit control
+// (the text work in editor/textsearch.portable.cpp)
 // ---------------------------------------------------------------------------
 extern HWND FindReplaceDialog;
+LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
+LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
-LRESULT FindInNote(HWND window, WPARAM wParam, LPARAM lParam);    // 147
-LRESULT ReplaceInNote(HWND window, WPARAM wParam, LPARAM lParam); // 148
+// 1 when found, with the caret at the start of the match.
+int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
+// 1 when the match at the selection's start or after it was replaced.
+int ReplaceNextInTextBox(HWND edit, const char* pattern, const char* replacement,
+                         bool caseSensitive);
+// The number of replacements; stoppedAtLimit tells that one more would have
+// taken the text past NOTE_LIMIT.
+int ReplaceAllInTextBox(HWND edit, const char* pattern, const char* replacement, bool caseSensitive,
+                        bool* stoppedAtLimit);
+
+#define NOTE_SIZE_WARNING "Note size can't be more than 32 Kb!"
 
 // ---------------------------------------------------------------------------
-// editor/noteio.cpp: note import and export
+// editor/noteexport.cpp and editor/noteimport.cpp: notes to and from text files
 // ---------------------------------------------------------------------------
 LRESULT SaveNoteToFile(HWND window, WPARAM wParam, LPARAM lParam);   // 145
 LRESULT LoadNoteFromFile(HWND window, WPARAM wParam, LPARAM lParam); // 146
+// 1 when the file's text is now in TextBox (marked modified), else 0 after
+// the file's message, if any.
+int ReadTextFile(const char* path);
 
 // ---------------------------------------------------------------------------
 // Each file's state back to how the program starts (defined at the end of the

@@ -1,22 +1,136 @@
-// Find and replace within a note, through the system's modeless dialogs.
-// The dialogs come with their own change; FindReplaceDialog is here already
-// because the message loop, the command routing and closing read it.
+// The system's modeless Find and Replace dialogs over the selected note:
+// opening them with empty texts, and answering their reports.
 #include "quillory.h"
+
+#include <string.h>
 
 HWND FindReplaceDialog;
 
-LRESULT HandleFindReplace(HWND, WPARAM, LPARAM)
+#define FIND_TEXT_SIZE 80
+
+// A modeless dialog keeps using its record, so both live for the whole run.
+struct DialogRecord {
+    FINDREPLACEA record;
+    char findWhat[FIND_TEXT_SIZE];
+    char replaceWith[FIND_TEXT_SIZE];
+};
+static DialogRecord FindRecord, ReplaceRecord;
+
+static_assert(sizeof(FINDREPLACEA) == 40, "the record the dialogs expect");
+
+typedef HWND(WINAPI* DialogOpener)(LPFINDREPLACEA);
+
+static void ClearTexts(DialogRecord& dialog)
 {
+    memset(dialog.findWhat, 0, sizeof dialog.findWhat);
+    memset(dialog.replaceWith, 0, sizeof dialog.replaceWith);
+}
+
+static LRESULT OpenDialog(HWND window, DialogRecord& dialog, DialogOpener open)
+{
+    CommitTextBox();
+    if (SelectedKind() != KIND_NOTE)
+        return 0;
+    SetFocus(TextBox);
+    ClearTexts(FindRecord);
+    ClearTexts(ReplaceRecord);
+    FINDREPLACEA& record = dialog.record;
+    memset(&record, 0, sizeof record);
+    record.lStructSize = sizeof record;
+    record.hwndOwner = window;
+    record.Flags = FR_DOWN | FR_HIDEUPDOWN | FR_HIDEWHOLEWORD;
+    record.lpstrFindWhat = dialog.findWhat;
+    record.wFindWhatLen = FIND_TEXT_SIZE;
+    record.lpstrReplaceWith = dialog.replaceWith;
+    record.wReplaceWithLen = FIND_TEXT_SIZE;
+    FindReplaceDialog = open(&record);
     return 0;
 }
 
-LRESULT FindInNote(HWND, WPARAM, LPARAM)
+LRESULT OpenFindDialog(HWND window, WPARAM, LPARAM)
 {
-    return 0;
+    return OpenDialog(window, FindRecord, FindTextA);
 }
 
-LRESULT ReplaceInNote(HWND, WPARAM, LPARAM)
+LRESULT OpenReplaceDialog(HWND window, WPARAM, LPARAM)
 {
+    return OpenDialog(window, ReplaceRecord, ReplaceTextA);
+}
+
+// A modeless dialog is destroyed, not ended: EndDialog would only hide it.
+static void CloseFindReplaceDialog(void)
+{
+    HWND dialog = FindReplaceDialog;
+    FindReplaceDialog = NULL;
+    if (dialog)
+        DestroyWindow(dialog);
+}
+
+// Without match case the pattern is compared upper-cased, as the text is.
+static bool PreparePattern(FINDREPLACEA* record)
+{
+    if (record->Flags & FR_MATCHCASE)
+        return true;
+    CharUpperA(record->lpstrFindWhat);
+    return false;
+}
+
+static void FindNext(HWND window, FINDREPLACEA* record)
+{
+    bool caseSensitive = PreparePattern(record);
+    if (FindInTextBox(TextBox, record->lpstrFindWhat, caseSensitive)) {
+        DWORD start = 0, end = 0;
+        SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        DWORD caret = start < end ? end : start;
+        SendMessageA(TextBox, EM_SETSEL, caret, caret + lstrlenA(record->lpstrFindWhat));
+        SendMessageA(TextBox, EM_SCROLLCARET, 0, 0);
+        SetFocus(TextBox);
+        return;
+    }
+    CloseFindReplaceDialog();
+    MessageBoxA(window, "Text not found", "End of search", MB_ICONWARNING);
+    SetFocus(TextBox);
+}
+
+static void ReplaceNext(HWND window, FINDREPLACEA* record)
+{
+    bool caseSensitive = PreparePattern(record);
+    if (ReplaceNextInTextBox(TextBox, record->lpstrFindWhat, record->lpstrReplaceWith,
+                             caseSensitive))
+        return;
+    CloseFindReplaceDialog();
+    MessageBoxA(window, "No more replacements", "End of replace", MB_ICONWARNING);
+    SetFocus(TextBox);
+}
+
+static void ReplaceAll(HWND window, FINDREPLACEA* record)
+{
+    bool caseSensitive = PreparePattern(record);
+    bool stoppedAtLimit = false;
+    int count = ReplaceAllInTextBox(TextBox, record->lpstrFindWhat, record->lpstrReplaceWith,
+                                    caseSensitive, &stoppedAtLimit);
+    CloseFindReplaceDialog();
+    if (stoppedAtLimit)
+        ShowMessage(RightPanel, MB_ICONWARNING, NOTE_SIZE_WARNING);
+    char text[64];
+    wsprintfA(text, "Total replacements: %d", count);
+    MessageBoxA(window, text, "End of replace", MB_ICONWARNING);
+    SetFocus(TextBox);
+}
+
+// The first flag set decides, in this order.
+LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
+{
+    FINDREPLACEA* record = reinterpret_cast<FINDREPLACEA*>(lParam);
+    if (record->Flags & FR_DIALOGTERM)
+        FindReplaceDialog = NULL;
+    else if (record->Flags & FR_FINDNEXT)
+        FindNext(window, record);
+    else if (record->Flags & FR_REPLACE)
+        ReplaceNext(window, record);
+    else if (record->Flags & FR_REPLACEALL)
+        ReplaceAll(window, record);
+    RefreshStatusText();
     return 0;
 }
 

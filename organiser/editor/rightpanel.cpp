@@ -109,7 +109,7 @@ static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
         return 0;
     case EN_ERRSPACE:
     case EN_MAXTEXT:
-        ShowMessage(window, MB_ICONWARNING, "Note size can't be more than 32 Kb!");
+        ShowMessage(window, MB_ICONWARNING, NOTE_SIZE_WARNING);
         return 0;
     default:
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);

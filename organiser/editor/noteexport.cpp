@@ -1,0 +1,96 @@
+// Saving the selected note to a text file: exactly the note's bytes, no
+// terminating zero. An existing file is replaced only once the new one is
+// written whole, so a full drive never leaves a damaged file behind.
+#include "quillory.h"
+
+#include "editor/textsearch.h"
+
+#include <string.h>
+
+static char ExportPath[MAX_PATH];
+
+static const char ExportFilter[] = "Text files\0*.txt\0All files\0*.*\0";
+
+static bool WriteAll(HANDLE file, const char* text, DWORD length)
+{
+    DWORD written = 0;
+    return WriteFile(file, text, length, &written, NULL) && written == length;
+}
+
+// The folder part of path with its backslash ("C:\\" stays the root, not
+// the drive's current folder) into folder.
+static void FolderOf(const char* path, char folder[MAX_PATH])
+{
+    lstrcpynA(folder, path, MAX_PATH);
+    char* slash = strrchr(folder, '\\');
+    if (slash)
+        slash[1] = 0;
+    else
+        lstrcpyA(folder, ".");
+}
+
+enum ExportResult { ExportWritten, ExportCannotOpen, ExportShortWrite };
+
+// The new bytes go into a file of their own beside the old one, which then
+// takes the old one's place; when they do not fit, the old file is untouched.
+static ExportResult ReplaceExisting(FileHandle& target, const char* path, const char* text,
+                                    DWORD length)
+{
+    char folder[MAX_PATH], beside[MAX_PATH];
+    FolderOf(path, folder);
+    if (!GetTempFileNameA(folder, "QY", 0, beside))
+        return ExportCannotOpen;
+    FileHandle file(CreateFileA(beside, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, NULL));
+    bool written = file.IsOpen() && WriteAll(file.Get(), text, length);
+    file.Close();
+    target.Close();
+    if (!written || !MoveFileExA(beside, path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(beside);
+        return ExportShortWrite;
+    }
+    return ExportWritten;
+}
+
+// The target is opened first without truncating it: that is the test that
+// it can be written at all, and it keeps others out while the new text is
+// made.
+static ExportResult WriteTextFile(const char* path, const char* text)
+{
+    FileHandle target(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!target.IsOpen())
+        return ExportCannotOpen;
+    bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    DWORD length = static_cast<DWORD>(strlen(text));
+    if (existed)
+        return ReplaceExisting(target, path, text, length);
+    return WriteAll(target.Get(), text, length) ? ExportWritten : ExportShortWrite;
+}
+
+// The tests before the commit look at the stored record.
+LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
+{
+    HTREEITEM item = SelectedItem();
+    NodeRecord* record = item ? ItemRecord(item) : NULL;
+    if (!record || record->kind != KIND_NOTE || !record->text)
+        return 0;
+    CommitTextBox();
+    if (!ChooseSaveFile(ExportFilter, ExportPath, NULL))
+        return 0;
+    if (HasBookExtension(ExportPath)) {
+        ShowMessage(window, MB_ICONERROR, "Do not save to files with .QY-extension");
+        return 0;
+    }
+    switch (WriteTextFile(ExportPath, record->text)) {
+    case ExportWritten:
+        ShowMessage(window, MB_ICONINFORMATION, "Note is saved to text file:\n%s", ExportPath);
+        return 1;
+    case ExportCannotOpen:
+        ShowMessage(window, MB_ICONERROR, "Can't open file \"%s\" for writing.", ExportPath);
+        return 0;
+    default:
+        ShowMessage(window, MB_ICONERROR, "Error saving to text file. Not enough drive space.");
+        return 0;
+    }
+}

@@ -1,0 +1,70 @@
+// Loading a text file into the selected note: the file's bytes go into
+// TextBox unchanged, and the note takes them at the next commit.
+#include "quillory.h"
+
+#include "editor/textsearch.h"
+
+#include <stdlib.h>
+
+static char ImportPath[MAX_PATH];
+
+static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
+
+#define REPLACE_WARNING                                                                            \
+    "Existing text of note\nwill be replaced with text from file you've selected."
+
+int ReadTextFile(const char* path)
+{
+    FileHandle file(CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
+    if (!file.IsOpen())
+        return 0;
+    DWORD size = GetFileSize(file.Get(), NULL);
+    if (size > NOTE_LIMIT) {
+        ShowMessage(MainWindow, MB_ICONWARNING,
+                    "You cannot load file which size is more than 32 Kb!");
+        return 0;
+    }
+    if (size == 0) {
+        ShowMessage(MainWindow, MB_ICONWARNING, "File you are loading is empty.");
+        return 0;
+    }
+    unsigned char* block = static_cast<unsigned char*>(calloc(size + 1, 1));
+    if (!block) {
+        file.Close();
+        ShowMessage(MainWindow, MB_OK, "File: %s\n\nNot enough memory to load this file.", path);
+        return 0;
+    }
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), block, size, &read, NULL) || read != size) {
+        ShowMessage(MainWindow, MB_ICONERROR, "Error occurred while reading file!");
+        file.Close();
+        free(block);
+        return 0;
+    }
+    file.Close();
+    if (FirstNonTextByte(block, size) != size) {
+        ShowMessage(MainWindow, MB_ICONWARNING, "You are loading non-text file!");
+        free(block);
+        return 0;
+    }
+    SetWindowTextA(TextBox, reinterpret_cast<char*>(block));
+    free(block);
+    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    return 1;
+}
+
+// The text goes into whatever item is selected: the menus offer the command
+// for a note only.
+LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
+{
+    HTREEITEM item = SelectedItem();
+    if (!item)
+        return 0;
+    if (!ChooseOpenFile(ImportFilter, ImportPath, NULL))
+        return 0;
+    if (MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
+        ReadTextFile(ImportPath))
+        MarkBookModified(item);
+    SetFocus(TextBox);
+    return 0;
+}

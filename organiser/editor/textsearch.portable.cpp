@@ -1,0 +1,81 @@
+// Substring search, Replace All in one pass, and the byte tests of note files.
+#include "editor/textsearch.h"
+
+#include <cstring>
+
+static bool MatchesAt(const char* text, const char* pattern, size_t patternLength, CaseFold fold)
+{
+    for (size_t i = 0; i < patternLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((fold ? fold[c] : c) != static_cast<unsigned char>(pattern[i]))
+            return false;
+    }
+    return true;
+}
+
+long FindPattern(const char* text, size_t length, size_t start, const char* pattern,
+                 size_t patternLength, CaseFold fold)
+{
+    if (patternLength == 0 || start > length || patternLength > length - start)
+        return -1;
+    for (size_t at = start; at + patternLength <= length; ++at)
+        if (MatchesAt(text + at, pattern, patternLength, fold))
+            return static_cast<long>(at);
+    return -1;
+}
+
+ReplaceAllOutcome ReplaceEveryMatch(const char* text, size_t length, const char* pattern,
+                                    size_t patternLength, const char* replacement,
+                                    size_t replacementLength, CaseFold fold, size_t limit,
+                                    char* out)
+{
+    ReplaceAllOutcome outcome = {0, 0, 0, false};
+    size_t copied = 0;     // bytes of text already dealt with
+    size_t total = length; // length of the whole text with the replacements so far
+    for (;;) {
+        long found = FindPattern(text, length, copied, pattern, patternLength, fold);
+        if (found < 0)
+            break;
+        size_t at = static_cast<size_t>(found);
+        size_t next = total - patternLength + replacementLength;
+        if (next > limit) {
+            outcome.stoppedAtLimit = true;
+            break;
+        }
+        memcpy(out + outcome.length, text + copied, at - copied);
+        outcome.length += at - copied;
+        memcpy(out + outcome.length, replacement, replacementLength);
+        outcome.length += replacementLength;
+        outcome.caret = outcome.length;
+        outcome.count++;
+        copied = at + patternLength;
+        total = next;
+    }
+    if (outcome.count == 0) {
+        outcome.length = 0;
+        out[0] = 0;
+        return outcome;
+    }
+    memcpy(out + outcome.length, text + copied, length - copied);
+    outcome.length += length - copied;
+    out[outcome.length] = 0;
+    return outcome;
+}
+
+size_t FirstNonTextByte(const unsigned char* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (bytes[i] < 0x20 && (bytes[i] < 0x09 || bytes[i] > 0x0D))
+            return i;
+    return length;
+}
+
+bool HasBookExtension(const char* path)
+{
+    size_t length = strlen(path);
+    if (length < 3)
+        return false;
+    const char* tail = path + length - 3;
+    return tail[0] == '.' && (tail[1] == 'Q' || tail[1] == 'q') &&
+           (tail[2] == 'Y' || tail[2] == 'y');
+}

@@ -1,0 +1,334 @@
+// Notes to and from text files through the real file dialogs: which files
+// load and each refusal's message, the bytes an export writes, and an
+// existing file that survives a failed export.
+#include "booktests.h"
+
+#include <string>
+
+namespace {
+
+std::string Format(const char* format, const std::string& path)
+{
+    char text[1100];
+    wsprintfA(text, format, path.c_str());
+    return text;
+}
+
+std::string Text(HWND window)
+{
+    int length = GetWindowTextLengthA(window);
+    std::string text(length + 1, '\0');
+    GetWindowTextA(window, &text[0], length + 1);
+    text.resize(length);
+    return text;
+}
+
+void ExpectBox(const ShownDialog& shown, const std::string& text, UINT icon, UINT buttons = MB_OK)
+{
+    EXPECT_EQ(shown.text, text);
+    EXPECT_EQ(shown.caption, "Quillory");
+    EXPECT_EQ(shown.icon, icon);
+    EXPECT_EQ(shown.buttons, buttons);
+    EXPECT_EQ(shown.owner, MainWindow);
+}
+
+// Every byte a note file may hold: tab to carriage return, then 0x20 to 0xFF.
+std::string EveryTextByte()
+{
+    std::string bytes;
+    for (int c = 0x09; c <= 0x0D; ++c)
+        bytes += (char)c;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        bytes += (char)c;
+    return bytes + "\r\nlast line\r\n";
+}
+
+const char kReplaceWarning[] =
+    "Existing text of note\nwill be replaced with text from file you've selected.";
+
+class NoteFilesTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        OrganiserTest::SetUp();
+        book = AddBook("Songs", "about songs");
+        section = AddNode(book, KIND_SECTION, "Lyrics");
+        note = AddNode(book, KIND_NOTE, "Verse", "old text");
+        other = AddNode(book, KIND_NOTE, "Chorus", "other text");
+        Select(note);
+    }
+    void Select(HTREEITEM item)
+    {
+        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+        PumpMessages();
+    }
+    // The note and its book as they were before a refused import.
+    void ExpectNoteUntouched()
+    {
+        EXPECT_EQ(Text(TextBox), "old text");
+        EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
+        EXPECT_EQ(BookOf(note)->modified, 0);
+        EXPECT_STREQ(ItemRecord(note)->text, "old text");
+    }
+    HTREEITEM book, section, note, other;
+};
+
+// --- import ------------------------------------------------------------------------
+
+struct ImportCase {
+    const char* name;
+    std::string bytes;
+    const char* message; // NULL: the file loads
+    UINT icon;
+};
+
+const ImportCase kImportCases[] = {
+    {"32766 bytes", std::string(32765, 'x') + "y", NULL, 0},
+    {"32767 bytes", std::string(32767, 'x'), "You cannot load file which size is more than 32 Kb!",
+     MB_ICONWARNING},
+    {"empty", "", "File you are loading is empty.", MB_ICONWARNING},
+    {"a zero byte inside", std::string("ab\0cd", 5), "You are loading non-text file!",
+     MB_ICONWARNING},
+    {"0x1F inside",
+     "ab\x1F"
+     "cd",
+     "You are loading non-text file!", MB_ICONWARNING},
+    {"an escape at the end", "abcd\x1B", "You are loading non-text file!", MB_ICONWARNING},
+    {"0x08 at the start",
+     "\x08"
+     "abcd",
+     "You are loading non-text file!", MB_ICONWARNING},
+    {"tabs, breaks and 0x7F to 0xFF", EveryTextByte(), NULL, 0},
+    {"bare line feeds kept", "one\ntwo\n\nthree", NULL, 0},
+    {"a single byte", "z", NULL, 0},
+};
+
+TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
+{
+    for (const ImportCase& c : kImportCases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        SetUp();
+        std::string path = TestFolder() + "\\import.txt";
+        ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(path));
+        answerer.Press(IDOK);
+        answerer.Press(IDOK);
+        LoadNoteFromFile(MainWindow, 0, 0);
+        ASSERT_EQ(answerer.shown.size(), c.message ? 3u : 2u);
+        ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
+        EXPECT_EQ(GetFocus(), TextBox);
+        if (c.message) {
+            ExpectBox(answerer.shown[2], c.message, c.icon);
+            ExpectNoteUntouched();
+            continue;
+        }
+        EXPECT_TRUE(Text(TextBox) == c.bytes);
+        EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 1);
+        EXPECT_EQ(BookOf(note)->modified, 1);
+        Select(other); // the note takes the text at the next selection change
+        EXPECT_TRUE(ItemRecord(note)->text == c.bytes);
+    }
+}
+
+TEST_F(NoteFilesTest, AFileHeldOpenElsewhereLoadsNothingSilently)
+{
+    std::string path = TestFolder() + "\\held.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "held text"));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(path));
+    answerer.Press(IDOK);
+    LoadNoteFromFile(MainWindow, 0, 0);
+    CloseHandle(held);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
+    EXPECT_EQ(answerer.unanswered, 0);
+    ExpectNoteUntouched();
+}
+
+TEST_F(NoteFilesTest, CancellingTheFileOrTheWarningChangesNothing)
+{
+    std::string path = TestFolder() + "\\new.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "new text"));
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDCANCEL);
+        LoadNoteFromFile(MainWindow, 0, 0);
+        EXPECT_EQ(answerer.shown.size(), 1u);
+    }
+    ExpectNoteUntouched();
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(path));
+    answerer.Press(IDCANCEL);
+    LoadNoteFromFile(MainWindow, 0, 0);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
+    ExpectNoteUntouched();
+}
+
+// --- export ------------------------------------------------------------------------
+
+// Exports the selected note to path; true when the success message named it.
+bool Export(DialogAnswerer& answerer, const std::string& path, bool replacing = false)
+{
+    answerer.Handle(ChooseFileAnswer(path));
+    if (replacing)
+        answerer.Press(IDYES); // the save dialog's own question
+    answerer.Press(IDOK);
+    LRESULT result = SaveNoteToFile(MainWindow, 0, 0);
+    EXPECT_EQ(answerer.unanswered, 0);
+    const ShownDialog& last = answerer.shown.back();
+    bool saved = last.text == Format("Note is saved to text file:\n%s", path);
+    if (saved)
+        ExpectBox(last, last.text, MB_ICONINFORMATION);
+    EXPECT_EQ(result, saved ? 1 : 0);
+    return saved;
+}
+
+TEST_F(NoteFilesTest, ExportWritesThePendingEditByteForByte)
+{
+    SetWindowTextA(TextBox, EveryTextByte().c_str());
+    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    std::string path = TestFolder() + "\\exported"; // no extension is added
+    DialogAnswerer answerer;
+    ASSERT_TRUE(Export(answerer, path));
+    EXPECT_TRUE(ReadWholeFile(path) == EveryTextByte());
+    EXPECT_TRUE(ItemRecord(note)->text == EveryTextByte());
+    EXPECT_EQ(BookOf(note)->modified, 1);
+}
+
+TEST_F(NoteFilesTest, AnEmptiedNoteGivesAnEmptyFile)
+{
+    SetWindowTextA(TextBox, "");
+    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    std::string path = TestFolder() + "\\empty.txt";
+    DialogAnswerer answerer;
+    ASSERT_TRUE(Export(answerer, path));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadWholeFile(path), "");
+}
+
+TEST_F(NoteFilesTest, BookFileNamesAreRefused)
+{
+    struct {
+        const char* name;
+        bool refused;
+    } const names[] = {
+        {"notes.qy", true}, {"NOTES.QY", true}, {"notes.Qy", true}, {"notes.qyx", false}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        std::string path = TestFolder() + "\\" + n.name;
+        DeleteFileA(path.c_str());
+        DialogAnswerer answerer;
+        bool saved = Export(answerer, path);
+        EXPECT_EQ(saved, !n.refused);
+        EXPECT_EQ(FileExists(path), !n.refused);
+        if (n.refused)
+            ExpectBox(answerer.shown.back(), "Do not save to files with .QY-extension",
+                      MB_ICONERROR);
+    }
+}
+
+TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
+{
+    for (HTREEITEM item : {book, section}) {
+        Select(item);
+        DialogAnswerer answerer;
+        EXPECT_EQ(SaveNoteToFile(MainWindow, 0, 0), 0);
+        EXPECT_TRUE(answerer.shown.empty());
+    }
+}
+
+TEST_F(NoteFilesTest, AFileThatCannotBeOpenedKeepsItsBytes)
+{
+    std::string path = TestFolder() + "\\held.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "kept"));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DialogAnswerer answerer;
+    EXPECT_FALSE(Export(answerer, path, true));
+    CloseHandle(held);
+    ExpectBox(answerer.shown.back(), Format("Can't open file \"%s\" for writing.", path),
+              MB_ICONERROR);
+    ExpectFileIs(path, "kept");
+}
+
+TEST_F(NoteFilesTest, AnExistingFileIsReplacedWhole)
+{
+    std::string path = TestFolder() + "\\replaced.txt";
+    ASSERT_TRUE(WriteWholeFile(path, std::string(50000, 'o')));
+    DialogAnswerer answerer;
+    ASSERT_TRUE(Export(answerer, path, true));
+    ExpectFileIs(path, "old text");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((TestFolder() + "\\*").c_str(), &found);
+    int files = 0;
+    do
+        files += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(files, 1) << "nothing is left beside the file";
+}
+
+// QY_FULL_DRIVE names a 1 MiB drive the test script mounts; a filler leaves
+// it too little room for the new text, which must not cost the old file.
+TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByte)
+{
+    char drive[16] = "";
+    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+        GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
+    std::string root = std::string(drive) + "\\";
+    std::string path = root + "note.txt", filler = root + "filler.bin";
+    DeleteFileA(filler.c_str());
+    std::string oldBytes = "the old text file\r\n" + std::string(6000, 'k');
+    ASSERT_TRUE(WriteWholeFile(path, oldBytes));
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free, NULL, NULL));
+    ASSERT_GT(free.QuadPart, 16384u);
+    ASSERT_TRUE(WriteWholeFile(filler, std::string((size_t)free.QuadPart - 8192, 'f')));
+    std::string big(NOTE_LIMIT, 'n');
+    SetWindowTextA(TextBox, big.c_str());
+    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    DialogAnswerer answerer;
+    EXPECT_FALSE(Export(answerer, path, true));
+    ExpectBox(answerer.shown.back(), "Error saving to text file. Not enough drive space.",
+              MB_ICONERROR);
+    ExpectFileIs(path, oldBytes);
+    DeleteFileA(filler.c_str());
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root + "*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::string names;
+    do
+        names += std::string(found.cFileName) + " ";
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, "note.txt ");
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
+{
+    std::string bytes = EveryTextByte() + "\tend";
+    SetWindowTextA(TextBox, bytes.c_str());
+    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    std::string path = TestFolder() + "\\round.txt";
+    {
+        DialogAnswerer answerer;
+        ASSERT_TRUE(Export(answerer, path));
+    }
+    Select(other);
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(path));
+    answerer.Press(IDOK);
+    LoadNoteFromFile(MainWindow, 0, 0);
+    EXPECT_EQ(answerer.shown.size(), 2u);
+    Select(note);
+    EXPECT_TRUE(ItemRecord(other)->text == bytes);
+    EXPECT_TRUE(Text(TextBox) == bytes);
+}
+
+} // namespace
