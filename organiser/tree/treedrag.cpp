@@ -8,6 +8,12 @@
 
 TreeDragRecord TreeDrag;
 
+// The item that carries the drop highlight, NULL for none. The tree's own
+// record of it cannot be trusted: it names the dragged item once a drag
+// starts, and TVM_SELECTITEM with TVGN_DROPHILITE does nothing when asked for
+// the selected item, or for none while nothing is selected.
+static HTREEITEM DropTarget;
+
 static NodeKind KindOf(HTREEITEM item)
 {
     NodeRecord* record = ItemRecord(item);
@@ -24,9 +30,28 @@ static bool CanDropOn(HTREEITEM item)
     return KindOf(item) != KIND_NOTE;
 }
 
+static void SetDropState(HTREEITEM item, UINT state)
+{
+    TVITEMA change = {};
+    change.mask = TVIF_HANDLE | TVIF_STATE;
+    change.hItem = item;
+    change.stateMask = TVIS_DROPHILITED;
+    change.state = state;
+    SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+// The highlight is asked for the usual way, and its state set on the items
+// themselves where the tree refuses.
 static void SetDropHighlight(HTREEITEM item)
 {
+    if (item == DropTarget)
+        return;
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    if (DropTarget)
+        SetDropState(DropTarget, 0);
+    if (item)
+        SetDropState(item, TVIS_DROPHILITED);
+    DropTarget = item;
 }
 
 // The drag image goes; the highlight stays for the caller to read.
@@ -56,6 +81,7 @@ LRESULT OnTreeBeginDrag(HWND window, NMTREEVIEWA* info)
     ImageList_BeginDrag(TreeDrag.dragImage, 0, 0, 0);
     ImageList_DragEnter(TreeControl, info->ptDrag.x, info->ptDrag.y);
     SetCapture(window);
+    DropTarget = NULL;
     TreeDrag.active = true;
     TreeDrag.sourceItem = item;
     TreeDrag.moveMode = true;
@@ -111,7 +137,7 @@ static void DropOn(HTREEITEM target)
 LRESULT OnTreeDrop(HWND, WPARAM, LPARAM)
 {
     EndDragImage();
-    HTREEITEM target = NextItem(NULL, TVGN_DROPHILITE);
+    HTREEITEM target = DropTarget;
     if (target)
         SetDropHighlight(NULL);
     EndDrag();
@@ -123,7 +149,7 @@ LRESULT OnTreeDrop(HWND, WPARAM, LPARAM)
 void CancelTreeDrag(void)
 {
     EndDragImage();
-    if (NextItem(NULL, TVGN_DROPHILITE))
+    if (DropTarget)
         SetDropHighlight(NULL);
     EndDrag();
 }
