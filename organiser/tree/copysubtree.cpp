@@ -60,7 +60,10 @@ static size_t ReadPlan(std::vector<PlannedCopy>& plan, const NodeRecord* first, 
         for (const NodeRecord* child = FirstChildRecord(source); child;
              child = NextSiblingRecord(child))
             AddToPlan(plan, child, index, depth + 1);
-        std::stable_sort(plan.begin() + firstChild, plan.end(), ComesBefore);
+        // Siblings the program made are in order already; only a level read
+        // from a file in another order needs the sort.
+        if (!std::is_sorted(plan.begin() + firstChild, plan.end(), ComesBefore))
+            std::stable_sort(plan.begin() + firstChild, plan.end(), ComesBefore);
     }
     return deepest;
 }
