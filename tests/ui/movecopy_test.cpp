@@ -71,6 +71,7 @@ struct DialogState {
     SIZE units = {};
     std::vector<std::string> mirrored; // titles, depth first
     std::vector<HTREEITEM> stands;     // the TreeControl item each mirrors
+    std::vector<std::string> expanded; // titles of the mirrors shown expanded
     std::string preselected;
 };
 
@@ -130,6 +131,8 @@ DialogState ReadDestinationDialog(bool move)
             HTREEITEM stands = NULL;
             state.mirrored.push_back(std::string(depth, '.') + MirrorTitle(tree, item, &stands));
             state.stands.push_back(stands);
+            if (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED)
+                state.expanded.push_back(MirrorTitle(tree, item, NULL));
             std::vector<std::pair<HTREEITEM, int>> children;
             for (HTREEITEM child = TreeView_GetChild(tree, item); child;
                  child = TreeView_GetNextSibling(tree, child))
@@ -181,6 +184,7 @@ TEST_F(MoveCopy, TheDialogShowsItsModeAndMirrorsTheBooksAndSections)
     HTREEITEM shelf = AddNode(other, KIND_SECTION, "Shelf");
     AddNode(other, KIND_NOTE, "Other note");
     TreeView_Expand(TreeControl, s.book, TVE_EXPAND);
+    TreeView_Expand(TreeControl, s.alpha, TVE_EXPAND);
     const std::vector<std::string> mirrored = {"Other",  ".Shelf",   "Sample",
                                                ".Alpha", "..Deeper", ".Bravo"};
     const std::vector<HTREEITEM> stands = {other, shelf, s.book, s.alpha, s.deeper, s.bravo};
@@ -203,6 +207,8 @@ TEST_F(MoveCopy, TheDialogShowsItsModeAndMirrorsTheBooksAndSections)
         EXPECT_EQ(state.units.cy, 174);
         EXPECT_EQ(state.mirrored, mirrored) << "books and sections only, in the tree's order";
         EXPECT_EQ(state.stands, stands);
+        EXPECT_EQ(state.expanded, (std::vector<std::string>{"Sample", "Alpha"}))
+            << "expanded as in the tree";
         EXPECT_EQ(state.preselected, "Alpha") << "a selected section is preselected";
 
         Select(s.inside);
@@ -400,4 +406,15 @@ TEST_F(MoveCopy, AChainAsDeepAsABookMayNestCopiesAndOneLevelMoreIsRefused)
         EXPECT_FALSE(BookModified(deep));
         EXPECT_FALSE(BookModified(other));
     }
+}
+
+TEST_F(MoveCopy, ACopyOfARunTakesTheFollowingSiblingsAlong)
+{
+    SampleTree s = SortedSampleTree();
+    HTREEITEM other = AddBook("Other");
+    ASSERT_EQ(CopySubtree(s.bravo, other, false), Copied);
+    EXPECT_EQ(ChildTitles(other), (std::vector<std::string>{"Bravo", "Loose"}));
+    ASSERT_EQ(CopySubtree(s.alpha, other, true), Copied);
+    EXPECT_EQ(ChildTitles(other), (std::vector<std::string>{"Alpha", "Bravo", "Loose"}));
+    EXPECT_EQ(Branch(NextItem(other, TVGN_CHILD)).size(), 4u) << "the copy holds all of Alpha";
 }

@@ -235,6 +235,20 @@ TEST_F(TreeDragTest, ABookDraggedOrANoteUnderTheDropFindsNoTarget)
     }
 }
 
+TEST_F(TreeDragTest, ADropOntoABookShowsTheBookModifiedInTheInformationPanel)
+{
+    SampleTree s = ShownSampleTree();
+    HTREEITEM other = AddBook("Other");
+    PumpMessages();
+    DragOnto(s.inside, other, false);
+    EXPECT_EQ(TreeView_GetSelection(TreeControl), other);
+    EXPECT_EQ(ChildTitles(other), (std::vector<std::string>{"Inside"}));
+    char line[300] = "";
+    GetDlgItemTextA(InfoPanel, IDC_INFO_FIRST_LINE + 2, line, sizeof line);
+    EXPECT_STREQ(line, "Modified: Yes");
+    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+}
+
 TEST_F(TreeDragTest, ReleasingBelowTheLastItemDropsOntoTheOneHighlighted)
 {
     SampleTree s = ShownSampleTree();
