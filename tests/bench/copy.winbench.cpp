@@ -60,7 +60,7 @@ void Build(HTREEITEM source, const Shape& shape)
     }
 }
 
-HTREEITEM BareInsert(HTREEITEM parent, const char* title)
+HTREEITEM BareInsert(HWND tree, HTREEITEM parent, const char* title)
 {
     TVINSERTSTRUCTA insert = {};
     insert.hParent = parent;
@@ -69,21 +69,22 @@ HTREEITEM BareInsert(HTREEITEM parent, const char* title)
     insert.item.pszText = (char*)title;
     insert.item.iImage = IMAGE_NOTE;
     insert.item.iSelectedImage = IMAGE_NOTE_OPEN;
-    return (HTREEITEM)SendMessageA(TreeControl, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+    return (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
 }
 
-// The same items made bare: the section, its sub-sections and notes.
-double TimeBareInsert(HTREEITEM into, const Shape& shape)
+// The same items made bare in the tree under into: the section, its
+// sub-sections and notes.
+double TimeBareInsert(HWND tree, HTREEITEM into, const Shape& shape)
 {
     double start = Seconds();
-    HTREEITEM top = BareInsert(into, "Source");
+    HTREEITEM top = BareInsert(tree, into, "Source");
     for (size_t s = 0; s < shape.noteTitles.size(); s++) {
-        HTREEITEM parent = shape.flat ? top : BareInsert(top, shape.sectionTitles[s].c_str());
+        HTREEITEM parent = shape.flat ? top : BareInsert(tree, top, shape.sectionTitles[s].c_str());
         for (const std::string& title : shape.noteTitles[s])
-            BareInsert(parent, title.c_str());
+            BareInsert(tree, parent, title.c_str());
     }
     double took = Seconds() - start;
-    SendMessageA(TreeControl, TVM_DELETEITEM, 0, (LPARAM)top);
+    SendMessageA(tree, TVM_DELETEITEM, 0, (LPARAM)top);
     return took;
 }
 
@@ -101,7 +102,7 @@ double TimeCopy(HTREEITEM source, HTREEITEM into)
 }
 
 struct Measured {
-    double copy, bare;
+    double copy, bare, empty;
 };
 
 Measured Measure(size_t notes, bool flat)
@@ -113,11 +114,15 @@ Measured Measure(size_t notes, bool flat)
     HTREEITEM source = AddNode(book, KIND_SECTION, "Source");
     HTREEITEM into = AddNode(book, KIND_SECTION, "Target");
     Build(source, shape);
-    Measured measured = {1e9, 1e9};
+    HWND empty = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD, 0, 0, 100, 100, MainWindow, NULL,
+                                 NULL, NULL);
+    Measured measured = {1e9, 1e9, 1e9};
     for (int round = 0; round < 3; round++) {
         measured.copy = std::min(measured.copy, TimeCopy(source, into));
-        measured.bare = std::min(measured.bare, TimeBareInsert(into, shape));
+        measured.bare = std::min(measured.bare, TimeBareInsert(TreeControl, into, shape));
+        measured.empty = std::min(measured.empty, TimeBareInsert(empty, TVI_ROOT, shape));
     }
+    DestroyWindow(empty);
     DeleteSubtree(book);
     return measured;
 }
@@ -132,17 +137,23 @@ int main()
         return 1;
     }
     const size_t counts[] = {1000, 10000, 20000};
-    printf("%-8s %-13s %10s %10s %7s\n", "notes", "layout", "copy s", "bare s", "ratio");
+    printf("copy: CopySubtree of the section beside its source in TreeControl\n"
+           "bare: the same items inserted there, bare; ratio = copy / bare\n"
+           "empty: the same items inserted bare into an empty tree view\n\n");
+    printf("%-8s %-13s %10s %10s %7s %10s\n", "notes", "layout", "copy s", "bare s", "ratio",
+           "empty s");
     for (bool flat : {true, false}) {
         Measured at[3];
         for (int i = 0; i < 3; i++) {
             at[i] = Measure(counts[i], flat);
-            printf("%-8u %-13s %10.3f %10.3f %7.2f\n", (unsigned)counts[i],
-                   flat ? "flat" : "sections/100", at[i].copy, at[i].bare, at[i].copy / at[i].bare);
+            printf("%-8u %-13s %10.3f %10.3f %7.2f %10.3f\n", (unsigned)counts[i],
+                   flat ? "flat" : "sections/100", at[i].copy, at[i].bare, at[i].copy / at[i].bare,
+                   at[i].empty);
             fflush(stdout);
         }
-        printf("%-8s %-13s %10.2f %10.2f   (time 20k / time 10k)\n", "20k/10k",
-               flat ? "flat" : "sections/100", at[2].copy / at[1].copy, at[2].bare / at[1].bare);
+        printf("%-8s %-13s %10.2f %10.2f %7s %10.2f   (time 20k / time 10k)\n", "20k/10k",
+               flat ? "flat" : "sections/100", at[2].copy / at[1].copy, at[2].bare / at[1].bare, "",
+               at[2].empty / at[1].empty);
     }
     DestroyWindow(MainWindow);
     return 0;
