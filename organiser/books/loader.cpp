@@ -123,18 +123,16 @@ static HTREEITEM AddBookToTree(const uint8_t* image, DWORD size, const BodyView&
     return book;
 }
 
-// The tree view itself recurses once per level when it deletes a branch, so
-// a book nested without end would bring the organiser down when it closes.
-// No real book comes near this; deeper ones are refused like damaged files.
-static const size_t kDeepestNesting = 10000;
-
+// A book nested without end would bring the organiser down when it closes.
+// No real book comes near kDeepestEntryDepth; deeper ones are refused like
+// damaged files.
 static bool NestsTooDeep(const uint8_t* image, uint32_t firstEntry)
 {
     EntryWalk walk = BeginEntryWalk(image, firstEntry);
     EntryView view;
     size_t depth;
     while (NextEntry(&walk, &view, &depth)) {
-        if (depth > kDeepestNesting) {
+        if (depth > kDeepestEntryDepth) {
             return true;
         }
     }

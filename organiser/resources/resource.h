@@ -101,6 +101,10 @@
 
 // --- dialog 2: destination of a move or copy (destination.rc) ---------------
 #define IDD_DESTINATION 2
+#define IDC_DEST_TREE 101
+#define IDC_DEST_MOVE 102
+#define IDC_DEST_COPY 103
+#define IDC_DEST_LABEL 104
 
 // --- dialog 3: search across books (search.rc) ---------------------------------
 #define IDD_SEARCH 3

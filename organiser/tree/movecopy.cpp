@@ -1,14 +1,85 @@
-// Moving and copying sections and notes to another book or section.
-// The destination dialog comes with its own change; until then the commands
-// are taken and do nothing.
+// Moving and copying the selected section or note to another book or
+// section: the commands, the rules a destination must keep and the move or
+// copy itself, which the destination dialog and a drop in the tree share.
 #include "quillory.h"
 
-LRESULT MoveSelectedItem(HWND, WPARAM, LPARAM)
+// What goes wrong, in the order the checks meet it.
+enum MoveCopyFault { ToSelf, ToParent, ToNested, TooDeep, OutOfMemory, FaultCount };
+
+struct FaultTexts {
+    const char* move;
+    const char* copy;
+    UINT flags;
+};
+
+static const FaultTexts kFaultTexts[FaultCount] = {
+    {"Can't move to self", "Can't copy to self", MB_ICONWARNING},
+    {"Can't move to parent item", "Can't copy to parent item", MB_ICONWARNING},
+    {"Can't move to nested item", "Can't copy to nested item", MB_ICONWARNING},
+    {"Can't move here: sections in a book can't nest more than %d levels deep.",
+     "Can't copy here: sections in a book can't nest more than %d levels deep.", MB_ICONWARNING},
+    {"Not enough memory to move these items.", "Not enough memory to copy these items.", MB_OK},
+};
+
+static void ShowFault(HWND owner, MoveCopyFault fault, bool move)
 {
+    const FaultTexts& texts = kFaultTexts[fault];
+    ShowMessage(owner, texts.flags, move ? texts.move : texts.copy,
+                static_cast<int>(kDeepestEntryDepth));
+}
+
+bool CheckNesting(HWND owner, HTREEITEM source, HTREEITEM destination, bool move)
+{
+    MoveCopyFault fault = FaultCount;
+    if (destination == source)
+        fault = ToSelf;
+    else if (destination == NextItem(source, TVGN_PARENT))
+        fault = ToParent;
+    else if (IsAncestor(destination, source))
+        fault = ToNested;
+    if (fault == FaultCount)
+        return true;
+    ShowFault(owner, fault, move);
+    return false;
+}
+
+bool MoveOrCopyItem(HWND owner, HTREEITEM source, HTREEITEM destination, bool move)
+{
+    CopyResult result = CopySubtree(source, destination, true);
+    if (result != Copied) {
+        ShowFault(owner, result == CopyTooDeep ? TooDeep : OutOfMemory, move);
+        return false;
+    }
+    MarkBookModified(destination);
+    if (move) {
+        MarkBookModified(source);
+        DeleteSubtree(source);
+    }
+    return true;
+}
+
+// Books are neither moved nor copied; the dialog does the rest.
+static void RunDestinationDialog(int move)
+{
+    RefreshInfoPanel();
+    CommitTextBox();
+    NodeKind kind = SelectedKind();
+    if (kind != KIND_SECTION && kind != KIND_NOTE)
+        return;
+    SetStatusText("");
+    DestinationDialog(MainWindow, move);
+    RefreshInfoPanel();
+    RefreshStatusText();
+}
+
+LRESULT MoveSelected(HWND, WPARAM, LPARAM)
+{
+    RunDestinationDialog(1);
     return 0;
 }
 
-LRESULT CopySelectedItem(HWND, WPARAM, LPARAM)
+LRESULT CopySelected(HWND, WPARAM, LPARAM)
 {
+    RunDestinationDialog(0);
     return 0;
 }

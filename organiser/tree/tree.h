@@ -131,11 +131,37 @@ void CancelTreeDrag(void);
 void MirrorBooksAndSections(HWND dialogTree, HTREEITEM first, HTREEITEM parent);
 
 // ---------------------------------------------------------------------------
-// tree/movecopy.cpp and tree/search.cpp: commands of later steps
+// tree/movecopy.cpp, tree/destinationdialog.cpp, tree/copysubtree.cpp:
+// moving and copying sections and notes
 // ---------------------------------------------------------------------------
-LRESULT MoveSelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 133, 143, 202
-LRESULT CopySelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 134, 144, 203
-LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam);      // 103
+LRESULT MoveSelected(HWND window, WPARAM wParam, LPARAM lParam); // 133, 143, 202
+LRESULT CopySelected(HWND window, WPARAM wParam, LPARAM lParam); // 134, 144, 203
+// DestinationDialog, owned by owner; move 1 moves, 0 copies. 1 when done.
+INT_PTR DestinationDialog(HWND owner, int move);
+
+// The three rules a destination must keep, in order: not the source, not the
+// source's parent, not inside the source. The first broken one is shown as a
+// warning owned by owner, with the move or the copy text; false then.
+bool CheckNesting(HWND owner, HTREEITEM source, HTREEITEM destination, bool move);
+// Copies the source under the destination and, for a move, deletes the
+// source; marks the books concerned. A copy that would nest its book too
+// deep or finds no memory shows why, owned by owner, changes nothing and
+// gives false.
+bool MoveOrCopyItem(HWND owner, HTREEITEM source, HTREEITEM destination, bool move);
+
+enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
+// A deep copy within TreeControl of the source with its descendants (and,
+// unless single, its following siblings with theirs) as children of
+// newParent. The copies share nothing with their sources, start collapsed and
+// unselected, every level in CompareNodes order. CopyTooDeep when an item
+// would lie deeper than kDeepestEntryDepth in its book; on any failure
+// nothing is left of the copy.
+CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single);
+
+// ---------------------------------------------------------------------------
+// tree/search.cpp: the search of a later step
+// ---------------------------------------------------------------------------
+LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
 
 // ---------------------------------------------------------------------------
 // Each file's state back to how the program starts (defined at the end of the

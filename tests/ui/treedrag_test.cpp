@@ -1,0 +1,366 @@
+// Dragging in the real TreeControl: the control starts the drag from a press
+// and a move, the main window then carries it; the cursors, the highlight,
+// the drops that move, copy or are refused, and the ways a drag is cancelled.
+#include "movecopytests.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+POINT ItemCentre(HTREEITEM item)
+{
+    RECT rect = {};
+    EXPECT_TRUE(TreeView_GetItemRect(TreeControl, item, &rect, TRUE)) << "the item is not shown";
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+POINT BelowLastItem()
+{
+    RECT client;
+    GetClientRect(TreeControl, &client);
+    return POINT{20, client.bottom - 10};
+}
+
+// A press on the item and a move away from it, as the user makes them: the
+// control, waiting to tell a click from a drag, sees the move and starts one.
+void StartDrag(HTREEITEM item)
+{
+    PumpMessages();
+    POINT at = ItemCentre(item);
+    PostMessageA(TreeControl, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 40));
+    SendMessageA(TreeControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+}
+
+// The pointer at a point of the tree, as the main window gets it while it
+// holds the capture.
+LPARAM MainPoint(POINT treePoint)
+{
+    MapWindowPoints(TreeControl, MainWindow, &treePoint, 1);
+    return MAKELPARAM(treePoint.x, treePoint.y);
+}
+
+void PointerTo(POINT treePoint, bool ctrl = false)
+{
+    SendMessageA(MainWindow, WM_MOUSEMOVE, MK_LBUTTON | (ctrl ? MK_CONTROL : 0),
+                 MainPoint(treePoint));
+}
+
+void Release(POINT treePoint)
+{
+    SendMessageA(MainWindow, WM_LBUTTONUP, 0, MainPoint(treePoint));
+    PumpMessages();
+}
+
+// Drags source onto target, with Ctrl held over it for a copy, and drops.
+void DragOnto(HTREEITEM source, HTREEITEM target, bool ctrl)
+{
+    StartDrag(source);
+    PointerTo(ItemCentre(target), ctrl);
+    Release(ItemCentre(target));
+}
+
+// The one item that shows the drop highlight, NULL for none.
+HTREEITEM Highlighted()
+{
+    std::vector<HTREEITEM> highlighted;
+    for (const std::vector<BranchEntry>& book : AllBooks())
+        for (const BranchEntry& entry : book)
+            if (TreeView_GetItemState(TreeControl, entry.item, TVIS_DROPHILITED))
+                highlighted.push_back(entry.item);
+    EXPECT_LE(highlighted.size(), 1u);
+    return highlighted.empty() ? NULL : highlighted[0];
+}
+
+// No drag left behind: no state, no capture, no highlight.
+void ExpectDragOver()
+{
+    EXPECT_FALSE(TreeDrag.active);
+    EXPECT_EQ(TreeDrag.dragImage, (HIMAGELIST)NULL);
+    EXPECT_EQ(GetCapture(), (HWND)NULL);
+    EXPECT_EQ(Highlighted(), (HTREEITEM)NULL);
+}
+
+SampleTree ShownSampleTree()
+{
+    SampleTree s = MakeSampleTree();
+    SortChildren(TreeControl, s.alpha);
+    for (HTREEITEM branch : {s.book, s.alpha, s.deeper})
+        TreeView_Expand(TreeControl, branch, TVE_EXPAND);
+    PumpMessages();
+    return s;
+}
+
+} // namespace
+
+class TreeDragTest : public OrganiserTest {};
+
+TEST_F(TreeDragTest, TheTreeStartsADragThatHoldsTheCaptureUntilTheDrop)
+{
+    SampleTree s = ShownSampleTree();
+    StartDrag(s.loose);
+    EXPECT_TRUE(TreeDrag.active);
+    EXPECT_EQ(TreeDrag.sourceItem, s.loose);
+    EXPECT_TRUE(TreeDrag.moveMode);
+    EXPECT_NE(TreeDrag.dragImage, (HIMAGELIST)NULL);
+    EXPECT_EQ(GetCapture(), MainWindow);
+    EXPECT_EQ(GetFocus(), TreeControl);
+    Release(BelowLastItem());
+    ExpectDragOver();
+}
+
+TEST_F(TreeDragTest, TheCursorAndTheHighlightFollowThePointer)
+{
+    SampleTree s = ShownSampleTree();
+    struct Step {
+        const char* over;
+        HTREEITEM SampleTree::*item; // NULL: the empty area below the last item
+        bool ctrl;
+        HCURSOR* cursor;
+        HTREEITEM SampleTree::*highlighted;
+        bool moveMode;
+    } const steps[] = {
+        {"a section", &SampleTree::bravo, false, &ArrowCursor, &SampleTree::bravo, true},
+        {"a section with Ctrl", &SampleTree::bravo, true, &CopyCursor, &SampleTree::bravo, false},
+        {"a note", &SampleTree::inside, false, &NoDropCursor, &SampleTree::inside, false},
+        {"a book", &SampleTree::book, false, &ArrowCursor, &SampleTree::book, true},
+        {"nothing: the highlight stays", NULL, false, &NoDropCursor, &SampleTree::book, true},
+    };
+    Select(s.bravo); // the tree itself would not highlight its selected item
+    StartDrag(s.loose);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.over);
+        PointerTo(step.item ? ItemCentre(s.*step.item) : BelowLastItem(), step.ctrl);
+        EXPECT_EQ(GetCursor(), *step.cursor);
+        EXPECT_EQ(Highlighted(), s.*step.highlighted);
+        EXPECT_EQ(TreeDrag.moveMode, step.moveMode);
+    }
+    CancelTreeDrag();
+    ExpectDragOver();
+}
+
+TEST_F(TreeDragTest, DropsMoveOrWithCtrlCopyAndSelectTheTarget)
+{
+    struct Drop {
+        const char* what;
+        bool ctrl;
+        bool sourceStays;
+        bool sourceBookModified;
+        bool targetSelected; // before the drag
+    } const drops[] = {{"plain drop moves", false, false, true, false},
+                       {"Ctrl drop copies", true, true, false, false},
+                       {"onto the selected section", false, false, true, true}};
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.what);
+        DiscardAllBooks();
+        SampleTree s = ShownSampleTree();
+        HTREEITEM other = AddBook("Other");
+        HTREEITEM shelf = AddNode(other, KIND_SECTION, "Shelf");
+        TreeView_Expand(TreeControl, other, TVE_EXPAND);
+        if (drop.targetSelected)
+            Select(shelf);
+        PumpMessages();
+        DialogAnswerer answerer;
+
+        DragOnto(s.inside, shelf, drop.ctrl);
+
+        EXPECT_TRUE(answerer.shown.empty());
+        ExpectDragOver();
+        EXPECT_EQ(ChildTitles(shelf), (std::vector<std::string>{"Inside"}));
+        EXPECT_STREQ(ItemRecord(NextItem(shelf, TVGN_CHILD))->text, "Inside text");
+        EXPECT_EQ(ChildTitles(s.alpha), drop.sourceStays
+                                            ? (std::vector<std::string>{"Deeper", "Inside"})
+                                            : (std::vector<std::string>{"Deeper"}));
+        EXPECT_EQ(TreeView_GetSelection(TreeControl), shelf);
+        EXPECT_EQ(TextBoxText(), "");
+        EXPECT_TRUE(BookModified(other));
+        EXPECT_EQ(BookModified(s.book), drop.sourceBookModified);
+    }
+}
+
+TEST_F(TreeDragTest, RefusedDropsWarnAndChangeNothing)
+{
+    SampleTree s = ShownSampleTree();
+    for (const RefusedDestination& refused : kRefusedDestinations) {
+        for (bool move : {true, false}) {
+            SCOPED_TRACE(std::string(refused.rule) + (move ? ", move" : ", copy"));
+            Select(s.loose);
+            auto before = AllBooks();
+            DialogAnswerer answerer;
+            answerer.Press(IDOK);
+
+            DragOnto(s.*refused.source, s.*refused.destination, !move);
+
+            ASSERT_EQ(answerer.shown.size(), 1u);
+            EXPECT_EQ(answerer.shown[0].text, move ? refused.moveText : refused.copyText);
+            EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+            EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+            EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_OK);
+            EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+            ExpectDragOver();
+            EXPECT_TRUE(SameBooks(AllBooks(), before));
+            EXPECT_FALSE(BookModified(s.book));
+            EXPECT_EQ(TreeView_GetSelection(TreeControl), s.loose);
+        }
+    }
+}
+
+TEST_F(TreeDragTest, ABookDraggedOrANoteUnderTheDropFindsNoTarget)
+{
+    SampleTree s = ShownSampleTree();
+    struct Case {
+        const char* what;
+        HTREEITEM SampleTree::*source;
+        HTREEITEM SampleTree::*over;
+        HTREEITEM SampleTree::*highlighted; // NULL: none
+    } const cases[] = {
+        {"a book over a section", &SampleTree::book, &SampleTree::bravo, NULL},
+        {"a book over itself", &SampleTree::book, &SampleTree::book, NULL},
+        {"a note over a note", &SampleTree::loose, &SampleTree::inside, &SampleTree::inside},
+        {"a section over a note", &SampleTree::bravo, &SampleTree::deepest, &SampleTree::deepest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto before = AllBooks();
+        DialogAnswerer answerer;
+        StartDrag(s.*c.source);
+        PointerTo(ItemCentre(s.*c.over));
+        EXPECT_EQ(GetCursor(), NoDropCursor);
+        EXPECT_EQ(Highlighted(), c.highlighted ? s.*c.highlighted : NULL);
+        Release(ItemCentre(s.*c.over));
+        EXPECT_TRUE(answerer.shown.empty());
+        ExpectDragOver();
+        EXPECT_TRUE(SameBooks(AllBooks(), before));
+        EXPECT_FALSE(BookModified(s.book));
+    }
+}
+
+TEST_F(TreeDragTest, ADropOntoABookShowsTheBookModifiedInTheInformationPanel)
+{
+    SampleTree s = ShownSampleTree();
+    HTREEITEM other = AddBook("Other");
+    PumpMessages();
+    DragOnto(s.inside, other, false);
+    EXPECT_EQ(TreeView_GetSelection(TreeControl), other);
+    EXPECT_EQ(ChildTitles(other), (std::vector<std::string>{"Inside"}));
+    char line[300] = "";
+    GetDlgItemTextA(InfoPanel, IDC_INFO_FIRST_LINE + 2, line, sizeof line);
+    EXPECT_STREQ(line, "Modified: Yes");
+    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+}
+
+TEST_F(TreeDragTest, ReleasingBelowTheLastItemDropsOntoTheOneHighlighted)
+{
+    SampleTree s = ShownSampleTree();
+    StartDrag(s.inside);
+    PointerTo(ItemCentre(s.bravo));
+    PointerTo(BelowLastItem());
+    Release(BelowLastItem());
+    ExpectDragOver();
+    EXPECT_EQ(ChildTitles(s.bravo), (std::vector<std::string>{"Inside"}));
+    EXPECT_EQ(ChildTitles(s.alpha), (std::vector<std::string>{"Deeper"}));
+}
+
+TEST_F(TreeDragTest, AnyKeyButCtrlAndLeavingTheWindowCancel)
+{
+    SampleTree s = ShownSampleTree();
+    struct Ending {
+        const char* what;
+        UINT message; // to TreeControl, or WM_ACTIVATE to MainWindow
+        WPARAM wParam;
+        bool cancels;
+    } const endings[] = {
+        {"Ctrl", WM_KEYDOWN, VK_CONTROL, false},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, true},
+        {"X", WM_KEYDOWN, 'X', true},
+        {"another application", WM_ACTIVATE, WA_INACTIVE, true},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        auto before = AllBooks();
+        StartDrag(s.inside);
+        PointerTo(ItemCentre(s.bravo));
+        ASSERT_EQ(Highlighted(), s.bravo);
+        SendMessageA(ending.message == WM_ACTIVATE ? MainWindow : TreeControl, ending.message,
+                     ending.wParam, 0);
+        EXPECT_EQ(TreeDrag.active, !ending.cancels);
+        if (!ending.cancels) {
+            EXPECT_EQ(Highlighted(), s.bravo);
+            EXPECT_EQ(GetCapture(), MainWindow);
+            CancelTreeDrag();
+        }
+        ExpectDragOver();
+        Release(ItemCentre(s.bravo));
+        EXPECT_TRUE(SameBooks(AllBooks(), before)) << "nothing moves";
+    }
+}
+
+TEST_F(TreeDragTest, CommandsAreDroppedWhileADragRuns)
+{
+    SampleTree s = ShownSampleTree();
+    Select(s.bravo);
+    StartDrag(s.inside);
+    SendMessageA(MainWindow, WM_COMMAND, CMD_ADD_NOTE, 0);
+    EXPECT_EQ(ChildTitles(s.bravo).size(), 0u);
+    CancelTreeDrag();
+    SendMessageA(MainWindow, WM_COMMAND, CMD_ADD_NOTE, 0);
+    EXPECT_EQ(ChildTitles(s.bravo).size(), 1u) << "the same command works after the drag";
+}
+
+TEST_F(TreeDragTest, NoDragStartsWhileTheFindDialogIsOpen)
+{
+    SampleTree s = ShownSampleTree();
+    FindReplaceDialog =
+        CreateWindowA("STATIC", "find", WS_POPUP, 0, 0, 10, 10, MainWindow, NULL, NULL, NULL);
+    StartDrag(s.inside);
+    ExpectDragOver();
+    DestroyWindow(FindReplaceDialog);
+    FindReplaceDialog = NULL;
+    StartDrag(s.inside);
+    EXPECT_TRUE(TreeDrag.active) << "and one starts once it is closed";
+    CancelTreeDrag();
+}
+
+TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
+{
+    SampleTree s = ShownSampleTree();
+    Select(s.loose);
+    TypeOver("typed into the note");
+    DragOnto(s.loose, s.bravo, true);
+    HTREEITEM copy = NextItem(s.bravo, TVGN_CHILD);
+    ASSERT_NE(copy, (HTREEITEM)NULL);
+    EXPECT_STREQ(ItemRecord(copy)->text, "typed into the note");
+    EXPECT_STREQ(ItemRecord(s.loose)->text, "typed into the note");
+
+    Select(s.alpha);
+    TypeOver("typed into the section");
+    DragOnto(s.alpha, s.bravo, false);
+    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
+    EXPECT_EQ(Title(moved), "Alpha");
+    EXPECT_STREQ(ItemRecord(moved)->text, "typed into the section");
+    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+}
+
+TEST_F(TreeDragTest, ADropThatWouldNestTooDeepIsRefused)
+{
+    HTREEITEM deep = AddBook("Deep");
+    HTREEITEM chain = AddChain(deep, kDeepestEntryDepth);
+    HTREEITEM shelf = AddNode(deep, KIND_SECTION, "Shelf");
+    TreeView_Expand(TreeControl, deep, TVE_EXPAND);
+    PumpMessages();
+    auto before = AllBooks();
+    for (bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        DragOnto(chain, shelf, !move);
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, DeepMessage(move));
+        EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+        EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        ExpectDragOver();
+        EXPECT_TRUE(SameBooks(AllBooks(), before));
+        EXPECT_FALSE(BookModified(deep));
+    }
+}
