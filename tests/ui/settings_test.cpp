@@ -164,6 +164,12 @@ const StoredCase kStoredCases[] = {
     {"value longer than 260 bytes", "lfFaceName", std::string(300, 'F'), false},
     {"missing value", "lfCharSet", "<missing>", false},
     {"colour scheme out of range", "ColorScheme", "999", true},
+    {"font height of a million pixels", "lfHeight", "-1000000", false},
+    {"font height of 1000 pixels", "lfHeight", "-1000", true},
+    {"font width of a million pixels", "lfWidth", "1000000", false},
+    {"font weight 5000", "lfWeight", "5000", false},
+    {"italic 256", "lfItalic", "256", false},
+    {"character set -1", "lfCharSet", "-1", false},
 };
 
 TEST_F(SettingsTest, OneBadValueDropsEveryStoredSetting)
