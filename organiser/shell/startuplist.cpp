@@ -26,9 +26,19 @@ static bool BookFileIsGone(const char* path)
     return GetFileAttributesA(root) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A path listed twice is kept once, compared as IsBookOpen compares paths.
+static bool IsKept(const char* path)
+{
+    for (const std::string& kept : UnopenedBooks)
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, kept.c_str(), -1,
+                           path, -1) == CSTR_EQUAL)
+            return true;
+    return false;
+}
+
 static void KeepUnopenedBook(const char* path)
 {
-    if (BookFileIsGone(path))
+    if (IsKept(path) || BookFileIsGone(path))
         return;
     try {
         UnopenedBooks.push_back(path);

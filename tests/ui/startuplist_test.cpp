@@ -174,8 +174,9 @@ std::string AbsentDrive()
 }
 
 // A book held open by another program, one on an absent drive and a damaged
-// one stay in the list after the open books; only a book whose file is gone
-// from a present drive is dropped. The held book opens once it is let go.
+// one stay in the list after the open books, each once; only a book whose
+// file is gone from a present drive is dropped. The held book opens once it
+// is let go.
 TEST_F(StartupListTest, ListedBooksThatCouldNotBeOpenedStayInTheList)
 {
     std::string held = folder + "\\held.QY";
@@ -191,7 +192,7 @@ TEST_F(StartupListTest, ListedBooksThatCouldNotBeOpenedStayInTheList)
 
     DialogAnswerer answerer;
     EXPECT_TRUE(LoadList(held + "\r\n" + absent + "\r\n" + b + "\r\n" + missing + "\r\n" + damaged +
-                         "\r\n"));
+                         "\r\n" + held + "\r\n"));
     EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Beta"}));
     WriteStartupList();
     CloseHandle(holder);
