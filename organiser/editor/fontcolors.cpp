@@ -2,6 +2,8 @@
 // scheme commands (151 to 156) and the colours each scheme paints with.
 #include "quillory.h"
 
+#include "shell/owners.h"
+
 #include <commdlg.h>
 
 struct SchemeColorsRecord {
@@ -50,6 +52,15 @@ static void KeepFontSettings(const LOGFONTA& font)
     lstrcpynA(FontSettings.lfFaceName, font.lfFaceName, sizeof FontSettings.lfFaceName);
 }
 
+// The largest size the Font dialog takes, in points: a font no taller than
+// the stored settings accept, so that the next start keeps it.
+static int LargestFontPoints(void)
+{
+    WindowDC dc(TextBox);
+    int dotsPerInch = GetDeviceCaps(dc.Get(), LOGPIXELSY);
+    return dotsPerInch > 0 ? FONT_PIXEL_LIMIT * 72 / dotsPerInch : 72;
+}
+
 LRESULT ChooseTextBoxFont(HWND, WPARAM)
 {
     CommitTextBox();
@@ -61,7 +72,10 @@ LRESULT ChooseTextBoxFont(HWND, WPARAM)
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = MainWindow;
     choice.lpLogFont = &font;
-    choice.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOSCRIPTSEL;
+    choice.Flags =
+        CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOSCRIPTSEL | CF_LIMITSIZE;
+    choice.nSizeMin = 1;
+    choice.nSizeMax = LargestFontPoints();
     if (ChooseFontA(&choice)) {
         ReplaceTextBoxFont(&font);
         KeepFontSettings(font);

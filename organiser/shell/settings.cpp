@@ -2,6 +2,7 @@
 // that lie next to the program.
 #include "quillory.h"
 
+#include "shell/owners.h"
 #include "shell/settingscheck.h"
 
 #include <cstring>
@@ -17,8 +18,9 @@ static char programFilePath[MAX_PATH];
 // value that fails the check, and the caller falls back to every default.
 bool LoadSettings(void)
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, key.Receive()) !=
+        ERROR_SUCCESS)
         return false;
     // One byte more than a read may fill, so a value stored without its
     // terminator still ends inside the buffer.
@@ -26,15 +28,13 @@ bool LoadSettings(void)
     const char* textOf[SETTING_COUNT];
     for (int index = 0; index < SETTING_COUNT; ++index) {
         DWORD size = SETTING_TEXT_SIZE;
-        if (RegQueryValueExA(key, SettingNames[index], NULL, NULL, (BYTE*)texts[index], &size) !=
-            ERROR_SUCCESS) {
-            RegCloseKey(key);
+        if (RegQueryValueExA(key.Get(), SettingNames[index], NULL, NULL, (BYTE*)texts[index],
+                             &size) != ERROR_SUCCESS)
             return false;
-        }
         texts[index][size] = 0;
         textOf[index] = texts[index];
     }
-    RegCloseKey(key);
+    key.Close();
 
     SettingsValues values;
     if (!CheckStoredSettings(textOf, GetSystemMetrics(SM_CXSCREEN), &values))
@@ -48,9 +48,9 @@ bool LoadSettings(void)
 // Failures are silent: the next start then falls back to the defaults.
 void SaveSettings(void)
 {
-    HKEY key;
+    RegistryKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, REG_OPTION_NON_VOLATILE,
-                        KEY_WRITE, NULL, &key, NULL) != ERROR_SUCCESS)
+                        KEY_WRITE, NULL, key.Receive(), NULL) != ERROR_SUCCESS)
         return;
     SettingsValues values;
     values.font = FontSettings;
@@ -59,9 +59,8 @@ void SaveSettings(void)
     static char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
     for (int index = 0; index < SETTING_COUNT; ++index)
-        RegSetValueExA(key, SettingNames[index], 0, REG_SZ, (const BYTE*)texts[index],
+        RegSetValueExA(key.Get(), SettingNames[index], 0, REG_SZ, (const BYTE*)texts[index],
                        (DWORD)strlen(texts[index]) + 1);
-    RegCloseKey(key);
 }
 
 // The file's full path in the program's folder, in one buffer that every call

@@ -22,6 +22,9 @@ extern const char* const SettingNames[SETTING_COUNT]; // "lfHeight" .. "xDivider
 #define SETTING_TEXT_SIZE 260 // the read buffer of one value
 #define FACE_NAME_SIZE 32     // at most 31 characters and a terminator
 #define DIVIDER_MARGIN 25     // the divider keeps this far from both screen edges
+// Far beyond the sizes the font dialog lists (72 points is 96 pixels at 96
+// dots per inch), yet a line of text still fits on a screen.
+#define FONT_PIXEL_LIMIT 1000
 
 // The text box font as the settings keep it; the byte fields of the font are
 // held as 32-bit values.
@@ -41,8 +44,10 @@ struct SettingsValues {
 };
 
 // Numbers read as atoi reads them (a text that is not a number is 0). True
-// when the face name has 1 to 31 characters and the divider lies within
-// DIVIDER_MARGIN of neither screen edge; values is filled only then.
+// when the face name has 1 to 31 characters, the divider lies within
+// DIVIDER_MARGIN of neither screen edge and the font's numbers are ones a
+// font can have (height and width within FONT_PIXEL_LIMIT, weight 0 to 1000,
+// italic and character set a byte); values is filled only then.
 bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth,
                          SettingsValues* values);
 

@@ -9,6 +9,19 @@ const char* const SettingNames[SETTING_COUNT] = {"lfHeight",    "lfWidth",   "lf
                                                  "lfItalic",    "lfCharSet", "lfFaceName",
                                                  "ColorScheme", "xDivider"};
 
+struct NumberRange {
+    SettingIndex index;
+    int lowest, highest;
+};
+
+static const NumberRange FontRanges[] = {
+    {SETTING_HEIGHT, -FONT_PIXEL_LIMIT, FONT_PIXEL_LIMIT},
+    {SETTING_WIDTH, 0, FONT_PIXEL_LIMIT},
+    {SETTING_WEIGHT, 0, 1000},
+    {SETTING_ITALIC, 0, 255},
+    {SETTING_CHARSET, 0, 255},
+};
+
 bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth,
                          SettingsValues* values)
 {
@@ -18,6 +31,11 @@ bool CheckStoredSettings(const char* const texts[SETTING_COUNT], int screenWidth
     int divider = atoi(texts[SETTING_DIVIDER]);
     if (divider < DIVIDER_MARGIN || divider > screenWidth - DIVIDER_MARGIN)
         return false;
+    for (const NumberRange& range : FontRanges) {
+        int number = atoi(texts[range.index]);
+        if (number < range.lowest || number > range.highest)
+            return false;
+    }
 
     values->font.lfHeight = atoi(texts[SETTING_HEIGHT]);
     values->font.lfWidth = atoi(texts[SETTING_WIDTH]);

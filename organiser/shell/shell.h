@@ -16,11 +16,15 @@ extern HACCEL AcceleratorTable;
 #define MAIN_CLASS "_My_Quillory_"
 #define MAIN_TITLE "Quillory"
 #define SETUP_MUTEX "__Qy-Setup__"
+#define INSTANCE_MUTEX "Local\\Quillory-Organiser" // one organiser per session
 
 int RunOrganiser(HINSTANCE instance);
+bool TakeInstance(void); // false when another organiser was found (and brought forward)
 bool BringRunningOrganiserForward(void);
 bool SetupProgramRunning(void);
-HWND CreateMainWindow(HINSTANCE instance); // registers the class, loads the accelerators
+// Registers the class, loads the accelerators, makes the window and the
+// hidden child the accelerators are translated for.
+HWND CreateMainWindow(HINSTANCE instance);
 void SelectFirstBook(void);
 int RunMessageLoop(void);
 
@@ -120,6 +124,7 @@ LRESULT OnMainClose(HWND window);
 LRESULT OnMainDestroy(HWND window);
 LRESULT OnQueryEndSession(HWND window);
 bool CloseAllBooks(HWND window); // true when no book is left
+bool ModalBoxOpen(void);         // a message box or modal dialog of this thread is open
 
 // ---------------------------------------------------------------------------
 // shell/messages.cpp: the one way the organiser shows a message box

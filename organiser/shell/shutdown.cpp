@@ -44,9 +44,37 @@ LRESULT OnMainDestroy(HWND)
     return 0;
 }
 
-// The settings are saved before the books close; the window stays.
+static BOOL CALLBACK SpotDialogWindow(HWND window, LPARAM found)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (window == FindReplaceDialog || lstrcmpA(className, "#32770") != 0)
+        return TRUE;
+    *(bool*)found = true;
+    return FALSE;
+}
+
+// A modal loop of ours runs below the current message: a box or dialog owned
+// by MainWindow disables it for as long as it is open, and one owned by no
+// window is still a dialog window of this thread. The modeless Find or
+// Replace dialog is no question; closing refuses by itself while it is open.
+bool ModalBoxOpen(void)
+{
+    if (MainWindow && !IsWindowEnabled(MainWindow))
+        return true;
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), SpotDialogWindow, (LPARAM)&found);
+    return found;
+}
+
+// The settings are saved before the books close; the window stays. The
+// message is sent, so it can arrive while a question is open (a save
+// prompt, the delete question, a file dialog): the book that question is
+// about must stay as it is, so the answer is then no and nothing is done.
 LRESULT OnQueryEndSession(HWND window)
 {
+    if (ModalBoxOpen())
+        return FALSE;
     CommitTextBox();
     WriteStartupList();
     SaveSettings();

@@ -3,6 +3,8 @@
 // release lays the two out again around the new position.
 #include "quillory.h"
 
+#include "shell/owners.h"
+
 #include <windowsx.h>
 
 SplitterStateRecord SplitterState;
@@ -47,11 +49,10 @@ static LRESULT MoveSplitterBand(HWND window, LPARAM lParam)
     GetClientRect(window, &client);
     int bandHeight = client.bottom - toolbarHeight - StatusBarHeight();
     int x = GET_X_LPARAM(lParam);
-    HDC dc = GetDC(window);
-    PatBlt(dc, SplitterState.bandX, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
-    PatBlt(dc, x, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
+    WindowDC dc(window);
+    PatBlt(dc.Get(), SplitterState.bandX, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
+    PatBlt(dc.Get(), x, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
     SplitterState.bandX = x;
-    ReleaseDC(window, dc);
     return 0;
 }
 
@@ -74,16 +75,26 @@ LRESULT OnSplitterButtonDown(HWND window, WPARAM, LPARAM lParam)
     return 0;
 }
 
+// The release point kept DIVIDER_MARGIN from both client edges (the left one
+// winning in a window too narrow for both), so that the divider written at
+// exit is one the next start accepts.
+static int KeptReleaseX(int x, int clientWidth)
+{
+    if (x > clientWidth - DIVIDER_MARGIN)
+        x = clientWidth - DIVIDER_MARGIN;
+    return x < DIVIDER_MARGIN ? DIVIDER_MARGIN : x;
+}
+
 // The strip ends up at columns x - 1 and x, with the children one pixel
 // shorter than WM_SIZE makes them, until the next WM_SIZE.
 LRESULT OnSplitterButtonUp(HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (GetCapture() != window)
         return DefWindowProcA(window, WM_LBUTTONUP, wParam, lParam);
-    int x = GET_X_LPARAM(lParam);
     MeasureToolbarHeight();
     RECT client = {};
     GetClientRect(window, &client);
+    int x = KeptReleaseX(GET_X_LPARAM(lParam), client.right);
     int s1 = StatusBarHeight() + 1;
     int middle = client.bottom - s1 - toolbarHeight;
     MoveWindow(TreeControl, 0, toolbarHeight, x - 1, middle, TRUE);

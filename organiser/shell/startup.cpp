@@ -7,13 +7,25 @@ HINSTANCE AppInstance;
 HWND MainWindow;
 HACCEL AcceleratorTable;
 
+// Held for the whole run: its existence says an organiser is starting or
+// running in this session, before that organiser's window exists.
+static HANDLE InstanceMutex;
+// A hidden child of MainWindow that the accelerators are translated for.
+// Having no menu of its own, it is sent every key's WM_COMMAND, whatever
+// is greyed in MainWindow's menu and whoever holds the mouse capture.
+static HWND KeyTarget;
+
+#define KEY_TARGET_CLASS "_Qy_Keys_"
+#define INSTANCE_WAIT_STEP 50    // ms between two looks for the other organiser's window
+#define INSTANCE_WAIT_ROUNDS 200 // how long it may take to show its window
+
 #define SETUP_RUNNING_TEXT "Quillory Setup program is running.\nPlease, close it."
 
 int RunOrganiser(HINSTANCE instance)
 {
     AppInstance = instance;
     InitCommonControls();
-    if (BringRunningOrganiserForward())
+    if (!TakeInstance())
         return 0;
     if (SetupProgramRunning()) {
         MessageBoxA(NULL, SETUP_RUNNING_TEXT, APP_CAPTION, MB_ICONWARNING);
@@ -26,6 +38,29 @@ int RunOrganiser(HINSTANCE instance)
     LoadStartupList();
     SelectFirstBook();
     return RunMessageLoop();
+}
+
+// The mutex is taken before looking for a window, so that of two organisers
+// started at once only one goes on. The other waits for the first one's
+// window, brings it forward and ends; should the first end before it shows
+// a window (the setup program runs), the mutex is gone and this one goes on.
+bool TakeInstance(void)
+{
+    for (int round = 0; round < INSTANCE_WAIT_ROUNDS; ++round) {
+        SetLastError(ERROR_SUCCESS);
+        HANDLE mutex = CreateMutexA(NULL, FALSE, INSTANCE_MUTEX);
+        if (!mutex)
+            return !BringRunningOrganiserForward();
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            InstanceMutex = mutex;
+            return true;
+        }
+        CloseHandle(mutex);
+        if (BringRunningOrganiserForward())
+            return false;
+        Sleep(INSTANCE_WAIT_STEP);
+    }
+    return false;
 }
 
 // A minimized organiser is only shown; it stays iconic until the user opens it.
@@ -45,13 +80,34 @@ bool BringRunningOrganiserForward(void)
 }
 
 // The setup program holds the mutex while it runs; the organiser only looks.
+// A setup program running elevated keeps its mutex from this user: the
+// refused open shows it is there all the same.
 bool SetupProgramRunning(void)
 {
     HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, SETUP_MUTEX);
     if (!mutex)
-        return false;
+        return GetLastError() == ERROR_ACCESS_DENIED;
     CloseHandle(mutex);
     return true;
+}
+
+static LRESULT CALLBACK KeyTargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        return SendMessageA(GetParent(window), WM_COMMAND, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static HWND CreateKeyTarget(HINSTANCE instance)
+{
+    WNDCLASSEXA keyClass = {};
+    keyClass.cbSize = sizeof keyClass;
+    keyClass.lpfnWndProc = KeyTargetProc;
+    keyClass.hInstance = instance;
+    keyClass.lpszClassName = KEY_TARGET_CLASS;
+    RegisterClassExA(&keyClass);
+    return CreateWindowExA(0, KEY_TARGET_CLASS, "", WS_CHILD, 0, 0, 0, 0, MainWindow, NULL,
+                           instance, NULL);
 }
 
 HWND CreateMainWindow(HINSTANCE instance)
@@ -74,6 +130,8 @@ HWND CreateMainWindow(HINSTANCE instance)
     MainWindow =
         CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
+    if (MainWindow)
+        KeyTarget = CreateKeyTarget(instance);
     return MainWindow;
 }
 
@@ -86,14 +144,15 @@ void SelectFirstBook(void)
 }
 
 // The Find or Replace dialog sees its keys first; the accelerators apply
-// whichever control of the main window has the focus.
+// whichever control of the main window has the focus, and each arrives at
+// MainWindow as its WM_COMMAND.
 int RunMessageLoop(void)
 {
     MSG message = {};
     while (GetMessageA(&message, NULL, 0, 0) > 0) {
         if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &message))
             continue;
-        if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &message))
+        if (TranslateAcceleratorA(KeyTarget, AcceleratorTable, &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);

@@ -4,14 +4,17 @@
 
 #include <cstdio>
 
-#define STARTUP_LINE_SIZE 260 // lines are read at most 259 characters at a time
+#define STARTUP_PATH_LIMIT 259 // MAX_PATH less its terminator
+// A whole line of the longest path: its characters, the line feed and the
+// terminator, and one more so that a longer line shows as one.
+#define STARTUP_LINE_SIZE (STARTUP_PATH_LIMIT + 3)
 
 // True when the line, as fgets delivered it (its line feed included), starts
-// like a drive path such as C:\ and has at least 7 characters; a trailing
-// line feed is then removed in place.
+// like a drive path such as C:\, has at least 7 characters and a path of at
+// most STARTUP_PATH_LIMIT; a trailing line feed is then removed in place.
 bool TakeStartupLine(char* line);
 
-// Reads the list line by line and hands each accepted path to openBook.
-// True at the end of the file, false at the first rejected line (that line
-// and every line after it are ignored).
+// Reads the list line by line and hands each accepted path to openBook. A
+// rejected line (a blank, a network path, junk, a line too long for a path)
+// is skipped and the reading goes on. True when every line was accepted.
 bool ReadStartupLines(FILE* list, void (*openBook)(const char* path, void* context), void* context);

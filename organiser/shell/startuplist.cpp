@@ -2,7 +2,50 @@
 // reopened at the next start. Every failure here is silent.
 #include "quillory.h"
 
+#include "shell/owners.h"
 #include "shell/startupline.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+// Listed books that could not be opened at this start but may be readable
+// later (held by another program, on a drive that is absent now, damaged,
+// or their password prompt cancelled): the next list names them again.
+static std::vector<std::string> UnopenedBooks;
+
+// Only a book whose drive is there and whose file is not is gone for good.
+static bool BookFileIsGone(const char* path)
+{
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return false;
+    const char root[] = {path[0], ':', '\\', 0};
+    return GetFileAttributesA(root) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A path listed twice is kept once, compared as IsBookOpen compares paths.
+static bool IsKept(const char* path)
+{
+    for (const std::string& kept : UnopenedBooks)
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, kept.c_str(), -1,
+                           path, -1) == CSTR_EQUAL)
+            return true;
+    return false;
+}
+
+static void KeepUnopenedBook(const char* path)
+{
+    if (IsKept(path) || BookFileIsGone(path))
+        return;
+    try {
+        UnopenedBooks.push_back(path);
+    } catch (const std::bad_alloc&) {
+        // Without memory the book is only left out of the next list.
+    }
+}
 
 // A book already open is never opened twice; a book that cannot be loaded
 // is simply not added (the loader is quiet).
@@ -12,14 +55,17 @@ static void OpenListedBook(const char* path, void*)
         return;
     SetStatusProgress("Loading file: ", path);
     BeginBusy();
-    LoadBook(path, true);
+    bool loaded = LoadBook(path, true);
     EndBusy();
     SetStatusText("");
     RefreshStatusText();
+    if (!loaded)
+        KeepUnopenedBook(path);
 }
 
 bool LoadStartupList(void)
 {
+    UnopenedBooks.clear();
     FILE* list = fopen(ProgramFolderPath(STARTUP_FILE), "r");
     if (!list)
         return false;
@@ -28,26 +74,38 @@ bool LoadStartupList(void)
     return complete;
 }
 
-// The list names the books in tree order. A list that could not be written
-// whole is removed, so that the next start opens no book rather than part.
+static bool WriteListLine(HANDLE file, const char* path)
+{
+    char line[MAX_PATH + 3];
+    DWORD length = (DWORD)wsprintfA(line, "%s\r\n", path);
+    DWORD written = 0;
+    return WriteFile(file, line, length, &written, NULL) && written == length;
+}
+
+static bool WriteListLines(HANDLE file)
+{
+    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
+        if (!WriteListLine(file, ((const BookRecord*)book)->filePath))
+            return false;
+    for (const std::string& path : UnopenedBooks)
+        if (!IsBookOpen(path.c_str()) && !WriteListLine(file, path.c_str()))
+            return false;
+    return true;
+}
+
+// The open books in tree order, then the listed ones that could not be
+// opened. A list that could not be written whole is removed, so that the
+// next start opens no book rather than part.
 void WriteStartupList(void)
 {
     char path[MAX_PATH];
     lstrcpynA(path, ProgramFolderPath(STARTUP_FILE), MAX_PATH);
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsOpen())
         return;
-    for (HTREEITEM book = NextItem(NULL, TVGN_ROOT); book; book = NextItem(book, TVGN_NEXT)) {
-        const BookRecord* record = (const BookRecord*)ItemRecord(book);
-        char line[MAX_PATH + 3];
-        DWORD length = (DWORD)wsprintfA(line, "%s\r\n", record->filePath);
-        DWORD written = 0;
-        if (!WriteFile(file, line, length, &written, NULL) || written < length) {
-            CloseHandle(file);
-            DeleteFileA(path);
-            return;
-        }
+    if (!WriteListLines(file.Get())) {
+        file.Close();
+        DeleteFileA(path);
     }
-    CloseHandle(file);
 }

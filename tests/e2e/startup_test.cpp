@@ -116,30 +116,87 @@ TEST(StartUp, SecondOrganiserBringsTheFirstForwardAndEnds)
     }
 }
 
+// Two organisers started at the same moment: one goes on with its window,
+// the other brings it forward and ends with 0.
+TEST(StartUp, OfTwoOrganisersStartedAtOnceOneSurvives)
+{
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        RunningOrganiser first(StartOrganiser(TestFolder() + "\\twin-a", false));
+        RunningOrganiser second(StartOrganiser(TestFolder() + "\\twin-b", false));
+        OrganiserProcess* twins[] = {&first.process, &second.process};
+        ASSERT_NE(first.process.info.hProcess, (HANDLE)NULL);
+        ASSERT_NE(second.process.info.hProcess, (HANDLE)NULL);
+        OrganiserProcess* ended = NULL;
+        ASSERT_TRUE(::WaitUntil(
+            [&] {
+                for (OrganiserProcess* twin : twins)
+                    if (WaitForSingleObject(twin->info.hProcess, 0) == WAIT_OBJECT_0)
+                        ended = twin;
+                return ended != NULL;
+            },
+            20000))
+            << "both organisers are still running";
+        EXPECT_EQ(WaitForExit(*ended, 0), 0u);
+        OrganiserProcess* survivor = ended == twins[0] ? twins[1] : twins[0];
+        EXPECT_EQ(WaitForSingleObject(survivor->info.hProcess, 0), (DWORD)WAIT_TIMEOUT);
+        HWND window = FindWindowExA(NULL, NULL, MAIN_CLASS, NULL);
+        ASSERT_NE(window, (HWND)NULL);
+        EXPECT_EQ(ProcessOf(window), survivor->info.dwProcessId);
+        EXPECT_EQ(MainWindowCount(), 1);
+    }
+}
+
+// The setup program's mutex as a setup program running for this user makes
+// it, and as an elevated one does: open to no one else.
+struct SetupCase {
+    const char* what;
+    bool lockedAway;
+};
+
+HANDLE CreateSetupMutex(bool lockedAway)
+{
+    SECURITY_DESCRIPTOR descriptor;
+    ACL emptyList;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    InitializeAcl(&emptyList, sizeof emptyList, ACL_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, &emptyList, FALSE);
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    return CreateMutexA(lockedAway ? &attributes : NULL, FALSE, SETUP_MUTEX);
+}
+
 TEST(StartUp, RefusesToRunWhileSetupRuns)
 {
-    HANDLE setupMutex = CreateMutexA(NULL, FALSE, SETUP_MUTEX);
-    ASSERT_NE(setupMutex, (HANDLE)NULL);
-    RunningOrganiser running(StartOrganiser(TestFolder(), false));
-    OrganiserProcess& organiser = running.process;
-    ASSERT_NE(organiser.info.hProcess, (HANDLE)NULL);
-    HWND box = FindProcessDialog(organiser.info.dwProcessId);
-    ASSERT_NE(box, (HWND)NULL);
-    WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, box);
+    const SetupCase cases[] = {{"setup run by this user", false}, {"setup run elevated", true}};
+    for (const SetupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE setupMutex = CreateSetupMutex(c.lockedAway);
+        ASSERT_NE(setupMutex, (HANDLE)NULL);
+        if (c.lockedAway) {
+            ASSERT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, SETUP_MUTEX), (HANDLE)NULL);
+            ASSERT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+        }
+        RunningOrganiser running(StartOrganiser(TestFolder(), false));
+        OrganiserProcess& organiser = running.process;
+        ASSERT_NE(organiser.info.hProcess, (HANDLE)NULL);
+        HWND box = FindProcessDialog(organiser.info.dwProcessId);
+        ASSERT_NE(box, (HWND)NULL);
+        WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, box);
 
-    EXPECT_EQ(WindowText(box), "Quillory");
-    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)),
-              "Quillory Setup program is running.\nPlease, close it.");
-    EXPECT_EQ(GetWindow(box, GW_OWNER), (HWND)NULL);
-    EXPECT_NE(SendMessageA(GetDlgItem(box, 0x440), STM_GETICON, 0, 0), 0); // the warning icon
-    EXPECT_NE(GetDlgItem(box, IDOK), (HWND)NULL);
-    EXPECT_EQ(GetDlgItem(box, IDCANCEL), (HWND)NULL);
-    EXPECT_EQ(MainWindowCount(), 0);
+        EXPECT_EQ(WindowText(box), "Quillory");
+        EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)),
+                  "Quillory Setup program is running.\nPlease, close it.");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), (HWND)NULL);
+        EXPECT_NE(SendMessageA(GetDlgItem(box, 0x440), STM_GETICON, 0, 0), 0); // the warning icon
+        EXPECT_NE(GetDlgItem(box, IDOK), (HWND)NULL);
+        EXPECT_EQ(GetDlgItem(box, IDCANCEL), (HWND)NULL);
+        EXPECT_EQ(MainWindowCount(), 0);
 
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(WaitPumping(organiser), 1u);
-    EXPECT_EQ(MainWindowCount(), 0);
-    CloseHandle(setupMutex);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(WaitPumping(organiser), 1u);
+        EXPECT_EQ(MainWindowCount(), 0);
+        CloseHandle(setupMutex);
+    }
 }
 
 TEST(StartUp, WithNoStartUpListNothingIsSelectedAndTheTreeHasTheFocus)

@@ -1,6 +1,7 @@
 // The stored settings are taken all together or not at all: the divider must
 // keep 25 pixels from both screen edges, the face name must have 1 to 31
-// characters, and numbers read as atoi reads them.
+// characters, the font's numbers must be ones a font can have, and numbers
+// read as atoi reads them.
 #include "shell/settingscheck.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,24 @@ const AcceptCase kAcceptCases[] = {
     {"face name empty", SETTING_FACE_NAME, "", false},
     {"colour scheme out of range", SETTING_COLOR_SCHEME, "999", true},
     {"height not a number", SETTING_HEIGHT, "tall", true},
+    {"height of a million pixels", SETTING_HEIGHT, "-1000000", false},
+    {"height of a million pixels, positive", SETTING_HEIGHT, "1000000", false},
+    {"height -1000", SETTING_HEIGHT, "-1000", true},
+    {"height -1001", SETTING_HEIGHT, "-1001", false},
+    {"height 1000", SETTING_HEIGHT, "1000", true},
+    {"height 1001", SETTING_HEIGHT, "1001", false},
+    {"width 1000", SETTING_WIDTH, "1000", true},
+    {"width 1001", SETTING_WIDTH, "1001", false},
+    {"width -1", SETTING_WIDTH, "-1", false},
+    {"weight 1000", SETTING_WEIGHT, "1000", true},
+    {"weight 1001", SETTING_WEIGHT, "1001", false},
+    {"weight -1", SETTING_WEIGHT, "-1", false},
+    {"italic 255", SETTING_ITALIC, "255", true},
+    {"italic 256", SETTING_ITALIC, "256", false},
+    {"italic -1", SETTING_ITALIC, "-1", false},
+    {"character set 255", SETTING_CHARSET, "255", true},
+    {"character set 256", SETTING_CHARSET, "256", false},
+    {"character set -1", SETTING_CHARSET, "-1", false},
 };
 
 TEST(CheckStoredSettings, AcceptsOrRefusesTheWholeSet)

@@ -1,6 +1,6 @@
 // Which lines of the start-up list name a book, and how the list is walked:
-// the first rejected line ends the reading, a 259-character path fills the
-// read buffer and its line break then reads as a line of its own.
+// a rejected line is skipped and the books after it still open, and the
+// longest path (259 characters) is read back whole.
 #include "shell/startupline.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,8 @@ const LineCase kLineCases[] = {
     {"no backslash after the colon", "C:/books/a.QY\n", false, ""},
     {"a CR before the line feed stays in the path", "C:\\a.QY\r\n", true, "C:\\a.QY\r"},
     {"a lone CR at the end stays", "C:\\a.QY\r", true, "C:\\a.QY\r"},
+    {"259 characters", "C:\\" + std::string(256, 'p') + "\n", true, "C:\\" + std::string(256, 'p')},
+    {"260 characters", "C:\\" + std::string(257, 'p') + "\n", false, ""},
 };
 
 TEST(TakeStartupLine, AcceptsOnlyDrivePaths)
@@ -73,21 +75,25 @@ struct WalkCase {
 };
 
 const std::string kLongPath = "C:\\" + std::string(256, 'p'); // 259 characters
+const std::string kTooLong = kLongPath + std::string(400, 'q');
 
 const std::vector<WalkCase> kWalkCases = {
     {"three lines", "C:\\a.QY\nC:\\b.QY\nC:\\a.QY\n", true, {"C:\\a.QY", "C:\\b.QY", "C:\\a.QY"}},
     {"empty list", "", true, {}},
     {"last line without line break", "C:\\a.QY\nC:\\b.QY", true, {"C:\\a.QY", "C:\\b.QY"}},
-    {"blank line stops", "C:\\a.QY\n\nC:\\b.QY\n", false, {"C:\\a.QY"}},
-    {"network share stops", "C:\\a.QY\n\\\\server\\share\\x.QY\nC:\\b.QY\n", false, {"C:\\a.QY"}},
-    {"259 characters then its line break stops", kLongPath + "\nC:\\b.QY\n", false, {kLongPath}},
-    {"258 characters keep their line break",
-     kLongPath.substr(0, 258) + "\nC:\\b.QY\n",
-     true,
-     {kLongPath.substr(0, 258), "C:\\b.QY"}},
+    {"blank line skipped", "C:\\a.QY\n\nC:\\b.QY\n", false, {"C:\\a.QY", "C:\\b.QY"}},
+    {"network share skipped",
+     "C:\\a.QY\n\\\\server\\share\\x.QY\nC:\\b.QY\n",
+     false,
+     {"C:\\a.QY", "C:\\b.QY"}},
+    {"junk skipped", "junk\nC:\\a.QY\n", false, {"C:\\a.QY"}},
+    {"259 characters read whole", kLongPath + "\nC:\\b.QY\n", true, {kLongPath, "C:\\b.QY"}},
+    {"259 characters as the last line", kLongPath, true, {kLongPath}},
+    {"a line too long for a path is skipped whole", kTooLong + "\nC:\\b.QY\n", false, {"C:\\b.QY"}},
+    {"a too long last line", "C:\\a.QY\n" + kTooLong, false, {"C:\\a.QY"}},
 };
 
-TEST(ReadStartupLines, StopsAtTheFirstRejectedLine)
+TEST(ReadStartupLines, SkipsRejectedLinesAndReadsOn)
 {
     for (const WalkCase& c : kWalkCases) {
         Opened opened;

@@ -165,6 +165,35 @@ TEST_F(LayoutTest, ReleasingTheSplitterMovesTheStripAndTheNextSizeSettlesIt)
     EXPECT_EQ(Height(tree), client.bottom - statusHeight - toolbarHeight);
 }
 
+// A release too near either edge is kept 25 pixels inside the client area, and
+// the divider it leaves is one the stored-settings check takes at the next start.
+TEST_F(LayoutTest, ReleasingNearAnEdgeKeepsADividerTheNextStartAccepts)
+{
+    const struct {
+        int releaseX;
+        int divider;
+    } cases[] = {{5, 25},    {-40, 25},  {24, 25},   {25, 25},
+                 {575, 575}, {576, 575}, {598, 575}, {900, 575}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.releaseX);
+        SendMessageA(MainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
+        DragSplitter(201, c.releaseX);
+        EXPECT_EQ(xDivider, c.divider);
+        EXPECT_EQ(Width(ClientRectOf(TreeControl)), c.divider - 1);
+        EXPECT_EQ(ClientRectOf(RightPanel).left, c.divider + 1);
+
+        SettingsValues values{{-13, 0, 400, 0, 1, "Courier New"}, 151, xDivider};
+        char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
+        FormatSettings(values, texts);
+        const char* stored[SETTING_COUNT];
+        for (int index = 0; index < SETTING_COUNT; ++index)
+            stored[index] = texts[index];
+        SettingsValues read{};
+        EXPECT_TRUE(CheckStoredSettings(stored, GetSystemMetrics(SM_CXSCREEN), &read));
+        EXPECT_EQ(read.xDivider, c.divider);
+    }
+}
+
 TEST_F(LayoutTest, ReleasingGivesTheFocusBackToTheTextBox)
 {
     SetFocus(TextBox);

@@ -3,6 +3,7 @@
 // run creates the key.
 #include "harness.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -125,6 +126,12 @@ const StoredCase kStoredCases[] = {
     {"value longer than 260 bytes", "lfFaceName", std::string(300, 'F'), false},
     {"missing value", "lfCharSet", "<missing>", false},
     {"colour scheme out of range", "ColorScheme", "999", true},
+    {"font height of a million pixels", "lfHeight", "-1000000", false},
+    {"font height of 1000 pixels", "lfHeight", "-1000", true},
+    {"font width of a million pixels", "lfWidth", "1000000", false},
+    {"font weight 5000", "lfWeight", "5000", false},
+    {"italic 256", "lfItalic", "256", false},
+    {"character set -1", "lfCharSet", "-1", false},
 };
 
 TEST_F(SettingsTest, OneBadValueDropsEveryStoredSetting)
@@ -153,6 +160,56 @@ TEST_F(SettingsTest, OneBadValueDropsEveryStoredSetting)
         }
         OrganiserTest::TearDown();
     }
+}
+
+// Writes a size that is not in the list into the Font dialog's size box, then OK.
+std::function<void(HWND)> TypeFontSize(const std::string& points)
+{
+    return [points](HWND dialog) {
+        const int sizeBox = 0x472;                                         // cmb3
+        SendDlgItemMessageA(dialog, sizeBox, CB_SETCURSEL, (WPARAM)-1, 0); // no listed size
+        SetDlgItemTextA(dialog, sizeBox, points.c_str());
+        PressButton(dialog, IDOK);
+    };
+}
+
+// The Font dialog takes no size whose height the next start would refuse:
+// the largest it takes is kept at exit and comes back; one point more is
+// refused by the dialog itself and changes nothing.
+TEST_F(SettingsTest, TheFontDialogTakesOnlySizesTheNextStartAccepts)
+{
+    DeleteSettingsKey();
+    Start();
+    HDC dc = GetDC(TextBox);
+    int dotsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(TextBox, dc);
+    int largest = FONT_PIXEL_LIMIT * 72 / dotsPerInch;
+    FontSettingsRecord before = FontSettings;
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(TypeFontSize(std::to_string(largest + 1)));
+        answerer.Handle([](HWND refusal) {
+            PostMessageA(GetWindow(refusal, GW_OWNER), WM_COMMAND, IDCANCEL, 0);
+            PressButton(refusal, IDOK);
+        });
+        SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+        EXPECT_EQ(answerer.shown.size(), 2u) << "the dialog did not refuse the size";
+        EXPECT_EQ(answerer.unanswered, 0);
+        EXPECT_EQ(FontSettings.lfHeight, before.lfHeight);
+    }
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(TypeFontSize(std::to_string(largest)));
+        SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+        EXPECT_EQ(answerer.shown.size(), 1u);
+    }
+    LONG height = -MulDiv(largest, dotsPerInch, 72);
+    EXPECT_EQ(FontSettings.lfHeight, height);
+    EXPECT_GE(height, -FONT_PIXEL_LIMIT);
+    CloseProgram();
+    EXPECT_EQ(StoredValue("lfHeight"), std::to_string(height));
+    Restart();
+    EXPECT_EQ(FontSettings.lfHeight, height) << "the next start dropped the font";
 }
 
 TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)

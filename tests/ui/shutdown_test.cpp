@@ -3,6 +3,7 @@
 // one stays open, and only a complete close ends the program.
 #include "booktests.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,74 @@ TEST_F(ShutdownTest, LogOffWithEveryBookClosedAgreesAndKeepsTheWindow)
     EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
     EXPECT_FALSE(Posted(NULL, WM_QUIT));
     EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+// The end of the log-on asked while a question of ours is open: the answer
+// is no, nothing is written or closed, and the question then goes on to act
+// on the book it is about. A No queued for a save prompt shows whether the
+// log-off asked about (and so freed) a book while the question was open.
+struct QuestionCase {
+    const char* what;
+    bool bookSelected;         // else the book's note
+    std::function<void()> ask; // opens the question; the answerer answers it
+    int answer;
+    std::vector<std::string> titlesAfter;
+    bool noteLeftAfter;
+};
+
+TEST_F(ShutdownTest, LogOffDuringAQuestionRefusesAndTheQuestionStillActs)
+{
+    const QuestionCase cases[] = {
+        {"close prompt", false, [] { SendMessageA(MainWindow, WM_CLOSE, 0, 0); }, IDNO, {}, false},
+        {"delete question",
+         false,
+         [] { SendMessageA(MainWindow, WM_COMMAND, 142, 0); },
+         IDYES,
+         {"Book"},
+         false},
+        {"save as dialog",
+         true,
+         [] { SendMessageA(MainWindow, WM_COMMAND, 102, 0); },
+         IDCANCEL,
+         {"Book"},
+         true},
+        {"box owned by no window",
+         false,
+         [] { MessageBoxA(NULL, "A question", "Quillory", MB_OKCANCEL); },
+         IDOK,
+         {"Book"},
+         true},
+    };
+    for (const QuestionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiscardAllBooks();
+        HTREEITEM book = ModifiedBook("Book", "C:\\book.QY");
+        HTREEITEM note = AddNode(book, KIND_NOTE, "Note", "text");
+        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET,
+                     (LPARAM)(c.bookSelected ? book : note));
+
+        LRESULT logOff = -1;
+        std::vector<std::string> titlesDuring;
+        DialogAnswerer answerer;
+        answerer.Handle([&](HWND dialog) {
+            logOff = SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0);
+            titlesDuring = BookTitles();
+            PressButton(dialog, c.answer);
+        });
+        answerer.Press(IDNO);
+        c.ask();
+
+        EXPECT_EQ(logOff, FALSE);
+        EXPECT_EQ(titlesDuring, (std::vector<std::string>{"Book"}));
+        EXPECT_EQ(answerer.shown.size(), 1u) << "no save prompt inside the question";
+        EXPECT_FALSE(SettingsKeyExists()) << "nothing is saved while the question is open";
+        EXPECT_EQ(BookTitles(), c.titlesAfter);
+        if (!c.titlesAfter.empty()) {
+            HTREEITEM root = NextItem(NULL, TVGN_ROOT);
+            EXPECT_EQ(NextItem(root, TVGN_CHILD) != NULL, c.noteLeftAfter);
+        }
+        Posted(MainWindow, WM_DESTROY);
+    }
 }
 
 TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)

@@ -1,6 +1,7 @@
 // The start-up list beside the program: real book files named in
-// STARTUP.DAT are opened once each, the first line that is not a drive path
-// ends the reading, and the list written at shut-down names every open book.
+// STARTUP.DAT are opened once each, a line that is not a drive path is
+// skipped, and the list written at shut-down names every open book and every
+// listed book that could not be opened but may come back.
 #include "booktests.h"
 
 #include <string>
@@ -14,6 +15,7 @@ class StartupListTest : public OrganiserTest {
     {
         OrganiserTest::SetUp();
         DeleteFileA(ListPath().c_str());
+        LoadStartupList(); // a start without a list remembers no book
         folder = TestFolder();
         a = folder + "\\a.QY";
         b = folder + "\\b.QY";
@@ -60,14 +62,15 @@ const StopCase kStopCases[] = {
     {"network share", "\\\\server\\share\\x.QY"},
     {"blank line", ""},
     {"relative path", "books\\x.QY"},
+    {"junk", "\x01\x02 junk"},
 };
 
-TEST_F(StartupListTest, ALineThatIsNotADrivePathEndsTheReading)
+TEST_F(StartupListTest, ALineThatIsNotADrivePathIsSkipped)
 {
     for (const StopCase& c : kStopCases) {
         DiscardAllBooks();
         EXPECT_FALSE(LoadList(a + "\r\n" + c.line + "\r\n" + b + "\r\n")) << c.what;
-        EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha"})) << c.what;
+        EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha", "Beta"})) << c.what;
     }
 }
 
@@ -109,9 +112,8 @@ TEST_F(StartupListTest, NoListOpensNothing)
     EXPECT_TRUE(BookTitles().empty());
 }
 
-// The longest path there is fills the read buffer; its line break then reads
-// as a line of its own and ends the reading after that book.
-TEST_F(StartupListTest, APathOf259CharactersEndsTheReadingAfterItsBook)
+// The longest path there is is read back whole, and the books after it open.
+TEST_F(StartupListTest, APathOf259CharactersIsReadWhole)
 {
     std::string path = folder;
     while (path.size() < 200)
@@ -125,8 +127,10 @@ TEST_F(StartupListTest, APathOf259CharactersEndsTheReadingAfterItsBook)
             CreateDirectoryA(deep.substr(0, cut).c_str(), NULL);
     WriteBook(path, SampleBook("Long"));
     ASSERT_TRUE(FileExists(path));
-    EXPECT_FALSE(LoadList(path + "\r\n" + b + "\r\n"));
-    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Long"}));
+    EXPECT_TRUE(LoadList(path + "\r\n" + b + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Beta", "Long"}));
+    WriteStartupList();
+    EXPECT_EQ(ReadWholeFile(ListPath()), b + "\r\n" + path + "\r\n");
 }
 
 TEST_F(StartupListTest, TheListNamesTheOpenBooksInTreeOrder)
@@ -156,6 +160,52 @@ TEST_F(StartupListTest, AListThatCannotBeCreatedLeavesTheOldOne)
     WriteStartupList();
     CloseHandle(holder);
     EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\old.QY\r\n");
+}
+
+// A drive letter that names no drive in this prefix.
+std::string AbsentDrive()
+{
+    for (char letter = 'M'; letter <= 'Y'; ++letter) {
+        char root[] = {letter, ':', '\\', 0};
+        if (GetFileAttributesA(root) == INVALID_FILE_ATTRIBUTES)
+            return std::string(1, letter) + ":";
+    }
+    return "";
+}
+
+// A book held open by another program, one on an absent drive and a damaged
+// one stay in the list after the open books, each once; only a book whose
+// file is gone from a present drive is dropped. The held book opens once it
+// is let go.
+TEST_F(StartupListTest, ListedBooksThatCouldNotBeOpenedStayInTheList)
+{
+    std::string held = folder + "\\held.QY";
+    WriteBook(held, SampleBook("Held"));
+    std::string damaged = folder + "\\damaged.QY";
+    WriteWholeFile(damaged, "not a book at all, just some text");
+    std::string drive = AbsentDrive();
+    ASSERT_FALSE(drive.empty());
+    std::string absent = drive + "\\books\\away.QY";
+    std::string missing = folder + "\\missing.QY";
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    DialogAnswerer answerer;
+    EXPECT_TRUE(LoadList(held + "\r\n" + absent + "\r\n" + b + "\r\n" + missing + "\r\n" + damaged +
+                         "\r\n" + held + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Beta"}));
+    WriteStartupList();
+    CloseHandle(holder);
+    EXPECT_EQ(ReadWholeFile(ListPath()),
+              b + "\r\n" + held + "\r\n" + absent + "\r\n" + damaged + "\r\n");
+    EXPECT_TRUE(answerer.shown.empty());
+
+    DiscardAllBooks();
+    EXPECT_TRUE(LoadStartupList());
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Beta", "Held"}));
+    WriteStartupList();
+    EXPECT_EQ(ReadWholeFile(ListPath()),
+              b + "\r\n" + held + "\r\n" + absent + "\r\n" + damaged + "\r\n");
 }
 
 // What one shut-down writes, the next start reads.
