@@ -207,7 +207,7 @@ TEST_F(SettingsTest, TheFontDialogTakesOnlySizesTheNextStartAccepts)
     EXPECT_EQ(FontSettings.lfHeight, height);
     EXPECT_GE(height, -FONT_PIXEL_LIMIT);
     CloseProgram();
-    EXPECT_EQ(StoredValue("lfHeight"), std::to_string(height));
+    EXPECT_EQ(StoredSetting("lfHeight"), std::to_string(height));
     Restart();
     EXPECT_EQ(FontSettings.lfHeight, height) << "the next start dropped the font";
 }
