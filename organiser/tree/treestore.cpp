@@ -298,51 +298,70 @@ int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM)
     return order == CSTR_GREATER_THAN ? 1 : -1;
 }
 
-// Sorts the chain of records linked by their next fields, without memory of
-// its own: merges of runs of 1, 2, 4 ... records, the earlier record of an
-// equal pair first. Returns the new first record; previous links are stale.
-static NodeRecord* MergeSortChain(NodeRecord* chain)
+static bool InOrder(const NodeRecord* first, const NodeRecord* second)
 {
-    for (size_t run = 1;; run *= 2) {
-        NodeRecord* left = chain;
+    return CompareNodes(reinterpret_cast<LPARAM>(first), reinterpret_cast<LPARAM>(second), 0) < 0;
+}
+
+// Cuts the run of records already in order at the head of *chain off it and
+// returns the run; *chain goes on after it.
+static NodeRecord* CutRun(NodeRecord** chain)
+{
+    NodeRecord* first = *chain;
+    NodeRecord* last = first;
+    while (last->place.next && InOrder(last, last->place.next))
+        last = last->place.next;
+    *chain = last->place.next;
+    last->place.next = NULL;
+    return first;
+}
+
+// Merges two runs, the left one's record first of an equal pair; *tail is
+// the last record of the result.
+static NodeRecord* MergeRuns(NodeRecord* left, NodeRecord* right, NodeRecord** tail)
+{
+    NodeRecord* merged = NULL;
+    NodeRecord** link = &merged;
+    NodeRecord* last = NULL;
+    while (left && right) {
+        NodeRecord** from = InOrder(left, right) ? &left : &right;
+        last = *from;
+        *from = last->place.next;
+        *link = last;
+        link = &last->place.next;
+    }
+    *link = left ? left : right;
+    for (NodeRecord* rest = *link; rest; rest = rest->place.next)
+        last = rest;
+    *tail = last;
+    return merged;
+}
+
+// Sorts the chain of records linked by their next fields without memory of
+// its own: each pass merges the runs already in order pairwise, so children
+// that were in order but for a new or renamed one take two passes. Returns
+// the new first record; the previous links are left stale.
+static NodeRecord* SortChain(NodeRecord* chain)
+{
+    for (;;) {
+        NodeRecord* sorted = NULL;
         NodeRecord* tail = NULL;
-        size_t merges = 0;
-        chain = NULL;
-        while (left) {
-            merges++;
-            NodeRecord* right = left;
-            size_t leftSize = 0;
-            while (leftSize < run && right) {
-                leftSize++;
-                right = right->place.next;
-            }
-            size_t rightSize = run;
-            while (leftSize > 0 || (rightSize > 0 && right)) {
-                NodeRecord* taken;
-                bool takeLeft =
-                    leftSize > 0 && (rightSize == 0 || !right ||
-                                     CompareNodes(reinterpret_cast<LPARAM>(left),
-                                                  reinterpret_cast<LPARAM>(right), 0) < 0);
-                if (takeLeft) {
-                    taken = left;
-                    left = left->place.next;
-                    leftSize--;
-                } else {
-                    taken = right;
-                    right = right->place.next;
-                    rightSize--;
-                }
-                if (tail)
-                    tail->place.next = taken;
-                else
-                    chain = taken;
-                tail = taken;
-            }
-            left = right;
+        size_t runs = 0;
+        while (chain) {
+            NodeRecord* left = CutRun(&chain);
+            NodeRecord* right = chain ? CutRun(&chain) : NULL;
+            runs += right ? 2 : 1;
+            NodeRecord* mergedTail;
+            NodeRecord* merged = MergeRuns(left, right, &mergedTail);
+            if (tail)
+                tail->place.next = merged;
+            else
+                sorted = merged;
+            tail = mergedTail;
         }
-        tail->place.next = NULL;
-        if (merges <= 1)
-            return chain;
+        if (runs <= 2)
+            return sorted;
+        chain = sorted;
     }
 }
 
@@ -363,7 +382,7 @@ void SortChildren(HWND tree, HTREEITEM parent)
     RecordPlace& owner = parentRecord ? parentRecord->place : Books;
     if (!owner.firstChild)
         return;
-    owner.firstChild = MergeSortChain(owner.firstChild);
+    owner.firstChild = SortChain(owner.firstChild);
     NodeRecord* previous = NULL;
     UINT rank = 0;
     for (NodeRecord* child = owner.firstChild; child; child = child->place.next) {

@@ -4,8 +4,10 @@
 // times load, New note and rename in the last of the largest sections, Save
 // all and close, and the same platform work done by a bare tree view of the
 // same style and size: insert, one walk reading text, parameter and children
-// flag, the control's own sort of that section, delete. Prints the medians
-// and their ratios; scripts/bench-books.sh builds and runs it.
+// flag, the control's own sort of that section, delete; and what New note and
+// rename cannot do without: selecting the new note, setting its text, sorting
+// the open section. Prints the medians and their ratios to the floor and to
+// that platform work; scripts/bench-books.sh builds and runs it.
 //   bench_books.exe [runs]     (default 3)
 #include "harness.h"
 #include "memorybook.h"
@@ -107,6 +109,7 @@ HTREEITEM LargestSection(HWND tree, HTREEITEM book, size_t sectionLevels)
 
 struct Times {
     double insert, walk, sort, erase;       // the bare tree view
+    double select, setText, sortOpen;       // the same, for New note and rename
     double load, note, rename, save, close; // the organiser
 };
 
@@ -197,7 +200,16 @@ void MeasureFloor(const MemoryBook& book, size_t sectionLevels, Times* times)
     if (walked == 0)
         fprintf(stderr, "the bare walk read nothing\n");
     HTREEITEM section = LargestSection(tree, root, sectionLevels);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)section);
+    HTREEITEM note = BareInsert(tree, section, "New note", 0);
     times->sort = Timed([&] { SendMessageA(tree, TVM_SORTCHILDREN, 0, (LPARAM)section); });
+    times->select = Timed([&] { SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note); });
+    TVITEMA rename = {};
+    rename.mask = TVIF_HANDLE | TVIF_TEXT;
+    rename.hItem = note;
+    rename.pszText = const_cast<char*>("Note 000005 renamed");
+    times->setText = Timed([&] { SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&rename); });
+    times->sortOpen = Timed([&] { SendMessageA(tree, TVM_SORTCHILDREN, 0, (LPARAM)section); });
     times->erase = Timed([&] { SendMessageA(tree, TVM_DELETEITEM, 0, (LPARAM)root); });
     DestroyWindow(GetParent(tree));
     PumpMessages();
@@ -262,20 +274,24 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Each operation against its floor, and against all the platform work it
+// cannot do without: New note also selects the new note (which opens its
+// section), rename also sets the text and sorts an open section.
 struct Row {
     const char* operation;
     double Times::*organiser;
     const char* floorName;
     double Times::*floor;
     double goal;
+    std::vector<double Times::*> platform;
 };
 
 const Row Rows[] = {
-    {"load", &Times::load, "insert", &Times::insert, 1.3},
-    {"Save all", &Times::save, "walk", &Times::walk, 1.3},
-    {"close", &Times::close, "delete", &Times::erase, 1.5},
-    {"New note", &Times::note, "sort", &Times::sort, 3.0},
-    {"rename", &Times::rename, "sort", &Times::sort, 3.0},
+    {"load", &Times::load, "insert", &Times::insert, 1.3, {&Times::insert}},
+    {"Save all", &Times::save, "walk", &Times::walk, 1.3, {&Times::walk}},
+    {"close", &Times::close, "delete", &Times::erase, 1.5, {&Times::erase}},
+    {"New note", &Times::note, "sort", &Times::sort, 3.0, {&Times::sort, &Times::select}},
+    {"rename", &Times::rename, "sort", &Times::sort, 3.0, {&Times::setText, &Times::sortOpen}},
 };
 
 struct Case {
@@ -296,15 +312,20 @@ bool RunCase(const Case& c, int runs)
         measured.push_back(times);
     }
     for (const Row& row : Rows) {
-        std::vector<double> mine, floor;
+        std::vector<double> mine, floor, platform;
         for (const Times& times : measured) {
             mine.push_back(times.*row.organiser);
             floor.push_back(times.*row.floor);
+            double whole = 0;
+            for (double Times::*part : row.platform)
+                whole += times.*part;
+            platform.push_back(whole);
         }
-        double ours = Median(mine), theirs = Median(floor);
-        printf("%-12s %-9s %10.1f ms   %-6s %10.1f ms   %6.2fx  (goal %.1fx)\n", c.name,
-               row.operation, ours * 1000, row.floorName, theirs * 1000,
-               theirs > 0 ? ours / theirs : 0.0, row.goal);
+        double ours = Median(mine), theirs = Median(floor), needed = Median(platform);
+        printf("%-10s %-9s %9.1f ms  %-6s %9.1f ms %6.2fx (goal %.1fx)  platform %9.1f ms %6.2fx\n",
+               c.name, row.operation, ours * 1000, row.floorName, theirs * 1000,
+               theirs > 0 ? ours / theirs : 0.0, row.goal, needed * 1000,
+               needed > 0 ? ours / needed : 0.0);
     }
     fflush(stdout);
     return true;
@@ -325,8 +346,8 @@ int main(int argc, char** argv)
     PumpMessages();
 
     printf("medians of %d runs; each time against the bare tree view's in the same run\n", runs);
-    printf("%-12s %-9s %13s   %-6s %13s   %s\n", "book", "operation", "organiser", "floor", "",
-           "ratio");
+    printf("%-10s %-9s %12s  %-6s %12s %6s %10s  %-8s %9s %6s\n", "book", "operation", "organiser",
+           "floor", "", "ratio", "", "platform", "", "ratio");
     const Case cases[] = {
         {"flat-10k", FlatBook(10, 1000), 1},
         {"deep-11k", DeepBook(3), 3},

@@ -3,6 +3,9 @@
 #include "treetests.h"
 
 #include <malloc.h>
+#include <stdlib.h>
+
+#include <string>
 
 namespace {
 
@@ -240,6 +243,40 @@ TEST_F(TreeStore, SortChildrenKeepsEqualTitlesInTheirOrder)
     EXPECT_EQ(texts(), expected) << "new equals go after the ones already there";
     EXPECT_EQ(NextItem(late, TVGN_NEXT), (HTREEITEM)NULL);
     ExpectRecordsFollowTheTree();
+}
+
+// Many children in no order, with many equal titles: after the sort each
+// title is at most the next one, and equal ones keep the order they came in.
+TEST_F(TreeStore, SortChildrenOrdersManyChildrenStably)
+{
+    HTREEITEM book = AddBook("Many");
+    static const char* const titles[] = {"b", "A", "a-b", "ab", "B", "\xE9", "E", "\xC9", "c"};
+    unsigned seed = 7;
+    for (int i = 0; i < 300; i++) {
+        seed = seed * 1103515245u + 12345u;
+        NodeKind kind = (seed >> 20) % 5 == 0 ? KIND_SECTION : KIND_NOTE;
+        AddNode(book, kind, titles[(seed >> 16) % 9], std::to_string(i).c_str());
+    }
+    SortChildren(TreeControl, book);
+    ExpectRecordsFollowTheTree();
+    NodeRecord* before = NULL;
+    for (HTREEITEM child = NextItem(book, TVGN_CHILD); child; child = NextItem(child, TVGN_NEXT)) {
+        NodeRecord* record = ItemRecord(child);
+        if (before) {
+            char one[TITLE_BUFFER], two[TITLE_BUFFER];
+            RecordTitle(before, one);
+            RecordTitle(record, two);
+            int order = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one,
+                                       -1, two, -1);
+            bool sameKind = before->kind == record->kind;
+            EXPECT_FALSE(before->kind == KIND_NOTE && record->kind == KIND_SECTION) << two;
+            EXPECT_TRUE(!sameKind || order != CSTR_GREATER_THAN) << one << " before " << two;
+            if (sameKind && order == CSTR_EQUAL) {
+                EXPECT_LT(atoi(before->text), atoi(record->text)) << one << " and " << two;
+            }
+        }
+        before = record;
+    }
 }
 
 TEST_F(TreeStore, RecordsFollowTheItemsThroughAddsSortsAndDeletes)
