@@ -322,8 +322,8 @@ bool RunCase(const Case& c, int runs)
             platform.push_back(whole);
         }
         double ours = Median(mine), theirs = Median(floor), needed = Median(platform);
-        printf("%-10s %-9s %9.1f ms  %-6s %9.1f ms %6.2fx (goal %.1fx)  platform %9.1f ms %6.2fx\n",
-               c.name, row.operation, ours * 1000, row.floorName, theirs * 1000,
+        printf("%-10s %-9s %9.1f ms  %-6s %9.1f ms %6.2fx (goal %.1fx)  %9.1f ms %6.2fx\n", c.name,
+               row.operation, ours * 1000, row.floorName, theirs * 1000,
                theirs > 0 ? ours / theirs : 0.0, row.goal, needed * 1000,
                needed > 0 ? ours / needed : 0.0);
     }
@@ -346,8 +346,8 @@ int main(int argc, char** argv)
     PumpMessages();
 
     printf("medians of %d runs; each time against the bare tree view's in the same run\n", runs);
-    printf("%-10s %-9s %12s  %-6s %12s %6s %10s  %-8s %9s %6s\n", "book", "operation", "organiser",
-           "floor", "", "ratio", "", "platform", "", "ratio");
+    printf("%-10s %-9s %12s  %-6s %12s %6s %10s  %12s %6s\n", "book", "operation", "organiser",
+           "floor", "", "ratio", "", "platform", "ratio");
     const Case cases[] = {
         {"flat-10k", FlatBook(10, 1000), 1},
         {"deep-11k", DeepBook(3), 3},
