@@ -6,8 +6,9 @@
 // same style and size: insert, one walk reading text, parameter and children
 // flag, the control's own sort of that section, delete; and what New note and
 // rename cannot do without: selecting the new note, setting its text, sorting
-// the open section. Prints the medians and their ratios to the floor and to
-// that platform work; scripts/bench-books.sh builds and runs it.
+// the open section. Painting is left out: the windows are painted between the
+// operations, untimed. Prints the medians and their ratios to the floor and
+// to that platform work; scripts/bench-books.sh builds and runs it.
 //   bench_books.exe [runs]     (default 3)
 #include "harness.h"
 #include "memorybook.h"
@@ -204,6 +205,7 @@ void MeasureFloor(const MemoryBook& book, size_t sectionLevels, Times* times)
     HTREEITEM note = BareInsert(tree, section, "New note", 0);
     times->sort = Timed([&] { SendMessageA(tree, TVM_SORTCHILDREN, 0, (LPARAM)section); });
     times->select = Timed([&] { SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note); });
+    PumpMessages();
     TVITEMA rename = {};
     rename.mask = TVIF_HANDLE | TVIF_TEXT;
     rename.hItem = note;
@@ -240,6 +242,7 @@ bool MeasureOrganiser(const MemoryBook& book, size_t sectionLevels, const std::s
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET,
                  (LPARAM)LargestSection(TreeControl, root, sectionLevels));
     times->note = Timed([&] { AddNote(MainWindow); });
+    PumpMessages();
     HTREEITEM note = SelectedItem();
     HWND edit = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)note);
     if (!edit)
