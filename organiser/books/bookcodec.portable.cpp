@@ -131,10 +131,26 @@ void MakeWorkingKey(const PasswordKey& key, uint8_t workingKey[kKeySize])
     AdjustKey(workingKey);
 }
 
-// The end of the zero-terminated string at from, or nullptr when it runs into end.
+// The end of the zero-terminated string at from, or nullptr when it runs into
+// end. A machine word at a time while no byte of it is zero: the C runtime's
+// memchr of the i686 build goes byte by byte and costs more than the loop.
 const uint8_t* StringEnd(const uint8_t* from, const uint8_t* end)
 {
-    return static_cast<const uint8_t*>(memchr(from, 0, static_cast<size_t>(end - from)));
+    using Word = size_t;
+    constexpr Word kOnes = ~Word(0) / 0xFF; // 0x01 in every byte
+    constexpr Word kHighs = kOnes * 0x80;
+    while (static_cast<size_t>(end - from) >= sizeof(Word)) {
+        Word word;
+        memcpy(&word, from, sizeof word);
+        if ((word - kOnes) & ~word & kHighs)
+            break;
+        from += sizeof(Word);
+    }
+    for (; from < end; from++) {
+        if (*from == 0)
+            return from;
+    }
+    return nullptr;
 }
 
 // An entry at offset whose fixed part, title and text all end before the
@@ -341,8 +357,11 @@ EntryView ReadEntry(const uint8_t* image, uint32_t offset)
     entry.nextOffset = fields.nextOffset;
     entry.childOffset = fields.childOffset;
     entry.kind = static_cast<int32_t>(fields.kind);
+    const char* titleEnd = title;
+    while (*titleEnd != 0)
+        titleEnd++;
     entry.title = title;
-    entry.text = title + strlen(title) + 1;
+    entry.text = titleEnd + 1;
     return entry;
 }
 

@@ -1,4 +1,4 @@
-// Writing one open book, its tree read straight from TreeControl, into its file.
+// Writing one open book, its tree read from the records, into its file.
 #include "books/bookwriter.h"
 
 #include <string_view>
@@ -20,18 +20,16 @@ const SaveMessages SaveAllMessages = {
     "File name: %s\n\nBook name: '%s'.\n\nCan't save this file.\nNot enough memory!",
 };
 
-// The book below one TreeControl item, as the encoder walks it: titles from
-// the item texts (259-character limit), texts and kinds from the records.
+// The book of one record, as the encoder walks it: titles, texts and kinds
+// from the records, which stand as the items do, so the walk asks the
+// control nothing.
 struct TreeBookSource {
-    using Node = HTREEITEM;
-    HTREEITEM book;
+    using Node = const NodeRecord*;
     const BookRecord* record;
-    char name[TITLE_BUFFER];
-    mutable char title[TITLE_BUFFER];
 
     std::string_view Name() const
     {
-        return name;
+        return record->place.title;
     }
     std::string_view Description() const
     {
@@ -39,38 +37,37 @@ struct TreeBookSource {
     }
     Node FirstChild(Node parent) const
     {
-        return NextItem(parent ? parent : book, TVGN_CHILD);
+        return FirstChildRecord(parent ? parent : reinterpret_cast<Node>(record));
     }
     Node Next(Node node) const
     {
-        return NextItem(node, TVGN_NEXT);
+        return NextSiblingRecord(node);
     }
     std::string_view Title(Node node) const
     {
-        ItemTitle(node, title);
-        return title;
+        return node->place.title;
     }
     std::string_view Text(Node node) const
     {
-        const NodeRecord* nodeRecord = ItemRecord(node);
-        return nodeRecord && nodeRecord->text ? nodeRecord->text : "";
+        return node->text ? node->text : "";
     }
     int32_t Kind(Node node) const
     {
-        const NodeRecord* nodeRecord = ItemRecord(node);
-        return nodeRecord ? nodeRecord->kind : kEntryNote;
+        return node->kind;
     }
 };
 
+// The wait cursor shows while the book is encoded and written.
 SaveResult SaveBook(HTREEITEM bookItem)
 {
+    HCURSOR previous = SetCursor(BusyCursor);
     TreeBookSource source;
     char path[MAX_PATH];
-    source.book = bookItem;
     source.record = BookOf(bookItem);
-    ItemTitle(bookItem, source.name);
     lstrcpynA(path, source.record->filePath, MAX_PATH);
-    return EncodeBookFile(path, source, source.record->passwordKey);
+    SaveResult result = EncodeBookFile(path, source, source.record->passwordKey);
+    SetCursor(previous);
+    return result;
 }
 
 static bool WriteAll(HANDLE file, const void* data, DWORD length)

@@ -21,12 +21,30 @@ enum TreeImage : int {
     IMAGE_NOTE_OPEN = 5,
 };
 
-// Both records begin with item, kind and the text, so code holding an item's
-// parameter reads those without knowing which record it has.
+struct NodeRecord;
+
+// Where a record stands among the records, kept by the store in step with
+// TreeControl: items are made only by InsertBookItem and InsertNodeItem,
+// reordered only by SortChildren, retitled only by SetItemTitle, and the
+// record goes when the control reports its item deleted. A book has no
+// parent; books are linked to each other in the control's order.
+struct RecordPlace {
+    NodeRecord* parent;
+    NodeRecord* firstChild;
+    NodeRecord* lastChild;
+    NodeRecord* previous;
+    NodeRecord* next;
+    char* title; // the item's text, at most 258 characters
+    UINT rank;   // the place among its siblings after the last sort
+};
+
+// Both records begin with item, kind, the text and the place, so code
+// holding an item's parameter reads those without knowing which record it has.
 struct BookRecord {
     HTREEITEM item;
     NodeKind kind;
     char* description;
+    RecordPlace place;
     char filePath[MAX_PATH];
     BYTE modified;
     INT32 hasPassword;
@@ -39,6 +57,7 @@ struct NodeRecord {
     HTREEITEM item;
     NodeKind kind;
     char* text;
+    RecordPlace place;
 };
 
 // Titles are read back with a limit of 259 characters (258 and a terminator).
@@ -54,22 +73,29 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
                          const SYSTEMTIME& savedTime);
 HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UINT mask,
                          const char* title, int image, int selectedImage, LPARAM parameter);
-NodeRecord* NewNodeRecord(HTREEITEM item, NodeKind kind, const char* text);
 // A section or note with a record of its own (text copied; NULL or "" for
 // none) as the last child of parent in TreeControl, with the images of its
 // kind. Does not sort. NULL, with nothing left behind, when memory runs out.
 HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text);
-void FreeSubtreeRecords(HTREEITEM item, HTREEITEM stopItem);
+// Sets the item's text in TreeControl and its record's title (cut to
+// RENAME_LIMIT bytes). Does not sort.
+void SetItemTitle(HTREEITEM item, const char* title);
+// Deletes the item and its branch from TreeControl; the records go as the
+// control reports each item deleted (OnItemDeleted).
 void DeleteSubtree(HTREEITEM item);
+// Unlinks and frees the record of an item TreeControl reports deleted.
+void OnItemDeleted(const NMTREEVIEWA* deletion);
 HTREEITEM OwningBookItem(HWND tree, HTREEITEM item);
 NodeKind SelectedKind(void);
 bool IsAncestor(HTREEITEM item, HTREEITEM candidate);
 bool AnyBookModified(void);
 void MarkBookModified(HTREEITEM item);
+// Puts the children of parent (NULL: the books) in CompareNodes' order, an
+// equal pair as it stood; the control takes the records' new order.
 void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
-// Small readers of TreeControl items.
+// tree/treeitems.cpp: small readers of TreeControl items.
 NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
 BookRecord* BookOf(HTREEITEM item);     // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
@@ -78,8 +104,7 @@ HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
 
 // The books and their branches as records, in TreeControl's order: the
 // first book, a record's first child, next sibling and parent (NULL where
-// there is none). Walks over these send the control as few messages as the
-// store can manage.
+// there is none). Walks over these send the control no message at all.
 NodeRecord* FirstBookRecord(void);
 NodeRecord* FirstChildRecord(const NodeRecord* record);
 NodeRecord* NextSiblingRecord(const NodeRecord* record);
@@ -167,4 +192,5 @@ LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
 // Each file's state back to how the program starts (defined at the end of the
 // file named), for a new main window in the same process
 // ---------------------------------------------------------------------------
-void ResetTreeDragState(void); // tree/treedrag.cpp
+void ResetTreeStoreState(void); // tree/treestore.cpp
+void ResetTreeDragState(void);  // tree/treedrag.cpp

@@ -1,8 +1,7 @@
 // TreeControl's notifications to the main window: selection, the end of an
-// in-place rename, the context menus, focus, and the hand-over of dragging.
+// in-place rename, deleted items, the context menus, focus, and the hand-over
+// of dragging.
 #include "quillory.h"
-
-#include <string.h>
 
 static LRESULT PassOn(HWND window, NMHDR* header)
 {
@@ -16,23 +15,18 @@ static LRESULT OnSelectionChanging(void)
     return FindReplaceDialog != NULL;
 }
 
-// The new title is cut to RENAME_LIMIT bytes in a copy of its own; the
-// control's edit buffer is only read.
+// The new title is cut to RENAME_LIMIT bytes; the control's edit buffer is
+// only read.
 static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
 {
     const char* text = info->item.pszText;
     if (!text || !text[0])
         return PassOn(window, &info->hdr);
-    char title[RENAME_LIMIT + 1] = {};
-    memcpy(title, text, strnlen(text, RENAME_LIMIT));
-
-    TVITEMA change = info->item;
-    change.mask = TVIF_HANDLE | TVIF_TEXT;
-    change.pszText = title;
-    SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
-    MarkBookModified(change.hItem);
+    HTREEITEM item = info->item.hItem;
+    SetItemTitle(item, text);
+    MarkBookModified(item);
     RefreshInfoPanel();
-    SortChildren(TreeControl, NextItem(change.hItem, TVGN_PARENT));
+    SortChildren(TreeControl, NextItem(item, TVGN_PARENT));
     return 0;
 }
 
@@ -87,6 +81,9 @@ LRESULT OnTreeNotify(HWND window, NMHDR* header)
         return 0;
     case TVN_ENDLABELEDITA:
         return OnEndLabelEdit(window, reinterpret_cast<NMTVDISPINFOA*>(header));
+    case TVN_DELETEITEMA:
+        OnItemDeleted(reinterpret_cast<NMTREEVIEWA*>(header));
+        return 0;
     case NM_RCLICK:
         return OnRightClick();
     case NM_SETFOCUS:

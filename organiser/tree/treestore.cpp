@@ -1,12 +1,20 @@
-// The store of the open books. The hierarchy lives in TreeControl itself:
-// books are the top-level items, sections and notes lie below them, and each
-// item's parameter points to its record. Titles exist only as item texts.
-// The item owns its record and the record owns its text; both go only when
-// DeleteSubtree removes the item.
+// The store of the open books. Books are the top-level items of TreeControl,
+// sections and notes lie below them, and each item's parameter points to its
+// record. The records hold their titles and are linked as the items are, so
+// walks, sorts and saves read records and ask the control nothing; every
+// message that names an item costs the control a search of its items. The
+// item owns its record and the record its text and title; they go when the
+// control reports the item deleted.
 #include "quillory.h"
 
 #include <stdlib.h>
 #include <string.h>
+
+// The books in the control's order.
+static RecordPlace Books;
+// The record inserted last, or the nearest of its ancestors still there:
+// where the next item's parent is found without asking the control.
+static NodeRecord* LastInserted;
 
 // A text of its own: a zero-filled heap block of its length plus one.
 static char* CopyText(const char* text)
@@ -16,6 +24,62 @@ static char* CopyText(const char* text)
     if (copy)
         memcpy(copy, text, length);
     return copy;
+}
+
+// A title of at most 258 characters, in a block that always has room for a
+// rename, so a rename never needs memory.
+static char* CopyTitle(const char* title)
+{
+    size_t length = strnlen(title, TITLE_LIMIT - 1);
+    char* copy =
+        static_cast<char*>(calloc(length > RENAME_LIMIT ? length + 1 : RENAME_LIMIT + 1, 1));
+    if (copy)
+        memcpy(copy, title, length);
+    return copy;
+}
+
+static RecordPlace& SiblingsOf(NodeRecord* record)
+{
+    return record->place.parent ? record->place.parent->place : Books;
+}
+
+// Appends the record as the last of the siblings in owner.
+static void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
+{
+    record->place.parent = parent;
+    record->place.previous = owner.lastChild;
+    record->place.next = NULL;
+    if (owner.lastChild)
+        owner.lastChild->place.next = record;
+    else
+        owner.firstChild = record;
+    owner.lastChild = record;
+}
+
+static void Unlink(NodeRecord* record)
+{
+    RecordPlace& owner = SiblingsOf(record);
+    NodeRecord* previous = record->place.previous;
+    NodeRecord* next = record->place.next;
+    if (previous)
+        previous->place.next = next;
+    else if (owner.firstChild == record)
+        owner.firstChild = next;
+    if (next)
+        next->place.previous = previous;
+    else if (owner.lastChild == record)
+        owner.lastChild = previous;
+}
+
+// Frees the record's own blocks; the caller frees the record.
+static void FreeRecordParts(NodeRecord* record)
+{
+    free(record->text);
+    free(record->place.title);
+    if (record->kind == KIND_BOOK) {
+        BookRecord* book = reinterpret_cast<BookRecord*>(record);
+        SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
+    }
 }
 
 static HTREEITEM SendInsert(HWND tree, const TVINSERTSTRUCTA& insert)
@@ -39,62 +103,6 @@ static TVINSERTSTRUCTA InsertRequest(HTREEITEM parent, HTREEITEM insertAfter, UI
     return insert;
 }
 
-static LPARAM TreeItemParameter(HWND tree, HTREEITEM item)
-{
-    if (!item)
-        return 0;
-    TVITEMA request = {};
-    request.mask = TVIF_HANDLE | TVIF_PARAM;
-    request.hItem = item;
-    if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&request)))
-        return 0;
-    return request.lParam;
-}
-
-static HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation)
-{
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-// --- small readers -------------------------------------------------------
-
-NodeRecord* ItemRecord(HTREEITEM item)
-{
-    return reinterpret_cast<NodeRecord*>(TreeItemParameter(TreeControl, item));
-}
-
-BookRecord* BookOf(HTREEITEM item)
-{
-    return reinterpret_cast<BookRecord*>(ItemRecord(OwningBookItem(TreeControl, item)));
-}
-
-bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
-{
-    title[0] = 0;
-    TVITEMA request = {};
-    request.mask = TVIF_HANDLE | TVIF_TEXT;
-    request.hItem = item;
-    request.pszText = title;
-    request.cchTextMax = TITLE_LIMIT;
-    bool read =
-        item && SendMessageA(TreeControl, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&request)) != 0;
-    title[TITLE_LIMIT] = 0;
-    if (!read)
-        title[0] = 0;
-    return read;
-}
-
-HTREEITEM SelectedItem(void)
-{
-    return NextTreeItem(TreeControl, NULL, TVGN_CARET);
-}
-
-HTREEITEM NextItem(HTREEITEM item, UINT relation)
-{
-    return NextTreeItem(TreeControl, item, relation);
-}
-
 // --- making records and items --------------------------------------------
 
 HTREEITEM InsertBookItem(const char* title, const char* description, const char* filePath,
@@ -105,12 +113,13 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     if (!record)
         return NULL;
     record->kind = KIND_BOOK;
-    if (description) {
+    record->place.title = CopyTitle(title);
+    if (description)
         record->description = CopyText(description);
-        if (!record->description) {
-            free(record);
-            return NULL;
-        }
+    if (!record->place.title || (description && !record->description)) {
+        FreeRecordParts(reinterpret_cast<NodeRecord*>(record));
+        free(record);
+        return NULL;
     }
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;
@@ -126,12 +135,22 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     insert.item.cChildren = 0;
     HTREEITEM item = SendInsert(TreeControl, insert);
     if (!item) {
-        free(record->description);
+        FreeRecordParts(reinterpret_cast<NodeRecord*>(record));
         free(record);
         return NULL;
     }
     record->item = item;
+    LinkLast(Books, NULL, reinterpret_cast<NodeRecord*>(record));
     return item;
+}
+
+static void ShowChildrenButton(HWND tree, HTREEITEM parent)
+{
+    TVITEMA children = {};
+    children.mask = TVIF_HANDLE | TVIF_CHILDREN;
+    children.hItem = parent;
+    children.cChildren = 1;
+    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&children));
 }
 
 HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UINT mask,
@@ -139,31 +158,20 @@ HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UIN
 {
     HTREEITEM item = SendInsert(
         tree, InsertRequest(parent, insertAfter, mask, title, image, selectedImage, parameter));
-    if (parent && parent != TVI_ROOT) {
-        TVITEMA children = {};
-        children.mask = TVIF_HANDLE | TVIF_CHILDREN;
-        children.hItem = parent;
-        children.cChildren = 1;
-        SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&children));
-    }
+    if (parent && parent != TVI_ROOT)
+        ShowChildrenButton(tree, parent);
     return item;
 }
 
-NodeRecord* NewNodeRecord(HTREEITEM item, NodeKind kind, const char* text)
+// The parent's record: on the path up from the record inserted last when it
+// is there (as it always is while a book loads), else asked of the control.
+static NodeRecord* ParentForInsert(HTREEITEM parent)
 {
-    NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
-    if (!record)
-        return NULL;
-    record->item = item;
-    record->kind = kind;
-    if (text) {
-        record->text = CopyText(text);
-        if (!record->text) {
-            free(record);
-            return NULL;
-        }
+    for (NodeRecord* record = LastInserted; record; record = record->place.parent) {
+        if (record->item == parent)
+            return record;
     }
-    return record;
+    return ItemRecord(parent);
 }
 
 static const int KindImages[][2] = {
@@ -174,131 +182,106 @@ static const int KindImages[][2] = {
 
 HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
 {
-    NodeRecord* record = NewNodeRecord(NULL, kind, text && *text ? text : NULL);
+    NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
     if (!record)
         return NULL;
+    record->kind = kind;
+    record->place.title = CopyTitle(title);
+    if (text && *text)
+        record->text = CopyText(text);
+    if (!record->place.title || (text && *text && !record->text)) {
+        FreeRecordParts(record);
+        free(record);
+        return NULL;
+    }
     const int* images = KindImages[kind == KIND_SECTION ? 1 : 2];
-    HTREEITEM item = InsertTreeItem(TreeControl, parent, TVI_LAST,
-                                    TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, title,
-                                    images[0], images[1], reinterpret_cast<LPARAM>(record));
+    HTREEITEM item = SendInsert(
+        TreeControl,
+        InsertRequest(parent, TVI_LAST, TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+                      title, images[0], images[1], reinterpret_cast<LPARAM>(record)));
     if (!item) {
-        free(record->text);
+        FreeRecordParts(record);
         free(record);
         return NULL;
     }
     record->item = item;
+    // Only a parent's first child gives it its button: once it shows
+    // children it keeps showing them.
+    NodeRecord* parentRecord = ParentForInsert(parent);
+    if (!parentRecord || !parentRecord->place.firstChild)
+        ShowChildrenButton(TreeControl, parent);
+    if (parentRecord)
+        LinkLast(parentRecord->place, parentRecord, record);
+    LastInserted = record;
     return item;
+}
+
+void SetItemTitle(HTREEITEM item, const char* title)
+{
+    TVITEMA change = {};
+    change.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
+    change.hItem = item;
+    char cut[RENAME_LIMIT + 1] = {};
+    memcpy(cut, title, strnlen(title, RENAME_LIMIT));
+    if (!SendMessageA(TreeControl, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&change)))
+        return;
+    NodeRecord* record = reinterpret_cast<NodeRecord*>(change.lParam);
+    change.mask = TVIF_HANDLE | TVIF_TEXT;
+    change.pszText = cut;
+    SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    if (record)
+        memcpy(record->place.title, cut, sizeof cut);
 }
 
 // --- freeing ---------------------------------------------------------------
 
-static void FreeItemRecord(HTREEITEM item)
-{
-    NodeRecord* record = ItemRecord(item);
-    if (!record)
-        return;
-    free(record->text);
-    record->text = NULL;
-    if (record->kind == KIND_BOOK) {
-        BookRecord* book = (BookRecord*)record;
-        SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
-    }
-    free(record);
-}
-
-// Frees the item and everything below it and, unless the item is the stop
-// item, its following siblings with theirs; a stop item met deeper down ends
-// only the walk of its own sibling row. The walk runs in pre-order without
-// recursion: a book read from a file may nest its sections as deep as the file
-// says, and only a count of levels is kept.
-void FreeSubtreeRecords(HTREEITEM item, HTREEITEM stopItem)
-{
-    HTREEITEM current = item;
-    size_t depth = 0;
-    while (current) {
-        FreeItemRecord(current);
-        HTREEITEM child = NextItem(current, TVGN_CHILD);
-        if (child) {
-            current = child;
-            depth++;
-            continue;
-        }
-        for (;;) {
-            HTREEITEM next = current == stopItem ? NULL : NextItem(current, TVGN_NEXT);
-            if (next) {
-                current = next;
-                break;
-            }
-            if (depth == 0)
-                return;
-            current = NextItem(current, TVGN_PARENT);
-            depth--;
-        }
-    }
-}
-
 void DeleteSubtree(HTREEITEM item)
 {
-    FreeSubtreeRecords(item, item);
     SendMessageA(TreeControl, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
 }
 
-// --- questions about items ---------------------------------------------------
-
-HTREEITEM OwningBookItem(HWND tree, HTREEITEM item)
+// The control reports a branch from the bottom up, each item before its
+// parent, so a record has no children left when it goes.
+void OnItemDeleted(const NMTREEVIEWA* deletion)
 {
-    while (item) {
-        NodeRecord* record = reinterpret_cast<NodeRecord*>(TreeItemParameter(tree, item));
-        if (record && record->kind == KIND_BOOK)
-            return item;
-        item = NextTreeItem(tree, item, TVGN_PARENT);
-    }
-    return NULL;
+    NodeRecord* record = reinterpret_cast<NodeRecord*>(deletion->itemOld.lParam);
+    if (!record)
+        return;
+    Unlink(record);
+    if (LastInserted == record)
+        LastInserted = record->place.parent;
+    FreeRecordParts(record);
+    free(record);
 }
 
-NodeKind SelectedKind(void)
+// --- the books as records ---------------------------------------------------------
+
+NodeRecord* FirstBookRecord(void)
 {
-    NodeRecord* record = ItemRecord(SelectedItem());
-    return record ? record->kind : KIND_NONE;
+    return Books.firstChild;
 }
 
-bool IsAncestor(HTREEITEM item, HTREEITEM candidate)
+NodeRecord* FirstChildRecord(const NodeRecord* record)
 {
-    for (HTREEITEM parent = NextItem(item, TVGN_PARENT); parent;
-         parent = NextItem(parent, TVGN_PARENT)) {
-        if (parent == candidate)
-            return true;
-    }
-    return false;
+    return record->place.firstChild;
 }
 
-bool AnyBookModified(void)
+NodeRecord* NextSiblingRecord(const NodeRecord* record)
 {
-    for (HTREEITEM book = NextItem(NULL, TVGN_ROOT); book; book = NextItem(book, TVGN_NEXT)) {
-        BookRecord* record = reinterpret_cast<BookRecord*>(ItemRecord(book));
-        if (record && record->modified)
-            return true;
-    }
-    return false;
+    return record->place.next;
 }
 
-void MarkBookModified(HTREEITEM item)
+NodeRecord* ParentRecord(const NodeRecord* record)
 {
-    BookRecord* book = BookOf(item);
-    if (book)
-        book->modified = 1;
+    return record->place.parent;
+}
+
+void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
+{
+    lstrcpynA(title, record->place.title, TITLE_LIMIT);
 }
 
 // --- the order of siblings -----------------------------------------------------
-
-void SortChildren(HWND tree, HTREEITEM parent)
-{
-    TVSORTCB sort = {};
-    sort.hParent = parent;
-    sort.lpfnCompare = CompareNodes;
-    sort.lParam = 0;
-    SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
-}
 
 // Sections before notes, then the titles by the user's language without
 // regard to case. Equal titles never compare equal: the first stays first.
@@ -310,43 +293,114 @@ int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM)
         return -1;
     if (one->kind == KIND_NOTE && two->kind == KIND_SECTION)
         return 1;
-    char firstTitle[TITLE_BUFFER];
-    char secondTitle[TITLE_BUFFER];
-    ItemTitle(one->item, firstTitle);
-    ItemTitle(two->item, secondTitle);
-    int order = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, firstTitle,
-                               -1, secondTitle, -1);
+    int order = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT,
+                               one->place.title, -1, two->place.title, -1);
     return order == CSTR_GREATER_THAN ? 1 : -1;
 }
 
-// --- the books as records ---------------------------------------------------------
-
-static NodeRecord* RecordAt(HTREEITEM item)
+static bool InOrder(const NodeRecord* first, const NodeRecord* second)
 {
-    return item ? ItemRecord(item) : NULL;
+    return CompareNodes(reinterpret_cast<LPARAM>(first), reinterpret_cast<LPARAM>(second), 0) < 0;
 }
 
-NodeRecord* FirstBookRecord(void)
+// Cuts the run of records already in order at the head of *chain off it and
+// returns the run; *chain goes on after it.
+static NodeRecord* CutRun(NodeRecord** chain)
 {
-    return RecordAt(NextItem(NULL, TVGN_ROOT));
+    NodeRecord* first = *chain;
+    NodeRecord* last = first;
+    while (last->place.next && InOrder(last, last->place.next))
+        last = last->place.next;
+    *chain = last->place.next;
+    last->place.next = NULL;
+    return first;
 }
 
-NodeRecord* FirstChildRecord(const NodeRecord* record)
+// Merges two runs, the left one's record first of an equal pair; *tail is
+// the last record of the result.
+static NodeRecord* MergeRuns(NodeRecord* left, NodeRecord* right, NodeRecord** tail)
 {
-    return RecordAt(NextItem(record->item, TVGN_CHILD));
+    NodeRecord* merged = NULL;
+    NodeRecord** link = &merged;
+    NodeRecord* last = NULL;
+    while (left && right) {
+        NodeRecord** from = InOrder(left, right) ? &left : &right;
+        last = *from;
+        *from = last->place.next;
+        *link = last;
+        link = &last->place.next;
+    }
+    *link = left ? left : right;
+    for (NodeRecord* rest = *link; rest; rest = rest->place.next)
+        last = rest;
+    *tail = last;
+    return merged;
 }
 
-NodeRecord* NextSiblingRecord(const NodeRecord* record)
+// Sorts the chain of records linked by their next fields without memory of
+// its own: each pass merges the runs already in order pairwise, so children
+// that were in order but for a new or renamed one take two passes. Returns
+// the new first record; the previous links are left stale.
+static NodeRecord* SortChain(NodeRecord* chain)
 {
-    return RecordAt(NextItem(record->item, TVGN_NEXT));
+    for (;;) {
+        NodeRecord* sorted = NULL;
+        NodeRecord* tail = NULL;
+        size_t runs = 0;
+        while (chain) {
+            NodeRecord* left = CutRun(&chain);
+            NodeRecord* right = chain ? CutRun(&chain) : NULL;
+            runs += right ? 2 : 1;
+            NodeRecord* mergedTail;
+            NodeRecord* merged = MergeRuns(left, right, &mergedTail);
+            if (tail)
+                tail->place.next = merged;
+            else
+                sorted = merged;
+            tail = mergedTail;
+        }
+        if (runs <= 2)
+            return sorted;
+        chain = sorted;
+    }
 }
 
-NodeRecord* ParentRecord(const NodeRecord* record)
+static int CALLBACK CompareRanks(LPARAM first, LPARAM second, LPARAM)
 {
-    return RecordAt(NextItem(record->item, TVGN_PARENT));
+    UINT one = reinterpret_cast<const NodeRecord*>(first)->place.rank;
+    UINT two = reinterpret_cast<const NodeRecord*>(second)->place.rank;
+    return one < two ? -1 : one > two ? 1 : 0;
 }
 
-void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
+// The records are sorted and relinked here; the control then only compares
+// the ranks they were given, and asks for no title.
+void SortChildren(HWND tree, HTREEITEM parent)
 {
-    ItemTitle(record->item, title);
+    NodeRecord* parentRecord = parent && parent != TVI_ROOT ? ItemRecord(parent) : NULL;
+    if (parent && parent != TVI_ROOT && !parentRecord)
+        return;
+    RecordPlace& owner = parentRecord ? parentRecord->place : Books;
+    if (!owner.firstChild)
+        return;
+    owner.firstChild = SortChain(owner.firstChild);
+    NodeRecord* previous = NULL;
+    UINT rank = 0;
+    for (NodeRecord* child = owner.firstChild; child; child = child->place.next) {
+        child->place.previous = previous;
+        child->place.rank = rank++;
+        previous = child;
+    }
+    owner.lastChild = previous;
+
+    TVSORTCB sort = {};
+    sort.hParent = parent;
+    sort.lpfnCompare = CompareRanks;
+    sort.lParam = 0;
+    SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+}
+
+void ResetTreeStoreState(void)
+{
+    Books = RecordPlace{};
+    LastInserted = NULL;
 }

@@ -25,6 +25,7 @@ void ResetOrganiserState()
     ResetFindReplaceState();
     ResetTextBoxState();
     ResetInfoPanelState();
+    ResetTreeStoreState();
     ResetTreeDragState();
     ResetBookCommandsState();
     ResetSafeReplaceState();

@@ -314,6 +314,9 @@ TEST_F(TreeEdit, RenamesKeepFiftyBytesAndIgnoreEmptyTitles)
         SampleTree s = MakeSampleTree();
         RenameTo(s.inside, c.typed);
         EXPECT_EQ(Title(s.inside), c.title) << c.name;
+        char recordTitle[TITLE_BUFFER];
+        RecordTitle(ItemRecord(s.inside), recordTitle);
+        EXPECT_EQ(recordTitle, c.title) << c.name;
         EXPECT_EQ(BookModified(s.book), c.modified) << c.name;
         EXPECT_EQ(EditControl(), (HWND)NULL) << c.name;
         EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text") << c.name;
@@ -339,6 +342,7 @@ TEST_F(TreeEdit, RenamesSortTheSiblingsAgain)
         RenameTo(c.book ? s.book : s.alpha, c.typed);
         EXPECT_EQ(ChildTitles(c.book ? NULL : s.book), c.order) << c.name;
         EXPECT_TRUE(BookModified(s.book)) << c.name;
+        ExpectRecordsFollowTheTree();
     }
 }
 

@@ -3,6 +3,9 @@
 #include "treetests.h"
 
 #include <malloc.h>
+#include <stdlib.h>
+
+#include <string>
 
 namespace {
 
@@ -197,6 +200,128 @@ TEST_F(TreeStore, SortChildrenPutsSectionsFirstAndBooksByTitle)
     SortChildren(TreeControl, book);
     EXPECT_EQ(ChildTitles(book),
               (std::vector<std::string>{"able section", "Zed section", "a note", "B note"}));
+}
+
+// Titles the language's sort holds equal keep the order they stood in, on
+// the first sort and on every later one, and the records stand as the items.
+TEST_F(TreeStore, SortChildrenKeepsEqualTitlesInTheirOrder)
+{
+    HTREEITEM book = AddBook("Twins");
+    const struct {
+        NodeKind kind;
+        const char* title;
+        const char* text;
+    } children[] = {
+        {KIND_NOTE, "Twin", "first"},         {KIND_NOTE, "\xE9t\xE9", "summer 1"},
+        {KIND_NOTE, "twin", "second"},        {KIND_SECTION, "Twin", "section"},
+        {KIND_NOTE, "Able", "able"},          {KIND_NOTE, "TWIN", "third"},
+        {KIND_NOTE, "\xC9T\xC9", "summer 2"}, {KIND_NOTE, "Twin", "fourth"},
+    };
+    for (const auto& c : children)
+        AddNode(book, c.kind, c.title, c.text);
+    const std::vector<std::string> sorted = {"section", "able",   "summer 1", "summer 2",
+                                             "first",   "second", "third",    "fourth"};
+    auto texts = [&] {
+        std::vector<std::string> shown;
+        for (HTREEITEM child = NextItem(book, TVGN_CHILD); child;
+             child = NextItem(child, TVGN_NEXT))
+            shown.push_back(ItemRecord(child)->text);
+        return shown;
+    };
+    SortChildren(TreeControl, book);
+    EXPECT_EQ(texts(), sorted);
+    ExpectRecordsFollowTheTree();
+    SortChildren(TreeControl, book);
+    EXPECT_EQ(texts(), sorted) << "a second sort moves nothing";
+
+    HTREEITEM late = AddNode(book, KIND_NOTE, "twin", "fifth");
+    AddNode(book, KIND_NOTE, "Aardvark", "first of all");
+    SortChildren(TreeControl, book);
+    std::vector<std::string> expected = sorted;
+    expected.insert(expected.begin() + 1, "first of all");
+    expected.push_back("fifth");
+    EXPECT_EQ(texts(), expected) << "new equals go after the ones already there";
+    EXPECT_EQ(NextItem(late, TVGN_NEXT), (HTREEITEM)NULL);
+    ExpectRecordsFollowTheTree();
+}
+
+// Many children in no order, with many equal titles: after the sort each
+// title is at most the next one, and equal ones keep the order they came in.
+TEST_F(TreeStore, SortChildrenOrdersManyChildrenStably)
+{
+    HTREEITEM book = AddBook("Many");
+    static const char* const titles[] = {"b", "A", "a-b", "ab", "B", "\xE9", "E", "\xC9", "c"};
+    unsigned seed = 7;
+    for (int i = 0; i < 300; i++) {
+        seed = seed * 1103515245u + 12345u;
+        NodeKind kind = (seed >> 20) % 5 == 0 ? KIND_SECTION : KIND_NOTE;
+        AddNode(book, kind, titles[(seed >> 16) % 9], std::to_string(i).c_str());
+    }
+    SortChildren(TreeControl, book);
+    ExpectRecordsFollowTheTree();
+    NodeRecord* before = NULL;
+    for (HTREEITEM child = NextItem(book, TVGN_CHILD); child; child = NextItem(child, TVGN_NEXT)) {
+        NodeRecord* record = ItemRecord(child);
+        if (before) {
+            char one[TITLE_BUFFER], two[TITLE_BUFFER];
+            RecordTitle(before, one);
+            RecordTitle(record, two);
+            int order = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one,
+                                       -1, two, -1);
+            bool sameKind = before->kind == record->kind;
+            EXPECT_FALSE(before->kind == KIND_NOTE && record->kind == KIND_SECTION) << two;
+            EXPECT_TRUE(!sameKind || order != CSTR_GREATER_THAN) << one << " before " << two;
+            if (sameKind && order == CSTR_EQUAL) {
+                EXPECT_LT(atoi(before->text), atoi(record->text)) << one << " and " << two;
+            }
+        }
+        before = record;
+    }
+}
+
+TEST_F(TreeStore, RecordsFollowTheItemsThroughAddsSortsAndDeletes)
+{
+    SampleTree s = MakeSampleTree();
+    HTREEITEM other = AddBook("Other");
+    AddNode(other, KIND_NOTE, "Only");
+    ExpectRecordsFollowTheTree();
+    AddNode(s.alpha, KIND_NOTE, "Aaa");
+    SortChildren(TreeControl, s.alpha);
+    ExpectRecordsFollowTheTree();
+    const HTREEITEM SampleTree::*deletions[] = {&SampleTree::deepest, &SampleTree::inside,
+                                                &SampleTree::alpha, &SampleTree::loose};
+    for (auto deletion : deletions) {
+        DeleteSubtree(s.*deletion);
+        ExpectRecordsFollowTheTree();
+    }
+    EXPECT_EQ(ControlWalk().lines,
+              (std::vector<std::string>{"0 Other", "1 Only", "0 Sample", "1 Bravo"}));
+    DeleteSubtree(other);
+    EXPECT_EQ(RecordWalk().lines, (std::vector<std::string>{"0 Sample", "1 Bravo"}));
+}
+
+// The selection inside a deleted branch had an edit still in TextBox: the
+// edit goes with the branch, and the item selected next keeps its text.
+TEST_F(TreeStore, DeletingABranchWithAPendingEditInsideLosesOnlyThatEdit)
+{
+    SampleTree s = MakeSampleTree();
+    for (HTREEITEM note : {s.inside, s.deepest}) {
+        Select(note);
+        TypeOver("pending in the branch");
+    }
+    ASSERT_TRUE(TextBoxModified());
+    DeleteSubtree(s.alpha);
+    PumpMessages();
+    EXPECT_EQ(ItemCount(), 3u);
+    EXPECT_EQ(SelectedItem(), s.bravo);
+    EXPECT_EQ(TextBoxText(), "Bravo text");
+    EXPECT_FALSE(TextBoxModified());
+    EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text");
+    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+    EXPECT_EQ(ItemRecord(s.loose)->text, nullptr);
+    ExpectRecordsFollowTheTree();
+    Select(s.loose);
+    EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text") << "no edit was left pending";
 }
 
 TEST_F(TreeStore, AnyBookModifiedLooksAtEveryBook)

@@ -30,6 +30,82 @@ inline std::vector<std::string> ChildTitles(HTREEITEM parent)
     return titles;
 }
 
+// Every item of TreeControl in tree order, as "depth title", from the
+// control's items and from the walk of the records; items lists the handles.
+struct WalkedTree {
+    std::vector<std::string> lines;
+    std::vector<HTREEITEM> items;
+};
+
+inline WalkedTree ControlWalk()
+{
+    WalkedTree walked;
+    std::vector<HTREEITEM> path;
+    HTREEITEM item = NextItem(NULL, TVGN_ROOT);
+    while (item || !path.empty()) {
+        if (!item) {
+            item = NextItem(path.back(), TVGN_NEXT);
+            path.pop_back();
+            continue;
+        }
+        walked.lines.push_back(std::to_string(path.size()) + " " + Title(item));
+        walked.items.push_back(item);
+        HTREEITEM child = NextItem(item, TVGN_CHILD);
+        if (child) {
+            path.push_back(item);
+            item = child;
+        } else {
+            item = NextItem(item, TVGN_NEXT);
+        }
+    }
+    return walked;
+}
+
+// Also checks the links the walk does not follow: each record's parent and
+// previous sibling, and each parent's last child.
+inline WalkedTree RecordWalk()
+{
+    WalkedTree walked;
+    std::vector<NodeRecord*> path;
+    NodeRecord* record = FirstBookRecord();
+    NodeRecord* previous = NULL;
+    while (record || !path.empty()) {
+        if (!record) {
+            NodeRecord* parent = path.back();
+            EXPECT_EQ(parent->place.lastChild, previous)
+                << "the last child of " << walked.lines.back();
+            previous = parent;
+            record = NextSiblingRecord(parent);
+            path.pop_back();
+            continue;
+        }
+        char title[TITLE_BUFFER];
+        RecordTitle(record, title);
+        walked.lines.push_back(std::to_string(path.size()) + " " + title);
+        walked.items.push_back(record->item);
+        EXPECT_EQ(ParentRecord(record), path.empty() ? NULL : path.back()) << title;
+        EXPECT_EQ(record->place.previous, previous) << title;
+        EXPECT_EQ(ItemRecord(record->item), record) << title;
+        NodeRecord* child = FirstChildRecord(record);
+        if (child) {
+            path.push_back(record);
+            previous = NULL;
+            record = child;
+        } else {
+            previous = record;
+            record = NextSiblingRecord(record);
+        }
+    }
+    return walked;
+}
+
+inline void ExpectRecordsFollowTheTree()
+{
+    WalkedTree control = ControlWalk(), records = RecordWalk();
+    EXPECT_EQ(records.lines, control.lines);
+    EXPECT_EQ(records.items, control.items);
+}
+
 inline UINT ItemCount()
 {
     return (UINT)SendMessageA(TreeControl, TVM_GETCOUNT, 0, 0);
