@@ -70,8 +70,8 @@ void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // Small readers of TreeControl items.
-NodeRecord* ItemRecord(HTREEITEM item);       // NULL when the item has none
-BookRecord* BookOf(HTREEITEM item);           // the owning book's record
+NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
+BookRecord* BookOf(HTREEITEM item);     // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
 HTREEITEM SelectedItem(void);
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
@@ -131,8 +131,37 @@ void CancelTreeDrag(void);
 void MirrorBooksAndSections(HWND dialogTree, HTREEITEM first, HTREEITEM parent);
 
 // ---------------------------------------------------------------------------
-// tree/movecopy.cpp and tree/search.cpp: commands of later steps
+// tree/movecopy.cpp: commands of a later step
 // ---------------------------------------------------------------------------
 LRESULT MoveSelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 133, 143, 202
 LRESULT CopySelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 134, 144, 203
-LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam);      // 103
+
+// ---------------------------------------------------------------------------
+// tree/search.cpp and tree/searchdialog.cpp: searching the open books
+// (the substring test in tree/searchmatch.portable.cpp)
+// ---------------------------------------------------------------------------
+#define SEARCH_TEXT_LIMIT 50
+#define SEARCH_TEXT_BUFFER (SEARCH_TEXT_LIMIT + 1)
+
+// What one search looks for, and where its rows go.
+struct SearchQuery {
+    char typed[SEARCH_TEXT_BUFFER];          // as the user typed it
+    unsigned char upper[SEARCH_TEXT_BUFFER]; // upper-cased by the user's locale
+    size_t length;
+    bool caseSensitive; // for texts; titles are always matched without regard to case
+    bool inTitles;
+    bool inTexts;
+    HWND resultList;
+};
+
+// BeginSearch upper-cases the query's text and readies the folding of this
+// search; EndSearch frees what the search kept between its rows.
+void BeginSearch(SearchQuery* query);
+void EndSearch(void);
+// Appends a result row for every item at or below first (pre-order) whose
+// title or text holds the query's text, each item once. False when memory
+// ran out: the search stops there and the rows found so far stay.
+bool SearchSubtree(const NodeRecord* first, const SearchQuery& query);
+
+LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
+INT_PTR SearchDialog(HWND owner);                               // dialog 3, modal
