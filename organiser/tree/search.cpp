@@ -1,25 +1,33 @@
 // The walk of a search: every item of a book or section, parent before
 // children, read as records and matched against the query; a row in the
-// result list for each item found, with its location. The walk keeps no
-// stack: it climbs back through the parents, so a book nested as deep as its
-// file says is searched in constant space.
+// result list for each item found, with its location. The walk does not
+// recurse: it goes down to first children and climbs back through the
+// parents, so a book nested as deep as its file says is searched without
+// deep calls; it keeps only the titles of the levels it is in.
 #include "quillory.h"
 
 #include "tree/searchmatch.h"
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 // This search's folding: CharUpperA's answer for each byte, asked once per
 // search, so that no text is copied or upper-cased per comparison.
 static unsigned char UpperFold[256];
 static unsigned char SameFold[256];
 
-// The location text of the last row, kept from row to row.
-static char* Location;
-static size_t LocationSize;
+// The location of the items being visited: the titles of their ancestors,
+// each followed by a backslash, grown as the walk goes down and cut back as
+// it climbs, so that a row's location costs nothing to make. PathStarts holds
+// where each level's title begins.
+static char* Path;
+static size_t PathSize;
+static size_t PathLength;
+static std::vector<size_t> PathStarts;
 
 static const int KindImages[] = {IMAGE_BOOK, IMAGE_SECTION, IMAGE_NOTE};
 
@@ -36,46 +44,72 @@ void BeginSearch(SearchQuery* query)
 
 void EndSearch(void)
 {
-    free(Location);
-    Location = NULL;
-    LocationSize = 0;
+    free(Path);
+    Path = NULL;
+    PathSize = PathLength = 0;
+    std::vector<size_t>().swap(PathStarts);
 }
 
-static bool ReserveLocation(size_t size)
+static bool ReservePath(size_t size)
 {
-    if (size <= LocationSize)
+    if (size <= PathSize)
         return true;
-    size_t grown = std::max(size, std::max<size_t>(LocationSize * 2, 256));
-    char* bytes = static_cast<char*>(realloc(Location, grown));
+    size_t grown = std::max(size, std::max<size_t>(PathSize * 2, 256));
+    char* bytes = static_cast<char*>(realloc(Path, grown));
     if (!bytes)
         return false;
-    Location = bytes;
-    LocationSize = grown;
+    Path = bytes;
+    PathSize = grown;
     return true;
 }
 
-// "Work\Plans\2004\" for a note in sub-section 2004 of section Plans of book
-// Work; "" for a book. The titles are read from the parent upwards and laid
-// down backwards, then the whole is turned round once: each byte is written
-// twice whatever the depth. NULL when memory ran out.
-static const char* BuildLocation(const NodeRecord* record)
+// Appends the title and a backslash to the path; false when memory ran out.
+static bool EnterLevel(const char* title)
 {
-    char title[TITLE_BUFFER];
-    size_t length = 0;
-    for (const NodeRecord* parent = ParentRecord(record); parent; parent = ParentRecord(parent)) {
-        RecordTitle(parent, title);
-        size_t titleLength = strlen(title);
-        if (!ReserveLocation(length + titleLength + 1))
-            return NULL;
-        Location[length++] = '\\';
-        for (size_t at = titleLength; at > 0;)
-            Location[length++] = title[--at];
+    size_t length = strlen(title);
+    if (!ReservePath(PathLength + length + 2))
+        return false;
+    try {
+        PathStarts.push_back(PathLength);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (!ReserveLocation(length + 1))
-        return NULL;
-    std::reverse(Location, Location + length);
-    Location[length] = 0;
-    return Location;
+    memcpy(Path + PathLength, title, length);
+    PathLength += length;
+    Path[PathLength++] = '\\';
+    Path[PathLength] = 0;
+    return true;
+}
+
+static void LeaveLevel(void)
+{
+    PathLength = PathStarts.back();
+    PathStarts.pop_back();
+    Path[PathLength] = 0;
+}
+
+// The path down to the first item of a walk: the titles of its ancestors,
+// read upwards and laid down backwards, then turned round once ("Work\Plans\"
+// for a section 2004 in section Plans of book Work; "" for a book).
+static bool StartPath(const NodeRecord* first)
+{
+    PathLength = 0;
+    PathStarts.clear();
+    if (!ReservePath(1))
+        return false;
+    char title[TITLE_BUFFER];
+    for (const NodeRecord* parent = ParentRecord(first); parent; parent = ParentRecord(parent)) {
+        RecordTitle(parent, title);
+        size_t length = strlen(title);
+        if (!ReservePath(PathLength + length + 2))
+            return false;
+        Path[PathLength++] = '\\';
+        for (size_t at = length; at > 0;)
+            Path[PathLength++] = title[--at];
+    }
+    std::reverse(Path, Path + PathLength);
+    Path[PathLength] = 0;
+    return true;
 }
 
 // The row: title and image in column 0, the location in column 1, the item
@@ -112,37 +146,46 @@ static bool TextMatches(const char* text, const SearchQuery& query)
 }
 
 // One item: its title without regard to case, then (when the title did not
-// match) its text as the query says. The title is read only when it is
-// searched or listed. False when memory ran out.
-static bool SearchItem(const NodeRecord* record, const SearchQuery& query)
+// match) its text as the query says; a row when either holds the text. The
+// title is read into title only when it is searched or listed, and titleRead
+// says whether it was. False when memory ran out.
+static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char* title,
+                       bool* titleRead)
 {
-    char title[TITLE_BUFFER];
-    bool titleRead = false;
+    *titleRead = false;
     bool found = false;
     if (query.inTitles) {
         RecordTitle(record, title);
-        titleRead = true;
+        *titleRead = true;
         found = ContainsFolded(title, query.upper, query.length, UpperFold);
     }
     if (!found && query.inTexts && record->text)
         found = TextMatches(record->text, query);
     if (!found)
         return true;
-    if (!titleRead)
+    if (!*titleRead)
         RecordTitle(record, title);
-    const char* location = BuildLocation(record);
-    return location && AppendResultRow(query.resultList, record, title, location);
+    *titleRead = true;
+    return AppendResultRow(query.resultList, record, title, Path);
 }
 
 bool SearchSubtree(const NodeRecord* first, const SearchQuery& query)
 {
+    if (!StartPath(first))
+        return false;
+    char title[TITLE_BUFFER];
     const NodeRecord* current = first;
     size_t depth = 0; // levels below first
     for (;;) {
-        if (!SearchItem(current, query))
+        bool titleRead;
+        if (!SearchItem(current, query, title, &titleRead))
             return false;
         const NodeRecord* child = current->kind == KIND_NOTE ? NULL : FirstChildRecord(current);
         if (child) {
+            if (!titleRead)
+                RecordTitle(current, title);
+            if (!EnterLevel(title))
+                return false;
             current = child;
             depth++;
             continue;
@@ -150,6 +193,7 @@ bool SearchSubtree(const NodeRecord* first, const SearchQuery& query)
         const NodeRecord* next = NULL;
         while (depth > 0 && !(next = NextSiblingRecord(current))) {
             current = ParentRecord(current);
+            LeaveLevel();
             depth--;
         }
         if (!next)
