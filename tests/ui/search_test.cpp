@@ -636,4 +636,74 @@ TEST_F(SearchTest, FindsTheNoteAtTheBottomOfATenThousandLevelBook)
     EXPECT_TRUE(rows[0].location == expected);
 }
 
+// While alive, the address space has no free run longer than 64 KB: every
+// run is reserved and then every eighth 64 KB piece given back. Small blocks
+// can still be had; a block of a megabyte cannot.
+class FragmentedAddressSpace {
+  public:
+    FragmentedAddressSpace()
+    {
+        for (;;) {
+            void* piece = VirtualAlloc(NULL, 0x10000, MEM_RESERVE, PAGE_NOACCESS);
+            if (!piece)
+                break;
+            pieces_.push_back(piece);
+        }
+        for (size_t at = 0; at < pieces_.size(); at += 8) {
+            VirtualFree(pieces_[at], 0, MEM_RELEASE);
+            pieces_[at] = NULL;
+        }
+    }
+    ~FragmentedAddressSpace()
+    {
+        for (void* piece : pieces_)
+            if (piece)
+                VirtualFree(piece, 0, MEM_RELEASE);
+    }
+    size_t Pieces() const
+    {
+        return pieces_.size();
+    }
+
+  private:
+    std::vector<void*> pieces_;
+};
+
+TEST_F(SearchTest, OutOfMemoryStopsTheSearchKeepsTheRowsAndSaysSo)
+{
+    AddBook("Alpha", "", "C:\\books\\Alpha.QY");
+    HTREEITEM first = AddNode(TreeView_GetRoot(TreeControl), KIND_NOTE, "match first", "");
+    HTREEITEM parent = AddBook("Heavy", "", "C:\\books\\Heavy.QY");
+    const std::string longTitle(258, 'h');
+    for (int level = 0; level < 4000; level++)
+        parent = AddNode(parent, KIND_SECTION, longTitle.c_str(), "");
+    AddNode(parent, KIND_NOTE, "match deep", "");
+    std::vector<Row> rows;
+    HWND searchDialog = NULL;
+    size_t pieces = 0;
+    std::vector<ShownDialog> shown = WithSearchDialog(
+        [&](HWND dialog) {
+            searchDialog = dialog;
+            Click(dialog, IDC_SEARCH_ALL);
+            SetDlgItemTextA(dialog, IDC_SEARCH_TEXT, "match");
+            {
+                FragmentedAddressSpace fragmented;
+                pieces = fragmented.Pieces();
+                Click(dialog, IDC_SEARCH_START);
+            }
+            rows = Rows(dialog);
+        },
+        1);
+    EXPECT_GT(pieces, 1000u);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].item, first);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text,
+              "Not enough memory to search further.\n\nThe items found so far are listed.");
+    EXPECT_EQ(shown[1].caption, "Quillory");
+    EXPECT_EQ(shown[1].icon, 0u);
+    EXPECT_EQ(shown[1].buttons, (UINT)MB_OK);
+    EXPECT_EQ(shown[1].owner, searchDialog);
+}
+
 } // namespace
