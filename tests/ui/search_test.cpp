@@ -3,6 +3,7 @@
 // result, the two messages, collapsing, Reset, and a very deep book.
 #include "treetests.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,64 @@ TEST_F(SearchTest, OpensWithItsInitialStateAndTheBooksAndSectionsAsScope)
     EXPECT_EQ(shown[0].caption, "Search text in books/sections");
     EXPECT_EQ(statusInside, "");
     EXPECT_EQ(StatusText(), kBookHint);
+}
+
+struct ControlCase {
+    int id;
+    const char* className;
+    const char* text;
+    DWORD style; // bits that must be set
+};
+
+const DWORD kCheckBox = BS_CHECKBOX | WS_TABSTOP;
+const DWORD kRadio = BS_RADIOBUTTON; // checking a radio button moves WS_TABSTOP to it
+const ControlCase kControls[] = {
+    {IDC_SEARCH_RESULTS_LABEL, "Static", "Result of searches:", SS_LEFT},
+    {IDC_SEARCH_RESULTS, "SysListView32", "",
+     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER},
+    {IDC_SEARCH_GOTO, "Button", "Goto", BS_PUSHBUTTON | WS_TABSTOP},
+    {IDC_SEARCH_TOGGLE, "Button", "Collapse", BS_RADIOBUTTON | BS_PUSHLIKE},
+    {IDC_SEARCH_TEXT_GROUP, "Button", "Text to search for", BS_GROUPBOX},
+    {IDC_SEARCH_TEXT, "Edit", "", WS_TABSTOP},
+    {IDC_SEARCH_CASE, "Button", "Case sensitive", kCheckBox},
+    {IDC_SEARCH_START, "Button", "Start", BS_PUSHBUTTON | WS_TABSTOP},
+    {IDC_SEARCH_WHERE, "Button", "Where to search", BS_GROUPBOX},
+    {IDC_SEARCH_SELECTED, "Button", "Selected book/section:", kRadio},
+    {IDC_SEARCH_ALL, "Button", "All books", kRadio},
+    {IDC_SEARCH_SCOPE_TREE, "SysTreeView32", "",
+     TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP},
+    {IDC_SEARCH_TITLES, "Button", "In notes' titles", kCheckBox},
+    {IDC_SEARCH_TEXTS, "Button", "In note's text", kCheckBox},
+    {IDC_SEARCH_RESET, "Button", "Reset", BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+TEST_F(SearchTest, CarriesEveryControlAndOpensWithTheFocusInTheSearchBox)
+{
+    MakeSearchTree();
+    HWND focus = NULL, searchBox = NULL;
+    RECT client = {}, size = {0, 0, 285, 214};
+    WithSearchDialog([&](HWND dialog) {
+        for (const ControlCase& c : kControls) {
+            HWND control = GetDlgItem(dialog, c.id);
+            ASSERT_NE(control, (HWND)NULL) << c.id;
+            char name[64] = "";
+            GetClassNameA(control, name, sizeof name);
+            EXPECT_STREQ(name, c.className) << c.id;
+            EXPECT_EQ(ControlText(dialog, c.id), c.text) << c.id;
+            DWORD style = (DWORD)GetWindowLongA(control, GWL_STYLE);
+            EXPECT_EQ(style & c.style, c.style) << c.id;
+            if (strcmp(c.className, "Button") == 0) {
+                EXPECT_EQ(style & BS_TYPEMASK, c.style & BS_TYPEMASK) << c.id;
+            }
+        }
+        GetClientRect(dialog, &client);
+        MapDialogRect(dialog, &size);
+        focus = GetFocus();
+        searchBox = GetDlgItem(dialog, IDC_SEARCH_TEXT);
+    });
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+    EXPECT_EQ(focus, searchBox);
 }
 
 struct MatchCase {
