@@ -16,7 +16,9 @@
 #include <vector>
 
 // This search's folding: CharUpperA's answer for each byte, asked once per
-// search, so that no text is copied or upper-cased per comparison.
+// search, so that no text is copied or upper-cased per comparison. With one
+// byte per character, as in the organiser's 8-bit texts, that is what
+// CharUpperA does to a whole text.
 static unsigned char UpperFold[256];
 static unsigned char SameFold[256];
 

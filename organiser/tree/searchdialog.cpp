@@ -12,7 +12,6 @@ struct SearchDialogState {
 };
 
 static SearchDialogState DialogState;
-static char SearchText[SEARCH_TEXT_BUFFER];
 
 // What a search disables while it runs (the scope tree is handled apart).
 static const int SearchInputs[] = {IDC_SEARCH_TEXT,  IDC_SEARCH_START,   IDC_SEARCH_GOTO,
@@ -152,7 +151,8 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
 
 static void RunSearch(HWND dialog)
 {
-    if (GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, SearchText, sizeof SearchText) <= 0)
+    SearchQuery query = {};
+    if (GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, query.typed, sizeof query.typed) <= 0)
         return;
     HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
     HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
@@ -160,8 +160,6 @@ static void RunSearch(HWND dialog)
     EnableControls(dialog, SearchInputs, FALSE);
     EnableWindow(scope, FALSE);
 
-    SearchQuery query = {};
-    lstrcpynA(query.typed, SearchText, sizeof query.typed);
     query.caseSensitive = IsChecked(dialog, IDC_SEARCH_CASE);
     query.inTitles = IsChecked(dialog, IDC_SEARCH_TITLES);
     query.inTexts = IsChecked(dialog, IDC_SEARCH_TEXTS);

@@ -388,18 +388,38 @@ TEST_F(SearchTest, RowsCarryTitleImageLocationAndItem)
     }
 }
 
+// Rows as "title @ location".
+std::vector<std::string> RowsWithPlaces(HWND dialog)
+{
+    std::vector<std::string> rows;
+    for (const Row& row : Rows(dialog))
+        rows.push_back(row.title + " @ " + row.location);
+    return rows;
+}
+
 TEST_F(SearchTest, ASectionsScopeHoldsItselfAndItsBranchOnly)
 {
     SearchTree t = MakeSearchTree();
-    Select(t.plans);
-    std::vector<std::string> found;
-    std::vector<ShownDialog> shown = WithSearchDialog([&](HWND dialog) {
-        EXPECT_TRUE(Enabled(dialog, IDC_SEARCH_SCOPE_TREE));
-        Search(dialog, "idea");
-        found = RowTitles(dialog);
-    });
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_EQ(found, (std::vector<std::string>{"Plans", "Trip"}));
+    struct {
+        HTREEITEM scope;
+        const char* word;
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {t.plans, "idea", {"Plans @ Work\\", "Trip @ Work\\Plans\\"}},
+        {t.y2004, "e", {"Budget @ Work\\Plans\\2004\\"}},
+        {t.archive, "idea", {"Archive @ Work\\"}},
+    };
+    for (const auto& c : cases) {
+        Select(c.scope);
+        std::vector<std::string> found;
+        std::vector<ShownDialog> shown = WithSearchDialog([&](HWND dialog) {
+            EXPECT_TRUE(Enabled(dialog, IDC_SEARCH_SCOPE_TREE));
+            Search(dialog, c.word);
+            found = RowsWithPlaces(dialog);
+        });
+        EXPECT_EQ(shown.size(), 1u) << c.word;
+        EXPECT_EQ(found, c.rows) << c.word;
+    }
 }
 
 TEST_F(SearchTest, WithANoteSelectedNoScopeIsChosenAndTheSearchEndsSilently)
