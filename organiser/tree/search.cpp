@@ -44,6 +44,11 @@ void BeginSearch(SearchQuery* query)
     CharUpperA(reinterpret_cast<LPSTR>(query->upper));
 }
 
+const unsigned char* SearchFoldTable(void)
+{
+    return UpperFold;
+}
+
 void EndSearch(void)
 {
     free(Path);

@@ -158,6 +158,8 @@ struct SearchQuery {
 // search; EndSearch frees what the search kept between its rows.
 void BeginSearch(SearchQuery* query);
 void EndSearch(void);
+// The running search's table of CharUpperA's answer for each byte.
+const unsigned char* SearchFoldTable(void);
 // Appends a result row for every item at or below first (pre-order) whose
 // title or text holds the query's text, each item once. False when memory
 // ran out: the search stops there and the rows found so far stay.

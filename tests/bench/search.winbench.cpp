@@ -4,6 +4,7 @@
 // the dialog opened by the command, "All books" chosen, Start clicked.
 //   bench_search.exe [notes per book]      (default 10,000; 10 books)
 #include "harness.h"
+#include "tree/searchmatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +102,24 @@ int PlainScan(const char* word, double* seconds)
     return found;
 }
 
+// What the search does to each text, from memory: the substring test with
+// the text folded through CharUpperA's table as it is read.
+int FoldedScan(const char* word, double* seconds)
+{
+    SearchQuery query = {};
+    lstrcpynA(query.typed, word, sizeof query.typed);
+    BeginSearch(&query);
+    const unsigned char* fold = SearchFoldTable();
+    int found = 0;
+    LARGE_INTEGER start = Now();
+    for (const std::string& text : Texts)
+        if (ContainsFolded(text.c_str(), query.upper, query.length, fold))
+            found++;
+    *seconds = Seconds(start, Now());
+    EndSearch();
+    return found;
+}
+
 // A walk over every record reading its title, as the search reads them.
 double RecordWalk()
 {
@@ -187,6 +206,13 @@ int main(int argc, char** argv)
         plainEveryFound = PlainScan(kEveryWord, &seconds);
         plainEvery = std::min(plainEvery, seconds);
     }
+    double matching = 1e9;
+    int matchingFound = 0;
+    for (int round = 0; round < 3; round++) {
+        double seconds;
+        matchingFound = FoldedScan(kRareWord, &seconds);
+        matching = std::min(matching, seconds);
+    }
     double walk = RecordWalk();
 
     SetTimer(NULL, 0, 10, SearchInDialog);
@@ -210,6 +236,7 @@ int main(int argc, char** argv)
     printf("%-40s %10.3f %8d\n", "search all books, 100% word", Timings[1].seconds,
            Timings[1].rows);
     printf("%-40s %10.3f\n", "record walk reading every title", walk);
+    printf("%-40s %10.3f %8d\n", "the search's own matching, 1% word", matching, matchingFound);
     printf("%-40s %10.3f\n", "opening the dialog (scope tree)", DialogOpen);
     printf("ratio search / plain, 1%% word: %.2f (goal <= 2)\n", Timings[0].seconds / plainRare);
     printf("ratio search / plain, 100%% word: %.2f\n", Timings[1].seconds / plainEvery);
