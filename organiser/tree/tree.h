@@ -70,8 +70,8 @@ void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // Small readers of TreeControl items.
-NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
-BookRecord* BookOf(HTREEITEM item);     // the owning book's record
+NodeRecord* ItemRecord(HTREEITEM item);       // NULL when the item has none
+BookRecord* BookOf(HTREEITEM item);           // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
 HTREEITEM SelectedItem(void);
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
@@ -131,10 +131,11 @@ void CancelTreeDrag(void);
 void MirrorBooksAndSections(HWND dialogTree, HTREEITEM first, HTREEITEM parent);
 
 // ---------------------------------------------------------------------------
-// tree/movecopy.cpp: commands of a later step
+// tree/movecopy.cpp and tree/search.cpp: commands of later steps
 // ---------------------------------------------------------------------------
 LRESULT MoveSelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 133, 143, 202
 LRESULT CopySelectedItem(HWND window, WPARAM wParam, LPARAM lParam); // 134, 144, 203
+LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam);      // 103
 
 // ---------------------------------------------------------------------------
 // tree/search.cpp and tree/searchdialog.cpp: searching the open books
@@ -165,5 +166,4 @@ const unsigned char* SearchFoldTable(void);
 // ran out: the search stops there and the rows found so far stay.
 bool SearchSubtree(const NodeRecord* first, const SearchQuery& query);
 
-LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
-INT_PTR SearchDialog(HWND owner);                               // dialog 3, modal
+INT_PTR SearchDialog(HWND owner); // dialog 3, modal; SearchBooks above opens it
