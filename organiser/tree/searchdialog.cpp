@@ -122,7 +122,7 @@ static HTREEITEM ChosenScope(HWND dialog)
 enum SearchEnd { SEARCH_DONE, SEARCH_NO_SCOPE, SEARCH_NO_MEMORY };
 
 // The walk over the chosen scope, with the wait cursor up and the list not
-// redrawn while its rows go in.
+// redrawn while its rows go in; then the columns sized to their headers.
 static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
 {
     NodeRecord* first;
@@ -145,6 +145,7 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
     EndSearch();
     SendMessageA(query->resultList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(query->resultList, NULL, TRUE);
+    SizeResultColumns(query->resultList); // measures every row: still busy
     SetCursor(previous);
     return complete ? SEARCH_DONE : SEARCH_NO_MEMORY;
 }
@@ -168,8 +169,6 @@ static void RunSearch(HWND dialog)
         ShowMessage(dialog, MB_ICONWARNING, "Choose to search note text or note title");
     } else {
         SearchEnd end = SearchScope(dialog, &query);
-        if (end != SEARCH_NO_SCOPE)
-            SizeResultColumns(list);
         if (end == SEARCH_NO_MEMORY)
             ShowMessage(
                 dialog, MB_OK,
