@@ -397,6 +397,23 @@ std::vector<std::string> RowsWithPlaces(HWND dialog)
     return rows;
 }
 
+// The last column fills the rest of the list; the first one grows to its rows.
+TEST_F(SearchTest, TheFoundItemColumnIsSizedToTheRowsAfterASearch)
+{
+    SearchTree t = MakeSearchTree();
+    const char* longTitle = "A note with a title far wider than its column header";
+    AddNode(t.home, KIND_NOTE, longTitle, "");
+    int width = 0, needed = 0;
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        Search(dialog, "wider");
+        width = (int)SendMessageA(ResultList(dialog), LVM_GETCOLUMNWIDTH, 0, 0);
+        needed = (int)SendMessageA(ResultList(dialog), LVM_GETSTRINGWIDTHA, 0, (LPARAM)longTitle);
+    });
+    EXPECT_GT(needed, 0);
+    EXPECT_GT(width, needed);
+}
+
 TEST_F(SearchTest, ASectionsScopeHoldsItselfAndItsBranchOnly)
 {
     SearchTree t = MakeSearchTree();
