@@ -17,8 +17,9 @@
 
 // This search's folding: CharUpperA's answer for each byte, asked once per
 // search, so that no text is copied or upper-cased per comparison. With one
-// byte per character, as in the organiser's 8-bit texts, that is what
-// CharUpperA does to a whole text.
+// byte per character that is what CharUpperA does to a whole text; the
+// search text goes through the same table, so that in a double-byte code
+// page too both sides are folded alike.
 static unsigned char UpperFold[256];
 static unsigned char SameFold[256];
 
@@ -40,8 +41,8 @@ void BeginSearch(SearchQuery* query)
         UpperFold[byte] = static_cast<unsigned char>(reinterpret_cast<UINT_PTR>(
             CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(byte)))));
     query->length = strlen(query->typed);
-    memcpy(query->upper, query->typed, query->length + 1);
-    CharUpperA(reinterpret_cast<LPSTR>(query->upper));
+    for (size_t at = 0; at <= query->length; at++)
+        query->upper[at] = UpperFold[static_cast<unsigned char>(query->typed[at])];
 }
 
 const unsigned char* SearchFoldTable(void)
