@@ -1,8 +1,211 @@
-// Searching the titles and texts of books and sections. The search dialog
-// comes with its own change; until then the command is taken and does nothing.
+// The walk of a search: every item of a book or section, parent before
+// children, read as records and matched against the query; a row in the
+// result list for each item found, with its location. The walk does not
+// recurse: it goes down to first children and climbs back through the
+// parents, so a book nested as deep as its file says is searched without
+// deep calls; it keeps only the titles of the levels it is in.
 #include "quillory.h"
 
-LRESULT SearchBooks(HWND, WPARAM, LPARAM)
+#include "tree/searchmatch.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+
+// This search's folding: CharUpperA's answer for each byte, asked once per
+// search, so that no text is copied or upper-cased per comparison. With one
+// byte per character that is what CharUpperA does to a whole text; the
+// search text goes through the same table, so that in a double-byte code
+// page too both sides are folded alike.
+static unsigned char UpperFold[256];
+static unsigned char SameFold[256];
+
+// The location of the items being visited: the titles of their ancestors,
+// each followed by a backslash, grown as the walk goes down and cut back as
+// it climbs, so that a row's location costs nothing to make. PathStarts holds
+// where each level's title begins.
+static char* Path;
+static size_t PathSize;
+static size_t PathLength;
+static std::vector<size_t> PathStarts;
+
+static const int KindImages[] = {IMAGE_BOOK, IMAGE_SECTION, IMAGE_NOTE};
+
+void BeginSearch(SearchQuery* query)
 {
-    return 0;
+    IdentityFold(SameFold);
+    for (int byte = 0; byte < 256; byte++)
+        UpperFold[byte] = static_cast<unsigned char>(reinterpret_cast<UINT_PTR>(
+            CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(byte)))));
+    query->length = strlen(query->typed);
+    for (size_t at = 0; at <= query->length; at++)
+        query->upper[at] = UpperFold[static_cast<unsigned char>(query->typed[at])];
+}
+
+const unsigned char* SearchFoldTable(void)
+{
+    return UpperFold;
+}
+
+void EndSearch(void)
+{
+    free(Path);
+    Path = NULL;
+    PathSize = PathLength = 0;
+    std::vector<size_t>().swap(PathStarts);
+}
+
+static bool ReservePath(size_t size)
+{
+    if (size <= PathSize)
+        return true;
+    size_t grown = std::max(size, std::max<size_t>(PathSize * 2, 256));
+    char* bytes = static_cast<char*>(realloc(Path, grown));
+    if (!bytes)
+        return false;
+    Path = bytes;
+    PathSize = grown;
+    return true;
+}
+
+// Appends the title and a backslash to the path; false when memory ran out.
+static bool EnterLevel(const char* title)
+{
+    size_t length = strlen(title);
+    if (!ReservePath(PathLength + length + 2))
+        return false;
+    try {
+        PathStarts.push_back(PathLength);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    memcpy(Path + PathLength, title, length);
+    PathLength += length;
+    Path[PathLength++] = '\\';
+    Path[PathLength] = 0;
+    return true;
+}
+
+static void LeaveLevel(void)
+{
+    PathLength = PathStarts.back();
+    PathStarts.pop_back();
+    Path[PathLength] = 0;
+}
+
+// The path down to the first item of a walk: the titles of its ancestors,
+// read upwards and laid down backwards, then turned round once ("Work\Plans\"
+// for a section 2004 in section Plans of book Work; "" for a book).
+static bool StartPath(const NodeRecord* first)
+{
+    PathLength = 0;
+    PathStarts.clear();
+    if (!ReservePath(1))
+        return false;
+    char title[TITLE_BUFFER];
+    for (const NodeRecord* parent = ParentRecord(first); parent; parent = ParentRecord(parent)) {
+        RecordTitle(parent, title);
+        size_t length = strlen(title);
+        if (!ReservePath(PathLength + length + 2))
+            return false;
+        Path[PathLength++] = '\\';
+        for (size_t at = length; at > 0;)
+            Path[PathLength++] = title[--at];
+    }
+    std::reverse(Path, Path + PathLength);
+    Path[PathLength] = 0;
+    return true;
+}
+
+// The row: title and image in column 0, the location in column 1, the item
+// as its parameter. False, with no row left behind, when the list has no
+// memory for it.
+static bool AppendResultRow(HWND list, const NodeRecord* record, char* title, const char* location)
+{
+    LVITEMA row = {};
+    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    row.iItem = INT_MAX;
+    row.pszText = title;
+    row.iImage = KindImages[record->kind];
+    row.lParam = reinterpret_cast<LPARAM>(record->item);
+    int index = (int)SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+    if (index < 0)
+        return false;
+    LVITEMA column = {};
+    column.mask = LVIF_TEXT;
+    column.iItem = index;
+    column.iSubItem = 1;
+    column.pszText = const_cast<char*>(location);
+    if (SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&column)))
+        return true;
+    SendMessageA(list, LVM_DELETEITEM, index, 0);
+    return false;
+}
+
+static bool TextMatches(const char* text, const SearchQuery& query)
+{
+    if (query.caseSensitive)
+        return ContainsFolded(text, reinterpret_cast<const unsigned char*>(query.typed),
+                              query.length, SameFold);
+    return ContainsFolded(text, query.upper, query.length, UpperFold);
+}
+
+// One item: its title without regard to case, then (when the title did not
+// match) its text as the query says; a row when either holds the text. The
+// title is read into title only when it is searched or listed, and titleRead
+// says whether it was. False when memory ran out.
+static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char* title,
+                       bool* titleRead)
+{
+    *titleRead = false;
+    bool found = false;
+    if (query.inTitles) {
+        RecordTitle(record, title);
+        *titleRead = true;
+        found = ContainsFolded(title, query.upper, query.length, UpperFold);
+    }
+    if (!found && query.inTexts && record->text)
+        found = TextMatches(record->text, query);
+    if (!found)
+        return true;
+    if (!*titleRead)
+        RecordTitle(record, title);
+    *titleRead = true;
+    return AppendResultRow(query.resultList, record, title, Path);
+}
+
+bool SearchSubtree(const NodeRecord* first, const SearchQuery& query)
+{
+    if (!StartPath(first))
+        return false;
+    char title[TITLE_BUFFER];
+    const NodeRecord* current = first;
+    size_t depth = 0; // levels below first
+    for (;;) {
+        bool titleRead;
+        if (!SearchItem(current, query, title, &titleRead))
+            return false;
+        const NodeRecord* child = current->kind == KIND_NOTE ? NULL : FirstChildRecord(current);
+        if (child) {
+            if (!titleRead)
+                RecordTitle(current, title);
+            if (!EnterLevel(title))
+                return false;
+            current = child;
+            depth++;
+            continue;
+        }
+        const NodeRecord* next = NULL;
+        while (depth > 0 && !(next = NextSiblingRecord(current))) {
+            current = ParentRecord(current);
+            LeaveLevel();
+            depth--;
+        }
+        if (!next)
+            return true;
+        current = next;
+    }
 }

@@ -184,9 +184,36 @@ enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
 CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single);
 
 // ---------------------------------------------------------------------------
-// tree/search.cpp: the search of a later step
+// tree/search.cpp and tree/searchdialog.cpp: searching the open books
+// (the substring test in tree/searchmatch.portable.cpp)
 // ---------------------------------------------------------------------------
+#define SEARCH_TEXT_LIMIT 50
+#define SEARCH_TEXT_BUFFER (SEARCH_TEXT_LIMIT + 1)
+
+// What one search looks for, and where its rows go.
+struct SearchQuery {
+    char typed[SEARCH_TEXT_BUFFER];          // as the user typed it
+    unsigned char upper[SEARCH_TEXT_BUFFER]; // upper-cased by the user's locale
+    size_t length;
+    bool caseSensitive; // for texts; titles are always matched without regard to case
+    bool inTitles;
+    bool inTexts;
+    HWND resultList;
+};
+
+// BeginSearch upper-cases the query's text and readies the folding of this
+// search; EndSearch frees what the search kept between its rows.
+void BeginSearch(SearchQuery* query);
+void EndSearch(void);
+// The running search's table of CharUpperA's answer for each byte.
+const unsigned char* SearchFoldTable(void);
+// Appends a result row for every item at or below first (pre-order) whose
+// title or text holds the query's text, each item once. False when memory
+// ran out: the search stops there and the rows found so far stay.
+bool SearchSubtree(const NodeRecord* first, const SearchQuery& query);
+
 LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
+INT_PTR SearchDialog(HWND owner); // dialog 3, modal; SearchBooks opens it
 
 // ---------------------------------------------------------------------------
 // Each file's state back to how the program starts (defined at the end of the

@@ -1,0 +1,292 @@
+// Search (command 103) and its dialog 3: the text, where to look, the result
+// rows, going to a result while the dialog stays open, and the collapsed
+// form that keeps only the results.
+#include "quillory.h"
+
+#include <stddef.h>
+
+struct SearchDialogState {
+    bool collapsed;
+    int fullWidth;
+    int fullHeight;
+};
+
+static SearchDialogState DialogState;
+
+// What a search disables while it runs (the scope tree is handled apart).
+static const int SearchInputs[] = {IDC_SEARCH_TEXT,  IDC_SEARCH_START,   IDC_SEARCH_GOTO,
+                                   IDC_SEARCH_RESET, IDC_SEARCH_RESULTS, IDC_SEARCH_TITLES,
+                                   IDC_SEARCH_TEXTS, IDC_SEARCH_CASE};
+// What the collapsed dialog disables.
+static const int CollapsedInputs[] = {IDC_SEARCH_TEXT, IDC_SEARCH_TITLES, IDC_SEARCH_TEXTS,
+                                      IDC_SEARCH_CASE, IDC_SEARCH_START,  IDC_SEARCH_RESET};
+
+template <size_t count>
+static void EnableControls(HWND dialog, const int (&ids)[count], BOOL enable)
+{
+    for (int id : ids)
+        EnableWindow(GetDlgItem(dialog, id), enable);
+}
+
+static bool IsChecked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+static void SizeResultColumns(HWND list)
+{
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+static void AddResultColumn(HWND list, int index, const char* text)
+{
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(text);
+    column.iSubItem = index;
+    SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
+}
+
+static INT_PTR OnSearchInit(HWND dialog)
+{
+    DialogState = SearchDialogState{};
+    SendDlgItemMessageA(dialog, IDC_SEARCH_TEXT, EM_LIMITTEXT, SEARCH_TEXT_LIMIT, 0);
+    HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
+    SendMessageA(scope, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(TreeImages));
+
+    HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+    AddResultColumn(list, 0, "Found item");
+    AddResultColumn(list, 1, "Location");
+    SizeResultColumns(list);
+    SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 255));
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(TreeImages));
+
+    CheckRadioButton(dialog, IDC_SEARCH_SELECTED, IDC_SEARCH_ALL, IDC_SEARCH_SELECTED);
+    CheckDlgButton(dialog, IDC_SEARCH_TITLES, BST_CHECKED);
+    CheckDlgButton(dialog, IDC_SEARCH_TEXTS, BST_CHECKED);
+    CheckDlgButton(dialog, IDC_SEARCH_CASE, BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_SEARCH_TOGGLE, BST_UNCHECKED);
+    SetDlgItemTextA(dialog, IDC_SEARCH_TOGGLE, "Collapse");
+
+    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
+        MirrorBooksAndSections(scope, book->item, NULL);
+    return TRUE;
+}
+
+static void OnChooseScope(HWND dialog, int id)
+{
+    CheckRadioButton(dialog, IDC_SEARCH_SELECTED, IDC_SEARCH_ALL, id);
+    EnableWindow(GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE), id == IDC_SEARCH_SELECTED);
+    EnableWindow(GetDlgItem(dialog, IDC_SEARCH_TEXT), TRUE);
+}
+
+static void FlipCheck(HWND dialog, int id)
+{
+    CheckDlgButton(dialog, id, IsChecked(dialog, id) ? BST_UNCHECKED : BST_CHECKED);
+}
+
+static void OnReset(HWND dialog)
+{
+    SetDlgItemTextA(dialog, IDC_SEARCH_TEXT, "");
+    SendDlgItemMessageA(dialog, IDC_SEARCH_RESULTS, LVM_DELETEALLITEMS, 0, 0);
+    EnableWindow(GetDlgItem(dialog, IDC_SEARCH_GOTO), FALSE);
+}
+
+static void OnGoto(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+    int row = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    if (row < 0)
+        return;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
+        return;
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, item.lParam);
+}
+
+// The TreeControl item that the scope tree's selection mirrors, or NULL.
+static HTREEITEM ChosenScope(HWND dialog)
+{
+    HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
+    TVITEMA mirror = {};
+    mirror.mask = TVIF_HANDLE | TVIF_PARAM;
+    mirror.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(scope, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!mirror.hItem || !SendMessageA(scope, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&mirror)))
+        return NULL;
+    return reinterpret_cast<HTREEITEM>(mirror.lParam);
+}
+
+enum SearchEnd { SEARCH_DONE, SEARCH_NO_SCOPE, SEARCH_NO_MEMORY };
+
+// The walk over the chosen scope, with the wait cursor up and the list not
+// redrawn while its rows go in; then the columns sized to their headers.
+static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
+{
+    NodeRecord* first;
+    bool allBooks = IsChecked(dialog, IDC_SEARCH_ALL);
+    if (allBooks) {
+        first = FirstBookRecord();
+    } else {
+        HTREEITEM scope = ChosenScope(dialog);
+        if (!scope)
+            return SEARCH_NO_SCOPE;
+        first = ItemRecord(scope);
+    }
+    HCURSOR previous = SetCursor(BusyCursor);
+    SendMessageA(query->resultList, WM_SETREDRAW, FALSE, 0);
+    BeginSearch(query);
+    bool complete = true;
+    for (NodeRecord* book = first; book && complete;
+         book = allBooks ? NextSiblingRecord(book) : NULL)
+        complete = SearchSubtree(book, *query);
+    EndSearch();
+    SendMessageA(query->resultList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(query->resultList, NULL, TRUE);
+    SizeResultColumns(query->resultList); // measures every row: still busy
+    SetCursor(previous);
+    return complete ? SEARCH_DONE : SEARCH_NO_MEMORY;
+}
+
+static void RunSearch(HWND dialog)
+{
+    SearchQuery query = {};
+    if (GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, query.typed, sizeof query.typed) <= 0)
+        return;
+    HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+    HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    EnableControls(dialog, SearchInputs, FALSE);
+    EnableWindow(scope, FALSE);
+
+    query.caseSensitive = IsChecked(dialog, IDC_SEARCH_CASE);
+    query.inTitles = IsChecked(dialog, IDC_SEARCH_TITLES);
+    query.inTexts = IsChecked(dialog, IDC_SEARCH_TEXTS);
+    query.resultList = list;
+    if (!query.inTitles && !query.inTexts) {
+        ShowMessage(dialog, MB_ICONWARNING, "Choose to search note text or note title");
+    } else {
+        SearchEnd end = SearchScope(dialog, &query);
+        if (end == SEARCH_NO_MEMORY)
+            ShowMessage(
+                dialog, MB_OK,
+                "Not enough memory to search further.\n\nThe items found so far are listed.");
+        else if (end == SEARCH_DONE && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 0)
+            MessageBoxA(dialog, "Nothing found!", "End of search", MB_ICONWARNING);
+    }
+
+    EnableControls(dialog, SearchInputs, TRUE);
+    EnableWindow(scope, IsChecked(dialog, IDC_SEARCH_SELECTED));
+    SetFocus(GetDlgItem(dialog, IDC_SEARCH_START));
+}
+
+// Start works from the search box and from Start itself only.
+static void OnStart(HWND dialog)
+{
+    HWND focus = GetFocus();
+    if (focus == GetDlgItem(dialog, IDC_SEARCH_TEXT) ||
+        focus == GetDlgItem(dialog, IDC_SEARCH_START))
+        RunSearch(dialog);
+}
+
+// Enter goes to the selected result from the list, and starts a search elsewhere.
+static void OnEnter(HWND dialog)
+{
+    if (GetFocus() == GetDlgItem(dialog, IDC_SEARCH_RESULTS))
+        OnGoto(dialog);
+    else
+        OnStart(dialog);
+}
+
+static void OnToggle(HWND dialog)
+{
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    bool collapse = !DialogState.collapsed;
+    if (collapse) {
+        RECT list;
+        GetWindowRect(GetDlgItem(dialog, IDC_SEARCH_RESULTS), &list);
+        DialogState.fullWidth = frame.right - frame.left;
+        DialogState.fullHeight = frame.bottom - frame.top;
+        SetWindowPos(dialog, NULL, 0, 0, DialogState.fullWidth, list.bottom + 5 - frame.top, flags);
+    } else {
+        SetWindowPos(dialog, NULL, 0, 0, DialogState.fullWidth, DialogState.fullHeight, flags);
+    }
+    DialogState.collapsed = collapse;
+    EnableControls(dialog, CollapsedInputs, !collapse);
+    CheckDlgButton(dialog, IDC_SEARCH_TOGGLE, collapse ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemTextA(dialog, IDC_SEARCH_TOGGLE, collapse ? "Expand" : "Collapse");
+}
+
+static INT_PTR OnSearchCommand(HWND dialog, int id)
+{
+    switch (id) {
+    case IDC_SEARCH_SELECTED:
+    case IDC_SEARCH_ALL:
+        OnChooseScope(dialog, id);
+        return TRUE;
+    case IDC_SEARCH_TITLES:
+    case IDC_SEARCH_TEXTS:
+    case IDC_SEARCH_CASE:
+        FlipCheck(dialog, id);
+        return TRUE;
+    case IDC_SEARCH_RESET:
+        OnReset(dialog);
+        return TRUE;
+    case IDC_SEARCH_GOTO:
+        OnGoto(dialog);
+        return TRUE;
+    case IDC_SEARCH_START:
+        OnStart(dialog);
+        return TRUE;
+    case IDOK:
+        OnEnter(dialog);
+        return TRUE;
+    case IDC_SEARCH_TOGGLE:
+        OnToggle(dialog);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnSearchInit(dialog);
+    case WM_COMMAND:
+        return OnSearchCommand(dialog, LOWORD(wParam));
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == IDC_SEARCH_RESULTS && header->code == NM_DBLCLK)
+            OnGoto(dialog);
+        return FALSE;
+    }
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR SearchDialog(HWND owner)
+{
+    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_SEARCH), owner, SearchDialogProc, 0);
+}
+
+LRESULT SearchBooks(HWND, WPARAM, LPARAM)
+{
+    CommitTextBox();
+    if (!FirstBookRecord())
+        return 0;
+    SetStatusText("");
+    SearchDialog(MainWindow);
+    RefreshStatusText();
+    return 0;
+}
