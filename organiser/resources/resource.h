@@ -108,20 +108,20 @@
 
 // --- dialog 3: search across books (search.rc) ---------------------------------
 #define IDD_SEARCH 3
-#define IDC_SEARCH_WHERE 101     // group box "Where to search"
+#define IDC_SEARCH_WHERE 101 // group box "Where to search"
 #define IDC_SEARCH_SCOPE_TREE 102
-#define IDC_SEARCH_SELECTED 103  // "Selected book/section:"
-#define IDC_SEARCH_ALL 104       // "All books"
-#define IDC_SEARCH_TITLES 105    // "In notes' titles"
-#define IDC_SEARCH_TEXTS 106     // "In note's text"
+#define IDC_SEARCH_SELECTED 103 // "Selected book/section:"
+#define IDC_SEARCH_ALL 104      // "All books"
+#define IDC_SEARCH_TITLES 105   // "In notes' titles"
+#define IDC_SEARCH_TEXTS 106    // "In note's text"
 #define IDC_SEARCH_RESET 107
 #define IDC_SEARCH_TEXT_GROUP 108
 #define IDC_SEARCH_TEXT 109
 #define IDC_SEARCH_START 110
 #define IDC_SEARCH_RESULTS 111
 #define IDC_SEARCH_GOTO 112
-#define IDC_SEARCH_CASE 113      // "Case sensitive"
-#define IDC_SEARCH_TOGGLE 114    // "Collapse" / "Expand"
+#define IDC_SEARCH_CASE 113   // "Case sensitive"
+#define IDC_SEARCH_TOGGLE 114 // "Collapse" / "Expand"
 #define IDC_SEARCH_RESULTS_LABEL 115
 
 // --- dialog 6: the About box (about.rc) -----------------------------------------
