@@ -16,8 +16,11 @@ bool CloseAllBooks(HWND window)
 
 // The start-up list is written before any book closes, so it names every book
 // even when the user then keeps one open.
+// A drag still running would hold an item of a book about to close.
 LRESULT OnMainClose(HWND window)
 {
+    if (TreeDrag.active)
+        CancelTreeDrag();
     CommitTextBox();
     WriteStartupList();
     if (CloseAllBooks(window))
@@ -75,6 +78,8 @@ LRESULT OnQueryEndSession(HWND window)
 {
     if (ModalBoxOpen())
         return FALSE;
+    if (TreeDrag.active)
+        CancelTreeDrag();
     CommitTextBox();
     WriteStartupList();
     SaveSettings();

@@ -307,6 +307,20 @@ TEST_F(TreeDragTest, CommandsAreDroppedWhileADragRuns)
     EXPECT_EQ(ChildTitles(s.bravo).size(), 1u) << "the same command works after the drag";
 }
 
+// With nothing to ask about, log-off closes every book at once: the drag
+// must not outlive the item it holds.
+TEST_F(TreeDragTest, LoggingOffEndsTheDragBeforeTheBooksClose)
+{
+    SampleTree s = ShownSampleTree();
+    BookOf(s.book)->modified = 0;
+    StartDrag(s.inside);
+    ASSERT_TRUE(TreeDrag.active);
+    EXPECT_TRUE(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0));
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), (HTREEITEM)NULL) << "every book closed";
+    ExpectDragOver();
+    Release(POINT{20, 20});
+}
+
 TEST_F(TreeDragTest, NoDragStartsWhileTheFindDialogIsOpen)
 {
     SampleTree s = ShownSampleTree();
