@@ -27,13 +27,6 @@ for name in ("Encode", "Decode"):
     print(f"{name.lower()} {rate / 2**30:.2f} GiB/s = {rate / memcpy:.0%} of memcpy")
 PY
 
-[ -f build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
-cmake --build build/windows --target bench_codec -j"$(nproc)" >/dev/null
-qy_wine_env "$QY_BUILD/wine/bench-$(id -un)"
-mkdir -p "$WINEPREFIX"
-trap 'rm -f "$results"; qy_stop_wine' EXIT
-unset DISPLAY
-qy_start_display
-qy_make_prefix
-qy_warm_wine
-wine "$QY_BUILD/windows/bench/bench_codec.exe" </dev/null 2>&1 | tr -d '\r'
+rm -f "$results"
+trap - EXIT
+qy_run_wine_bench codec

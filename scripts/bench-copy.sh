@@ -6,17 +6,5 @@
 #   scripts/bench-copy.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-cmake --preset windows >/dev/null
-cmake --build build/windows --target bench_copy -j"$(nproc)" >/dev/null
-
 source scripts/wine-env.sh
-qy_wine_env "$QY_BUILD/wine/bench-$(id -un)"
-mkdir -p "$WINEPREFIX"
-QY_AS=()
-unset DISPLAY
-trap qy_stop_wine EXIT
-qy_start_display
-qy_make_prefix
-qy_warm_wine
-wine "$QY_BUILD/windows/bench/bench_copy.exe" </dev/null
+qy_run_wine_bench copy

@@ -6,16 +6,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
-cmake --preset windows >/dev/null
-cmake --build build/windows --target bench_search -j"$(nproc)" >/dev/null
-
-qy_wine_env "$QY_BUILD/wine/bench-$(id -un)"
-mkdir -p "$WINEPREFIX"
-results=$(mktemp)
-trap 'rm -f "$results"; qy_stop_wine' EXIT
-qy_start_display
-qy_make_prefix
-qy_warm_wine
-# Wine's background processes must not hold the output: write to a file.
-wine build/windows/bench/bench_search.exe "$@" </dev/null >"$results" 2>/dev/null
-cat "$results"
+qy_run_wine_bench search "$@"

@@ -12,6 +12,7 @@ packages=(
     googletest libgtest-dev     # GoogleTest sources (Windows) and library (host)
     libbenchmark-dev            # the codec benchmarks
     clang libclang-rt-14-dev    # the host build with sanitizers and the fuzzer
+    clang-format                # the format check of the test run
     cmake make                  # the build
     zip                         # the distribution zip
     python3                     # checks the zip's contents

@@ -129,3 +129,28 @@ qy_stop_wine()
         QY_XVFB_PID=
     fi
 }
+
+# Builds the Wine benchmark program tests/bench/NAME.winbench.cpp and runs it
+# with ARGS in a prefix and display of its own, then prints what it printed.
+# Its output goes through a file: Wine's background processes would hold a
+# pipe open.
+#   qy_run_wine_bench NAME [ARGS...]
+qy_run_wine_bench()
+{
+    local name=$1 status=0
+    shift
+    cmake --preset windows >/dev/null # also picks up new benchmark files
+    cmake --build "$QY_BUILD/windows" --target "bench_$name" -j"$(nproc)" >/dev/null
+    qy_wine_env "$QY_BUILD/wine/bench-$(id -un)"
+    mkdir -p "$WINEPREFIX"
+    QY_BENCH_OUTPUT=$(mktemp)
+    trap 'rm -f "$QY_BENCH_OUTPUT"; qy_stop_wine' EXIT
+    unset DISPLAY
+    qy_start_display
+    qy_make_prefix
+    qy_warm_wine
+    wine "$QY_BUILD/windows/bench/bench_$name.exe" "$@" </dev/null >"$QY_BENCH_OUTPUT" 2>&1 ||
+        status=$?
+    tr -d '\r' <"$QY_BENCH_OUTPUT"
+    return "$status"
+}
