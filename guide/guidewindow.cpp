@@ -64,7 +64,7 @@ static void FillTopicList(void)
         item.lParam = (LPARAM)GuideTopics[i].resource;
         SendMessageA(TopicList, LVM_INSERTITEMA, 0, (LPARAM)&item);
     }
-    SendMessageA(TopicList, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    SendMessageA(TopicList, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
     LVITEMA first = {};
     first.stateMask = first.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(TopicList, LVM_SETITEMSTATE, 0, (LPARAM)&first);

@@ -81,6 +81,8 @@ bool FileExists(const std::string& path);
 std::vector<std::string> TempCopies();
 
 // --- the real organiser as a process ------------------------------------------
+// A path of the build machine ("/work/x") as Wine sees it ("Z:\work\x").
+std::string WindowsPath(std::string path);
 struct OrganiserProcess {
     PROCESS_INFORMATION info{};
     std::string folder;  // the folder the exe was copied into
