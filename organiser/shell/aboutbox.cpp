@@ -41,9 +41,23 @@ static AboutLink* LinkUnderPointer(HWND box, LPARAM lParam)
     return LinkOfControl(box, ChildWindowFromPoint(box, point));
 }
 
+static const AboutObjects* ObjectsOf(HWND box)
+{
+    return reinterpret_cast<const AboutObjects*>(GetWindowLongPtrA(box, DWLP_USER));
+}
+
+static HGDIOBJ LinkFont(HWND box, const AboutLink& link)
+{
+    return link.highlighted ? (HGDIOBJ)ObjectsOf(box)->highlightFont.Get()
+                            : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+// The font is also given to the control itself: some static controls select
+// their own font only after asking their parent for the colours.
 static void RedrawLink(HWND box, const AboutLink& link, bool now)
 {
     HWND control = GetDlgItem(box, link.control);
+    SendMessageA(control, WM_SETFONT, (WPARAM)LinkFont(box, link), FALSE);
     InvalidateRect(control, NULL, TRUE);
     if (now)
         UpdateWindow(control);
@@ -56,9 +70,6 @@ static INT_PTR OnAboutInit(HWND box, LPARAM lParam)
     objects->picture.Reset(LoadBitmapA(AppInstance, MAKEINTRESOURCEA(IDB_ABOUT)));
     SendDlgItemMessageA(box, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
                         (LPARAM)objects->picture.Get());
-    for (const AboutLink& link : Links)
-        SetDlgItemTextA(box, link.control, link.text);
-
     LOGFONTA font;
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     font.lfUnderline = TRUE;
@@ -69,20 +80,22 @@ static INT_PTR OnAboutInit(HWND box, LPARAM lParam)
     font.lfUnderline = FALSE;
     lstrcpyA(font.lfFaceName, "Arial");
     objects->titleFont.Reset(CreateFontIndirectA(&font));
+    SendDlgItemMessageA(box, IDC_ABOUT_TITLE, WM_SETFONT, (WPARAM)objects->titleFont.Get(), FALSE);
+    for (const AboutLink& link : Links) {
+        SetDlgItemTextA(box, link.control, link.text);
+        SendDlgItemMessageA(box, link.control, WM_SETFONT, (WPARAM)LinkFont(box, link), FALSE);
+    }
     return TRUE;
 }
 
 static INT_PTR OnAboutStaticColor(HWND box, HDC dc, HWND control)
 {
-    const AboutObjects* objects =
-        reinterpret_cast<const AboutObjects*>(GetWindowLongPtrA(box, DWLP_USER));
     COLORREF colour = kGreen;
     if (const AboutLink* link = LinkOfControl(box, control)) {
-        SelectObject(dc, link->highlighted ? (HGDIOBJ)objects->highlightFont.Get()
-                                           : GetStockObject(DEFAULT_GUI_FONT));
+        SelectObject(dc, LinkFont(box, *link));
         colour = link->highlighted ? kBlue : kGreen;
     } else if (control == GetDlgItem(box, IDC_ABOUT_TITLE)) {
-        SelectObject(dc, objects->titleFont.Get());
+        SelectObject(dc, ObjectsOf(box)->titleFont.Get());
         colour = kBlue;
     }
     SetTextColor(dc, colour);

@@ -107,6 +107,7 @@ LOGFONTA GuiFont()
 bool Highlighted(HWND box, int link)
 {
     StaticLook look = LookOf(box, link);
+    EXPECT_EQ((HGDIOBJ)SendDlgItemMessageA(box, link, WM_GETFONT, 0, 0), look.font);
     EXPECT_EQ(look.brush, GetStockObject(BLACK_BRUSH));
     EXPECT_EQ(look.backgroundMode, TRANSPARENT);
     if (look.font == GetStockObject(DEFAULT_GUI_FONT)) {
@@ -253,6 +254,7 @@ TEST_F(AboutBoxTest, DrawsGreenOnBlackWithABlueTitleInTwentyPointArial)
             EXPECT_FALSE(Highlighted(box, link)) << link;
 
         StaticLook title = LookOf(box, IDC_ABOUT_TITLE);
+        EXPECT_EQ((HGDIOBJ)SendDlgItemMessageA(box, IDC_ABOUT_TITLE, WM_GETFONT, 0, 0), title.font);
         LOGFONTA font = FontOf(title.font), expected = GuiFont();
         HDC dc = GetDC(GetDlgItem(box, IDC_ABOUT_TITLE));
         expected.lfHeight = -MulDiv(20, GetDeviceCaps(dc, LOGPIXELSY), 72);
