@@ -78,7 +78,7 @@ void StartUsersGuide(void);
 // shell/aboutbox.cpp and shell/links.cpp (link test in shell/linktarget.portable.cpp)
 // ---------------------------------------------------------------------------
 #define ABOUT_WEBPAGE "http://quillory.example.org/"
-#define ABOUT_EMAIL "qy@example.org"
+#define ABOUT_EMAIL "q@example.org"
 
 void ShowAboutBox(HWND owner);
 LRESULT OpenLinkAtCaret(HWND window, WPARAM wParam, LPARAM lParam); // 160

@@ -168,7 +168,7 @@ const ControlLayout kControls[] = {
     {IDC_ABOUT_WEBPAGE_LABEL, "webpage:", SS_LEFT, {8, 124, 40, 8}},
     {IDC_ABOUT_WEBPAGE, "http://quillory.example.org/", SS_LEFT, {52, 124, 100, 8}},
     {IDC_ABOUT_EMAIL_LABEL, "e-mail:", SS_LEFT, {8, 136, 40, 8}},
-    {IDC_ABOUT_EMAIL, "qy@example.org", SS_LEFT, {52, 136, 52, 8}},
+    {IDC_ABOUT_EMAIL, "q@example.org", SS_LEFT, {52, 136, 52, 8}},
     {IDC_ABOUT_TITLE, "Quillory", SS_CENTER, {76, 8, 156, 28}},
     {IDC_ABOUT_RULE, "", SS_ETCHEDFRAME, {4, 112, 232, 2}},
     {IDC_ABOUT_NOTICE, "A placeholder notice of the Quillory project", SS_CENTER, {76, 96, 156, 8}},
@@ -351,7 +351,7 @@ TEST_F(AboutBoxTest, ClickingALinkOpensItAndLeavesTheBoxOpen)
         PressButton(box, IDOK);
     });
     EXPECT_EQ(Opened,
-              (std::vector<std::string>{"http://quillory.example.org/", "mailto:qy@example.org"}));
+              (std::vector<std::string>{"http://quillory.example.org/", "mailto:q@example.org"}));
     EXPECT_EQ(OpenedBy, shownBox);
 }
 
