@@ -552,16 +552,17 @@ TEST(Viewer, ActivationGivesTheFocusBackToTheListOrTheView)
         {"the window itself", viewer.window, viewer.List()},
     };
     OtherWindow other;
+    HWND settled = viewer.List(); // where the viewer put the focus when it was last activated
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetForegroundWindow(viewer.window);
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == viewer.window; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == settled; }, 5000));
         FocusInOtherProcess(c.focused);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focused; }, 5000))
-            << FocusOf(viewer.window) << " " << viewer.window << " " << viewer.List();
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focused; }, 5000));
         ASSERT_TRUE(other.TakeForeground());
         SetForegroundWindow(viewer.window);
         EXPECT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focusedAfter; }, 5000));
+        settled = c.focusedAfter;
     }
 }
 
