@@ -31,16 +31,14 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/guide/CMakeLists.txt)
   add_subdirectory(guide)
 endif()
 
-# The zip a Windows user unzips and double-clicks.
+# The zip a Windows user unzips and double-clicks: both programs and a short
+# README.txt, flat.
 set(QY_DIST_ZIP ${CMAKE_BINARY_DIR}/Quillory-1.0-win32.zip)
-set(QY_DIST_FILES $<TARGET_FILE:quillory>)
-if(TARGET qy_help)
-  list(APPEND QY_DIST_FILES $<TARGET_FILE:qy_help>)
-endif()
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QY_DIST_ZIP}
-  COMMAND zip -j -X ${QY_DIST_ZIP} ${QY_DIST_FILES}
-  DEPENDS quillory
+  COMMAND zip -j -X ${QY_DIST_ZIP} $<TARGET_FILE:quillory> $<TARGET_FILE:qy_help>
+          ${CMAKE_SOURCE_DIR}/dist/README.txt
+  DEPENDS quillory qy_help ${CMAKE_SOURCE_DIR}/dist/README.txt
   COMMENT "Packing ${QY_DIST_ZIP}")
 
 # --- tests under Wine ----------------------------------------------------------

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the organiser's icons, cursors and toolbar strip.
+"""Draws the icons, cursors and bitmaps of the organiser and the guide viewer.
 
-Writes organiser/resources/art/*.ico, *.cur and toolbar.bmp. Every picture
-uses the 16 standard colours; the files are 4-bit images, the icons and
-cursors with an AND mask for their transparent parts. Running the script
-again gives the same bytes. Standard library only.
+Writes organiser/resources/art/*.ico, *.cur, toolbar.bmp and about.bmp, and
+guide/art/guide.ico. Every picture uses the 16 standard colours; the files
+are 4-bit images, the icons and cursors with an AND mask for their
+transparent parts. Running the script again gives the same bytes. Standard
+library only. Given a folder, it writes every file there instead.
 
     python3 scripts/make-art.py [output folder]
 """
@@ -522,6 +523,59 @@ def program_small():
     return canvas.paste(feather)
 
 
+def guide_large():
+    """An open book with a blue question mark over its pages."""
+    canvas = Canvas(32, 32)
+    canvas.polygon([(1, 7), (15.5, 9), (15.5, 29), (1, 27)], "W")
+    canvas.polygon([(16.5, 9), (31, 7), (31, 27), (16.5, 29)], "W")
+    canvas.outline("K")
+    canvas.rect(15, 9, 16, 29, "K")
+    canvas.polygon([(0, 27), (16, 30), (32, 27), (32, 29), (16, 32), (0, 29)], "n")
+    for y in range(13, 26, 3):
+        canvas.rect(4, y, 12, y, "d").rect(19, y, 27, y, "d")
+    mark = Canvas(32, 32)
+    mark.ring(16, 8, 3, 6.5, "B", keep=lambda x, y: y < 9 or x > 16)
+    mark.rect(15, 13, 17, 17, "B").rect(15, 20, 17, 22, "B")
+    return canvas.paste(mark.outline("W"))
+
+
+def guide_small():
+    canvas = open_book()
+    mark = picture([
+        ".BBBB.",
+        "BB..BB",
+        "....BB",
+        "...BB.",
+        "..BB..",
+        "......",
+        "..BB..",
+    ])
+    return canvas.paste(mark.outline("W"), 5, 2)
+
+
+def about_picture():
+    """The About box's picture, 100 x 100 on the box's black: a red book with
+    a quill and a green leaf of notes."""
+    canvas = Canvas(100, 100).rect(0, 0, 99, 99, "K")
+    canvas.polygon([(52, 18), (86, 14), (90, 74), (56, 80)], "W")
+    for i in range(7):
+        y = 26 + 7 * i
+        canvas.line(57, y + 2, 84, y - 2, "G")
+    book = Canvas(100, 100)
+    book.box(14, 22, 58, 88, "R", "r")
+    book.rect(14, 22, 21, 88, "r").rect(16, 24, 19, 86, "n")
+    book.rect(27, 34, 52, 35, "Y").rect(27, 40, 52, 41, "Y").rect(27, 46, 44, 47, "o")
+    book.rect(22, 82, 57, 85, "W")
+    canvas.paste(book.outline("d"))
+    quill = Canvas(100, 100)
+    quill.polygon([(96, 4), (90, 24), (78, 42), (62, 58), (52, 64), (58, 52), (72, 34),
+                   (86, 16)], "W")
+    quill.outline("l")
+    quill.line(93, 9, 55, 61, "d")
+    quill.line(55, 61, 44, 74, "Y").line(56, 62, 45, 75, "o")
+    return canvas.paste(quill)
+
+
 ICONS = {
     "program.ico": [program_large, program_small],
     "book.ico": [book],
@@ -691,18 +745,25 @@ def toolbar_strip():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    default = os.path.join(here, "..", "organiser", "resources", "art")
-    folder_path = sys.argv[1] if len(sys.argv) > 1 else default
-    os.makedirs(folder_path, exist_ok=True)
-    files = {"toolbar.bmp": bitmap_file(toolbar_strip())}
+    organiser = os.path.join(here, "..", "organiser", "resources", "art")
+    guide = os.path.join(here, "..", "guide", "art")
+    if len(sys.argv) > 1:
+        organiser = guide = sys.argv[1]
+    files = {
+        (organiser, "toolbar.bmp"): bitmap_file(toolbar_strip()),
+        (organiser, "about.bmp"): bitmap_file(about_picture()),
+        (guide, "guide.ico"): icon_file([guide_large(), guide_small()], 1),
+    }
     for name, drawers in ICONS.items():
-        files[name] = icon_file([draw() for draw in drawers], 1)
+        files[organiser, name] = icon_file([draw() for draw in drawers], 1)
     for name, (draw, hot_spot) in CURSORS.items():
-        files[name] = icon_file([draw()], 2, hot_spot)
-    for name, data in files.items():
+        files[organiser, name] = icon_file([draw()], 2, hot_spot)
+    for (folder_path, name), data in files.items():
+        os.makedirs(folder_path, exist_ok=True)
         with open(os.path.join(folder_path, name), "wb") as out:
             out.write(data)
-    print("wrote %d files to %s" % (len(files), os.path.normpath(folder_path)))
+    folders = sorted({os.path.normpath(folder_path) for folder_path, _ in files})
+    print("wrote %d files to %s" % (len(files), " and ".join(folders)))
 
 
 if __name__ == "__main__":

@@ -79,3 +79,19 @@ import -display "$DISPLAY" -window root docs/green-on-black-notes-menu.png
 xdotool key Escape Escape
 stop
 echo "screenshots: docs/screenshot.png docs/green-on-black-notes-menu.png"
+
+# --- the user's guide viewer, on the topic "Work with notes" -------------------------
+cmake --build build/windows -j"$(nproc)" --target qy_help
+cp "$QY_BUILD/windows/bin/QY-HELP.EXE" "$work/app/"
+(cd "$work/app" && wine QY-HELP.EXE </dev/null >/dev/null 2>&1 &)
+xdotool search --sync --name "^User's guide to Quillory\$" >/dev/null
+sleep 2
+# The first key can reach the list before it has the focus: Home costs nothing.
+xdotool key Home
+sleep 0.3
+xdotool key Down Down Down Down Down Down
+sleep 0.5
+import -display "$DISPLAY" -window root docs/guide.png
+xdotool key alt+F4
+sleep 1
+echo "screenshots: docs/guide.png"

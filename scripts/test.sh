@@ -115,10 +115,10 @@ cmake --preset windows
 cmake --build build/windows -j"$jobs"
 cmake --build build/windows --target dist
 zip_file=$QY_BUILD/windows/Quillory-1.0-win32.zip
-if python3 -m zipfile -l "$zip_file" | awk 'NR > 1 { print $1 }' | grep -qx quillory.exe; then
-    echo "dist: $zip_file holds quillory.exe"
+if [ "$(python3 -m zipfile -l "$zip_file" | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | xargs)" = "QY-HELP.EXE README.txt quillory.exe" ]; then
+    echo "dist: $zip_file holds quillory.exe, QY-HELP.EXE and README.txt"
 else
-    echo "dist: $zip_file does not hold quillory.exe" >&2
+    echo "dist: $zip_file does not hold just quillory.exe, QY-HELP.EXE and README.txt" >&2
     failed=1
 fi
 phase_done "windows build"

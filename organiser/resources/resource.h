@@ -17,7 +17,7 @@
 #define IDCUR_BUSY 4     // hourglass, hot spot 16, 16
 
 #define IDB_TOOLBAR 100 // 19 images of 16 x 16
-#define IDB_ABOUT 101
+#define IDB_ABOUT 101   // 100 x 100, 16 colours: the About box's picture
 
 // --- menus and accelerators -------------------------------------------------
 #define IDM_MAIN 1
@@ -126,3 +126,13 @@
 
 // --- dialog 6: the About box (about.rc) -----------------------------------------
 #define IDD_ABOUT 6
+#define IDC_ABOUT_WEBPAGE_LABEL 101
+#define IDC_ABOUT_WEBPAGE 102 // a link
+#define IDC_ABOUT_EMAIL_LABEL 103
+#define IDC_ABOUT_EMAIL 104 // a link
+#define IDC_ABOUT_TITLE 105
+#define IDC_ABOUT_PICTURE 106
+#define IDC_ABOUT_RULE 107
+#define IDC_ABOUT_NOTICE 108
+#define IDC_ABOUT_VERSION 109
+#define IDC_ABOUT_PURPOSE 110

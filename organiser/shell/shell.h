@@ -5,6 +5,7 @@
 
 #include "shell/datestamp.h"
 #include "shell/settingscheck.h"
+#include "shell/linktarget.h"
 
 // ---------------------------------------------------------------------------
 // shell/startup.cpp: start-up, one instance, the message loop
@@ -78,10 +79,17 @@ void PasteDateTime(void);
 void StartUsersGuide(void);
 
 // ---------------------------------------------------------------------------
-// shell/aboutbox.cpp and shell/links.cpp
+// shell/aboutbox.cpp and shell/links.cpp (link test in shell/linktarget.portable.cpp)
 // ---------------------------------------------------------------------------
+#define ABOUT_WEBPAGE "http://quillory.example.org/"
+#define ABOUT_EMAIL "q@example.org"
+
 void ShowAboutBox(HWND owner);
 LRESULT OpenLinkAtCaret(HWND window, WPARAM wParam, LPARAM lParam); // 160
+// The shell's "open" (ShellExecuteA) through which both hand over a link.
+typedef HINSTANCE(WINAPI* ShellOpenFunction)(HWND owner, LPCSTR verb, LPCSTR file,
+                                             LPCSTR parameters, LPCSTR folder, INT show);
+extern ShellOpenFunction ShellOpen;
 
 // ---------------------------------------------------------------------------
 // shell/menustate.cpp: WM_INITMENUPOPUP

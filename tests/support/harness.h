@@ -104,6 +104,8 @@ bool SettingsKeyExists();
 std::string Format(const char* format, const std::string& first, const std::string& second = "");
 
 // --- the real organiser as a process ------------------------------------------
+// A path of the build machine ("/work/x") as Wine sees it ("Z:\work\x").
+std::string WindowsPath(std::string path);
 struct OrganiserProcess {
     PROCESS_INFORMATION info{};
     std::string folder; // the folder the exe was copied into

@@ -1,8 +1,6 @@
 // Starting the real organiser as a process of its own and finding its windows.
 #include "harness.h"
 
-namespace {
-
 // The build passes the organiser's path as the build machine sees it; under
 // Wine the Unix root is drive Z:.
 std::string WindowsPath(std::string path)
@@ -14,6 +12,8 @@ std::string WindowsPath(std::string path)
             c = '\\';
     return path;
 }
+
+namespace {
 
 DWORD ProcessOf(HWND window)
 {
