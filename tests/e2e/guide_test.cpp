@@ -557,8 +557,14 @@ TEST(Viewer, ActivationGivesTheFocusBackToTheListOrTheView)
         SCOPED_TRACE(c.name);
         SetForegroundWindow(viewer.window);
         ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == settled; }, 5000));
-        FocusInOtherProcess(c.focused);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focused; }, 5000));
+        // The viewer may still be settling its own activation: give the
+        // focus again until it stays.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                FocusInOtherProcess(c.focused);
+                return FocusOf(viewer.window) == c.focused;
+            },
+            5000));
         ASSERT_TRUE(other.TakeForeground());
         SetForegroundWindow(viewer.window);
         EXPECT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focusedAfter; }, 5000));

@@ -29,6 +29,9 @@ class AboutBoxTest : public OrganiserTest {
     void SetUp() override
     {
         OrganiserTest::SetUp();
+        // The real pointer stays off the box: a box that opens under it gets
+        // a pointer move of its own, which would end a highlight.
+        SetCursorPos(0, 0);
         Opened.clear();
         shellOpen = ShellOpen;
         ShellOpen = RecordShellOpen;
