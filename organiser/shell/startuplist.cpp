@@ -10,12 +10,7 @@ static void OpenListedBook(const char* path, void*)
 {
     if (IsBookOpen(path))
         return;
-    SetStatusProgress("Loading file: ", path);
-    BeginBusy();
-    LoadBook(path, true);
-    EndBusy();
-    SetStatusText("");
-    RefreshStatusText();
+    LoadBookWithProgress(path, true);
 }
 
 bool LoadStartupList(void)
