@@ -144,13 +144,18 @@ static const size_t kDeepestNesting = 10000;
 
 enum BodyState { BodyGood, BodyDamaged, BodyCancelled, BodyNoMemory };
 
-static BodyState CheckNesting(const uint8_t* image, uint32_t firstEntry)
+// The checks walk the entries with a stack kept in a vector: a shortage of
+// memory there is reported as such, not as damage.
+static BodyState CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
 {
     try {
-        EntryWalk walk = BeginEntryWalk(image, firstEntry);
+        if (!CheckBody(image, size, body)) {
+            return BodyDamaged;
+        }
+        EntryWalk walk = BeginEntryWalk(image, body->firstEntry);
         EntryView view;
         size_t depth;
-        while (NextEntry(&walk, &view, &depth)) {
+        while (body->firstEntry && NextEntry(&walk, &view, &depth)) {
             if (depth > kDeepestNesting) {
                 return BodyDamaged;
             }
@@ -175,10 +180,7 @@ static BodyState OpenBody(uint8_t* image, DWORD size, PasswordKey* key, BodyView
     } else if (!UnscrambleBody(image, size, *key)) {
         return BodyDamaged;
     }
-    if (!CheckBody(image, size, body)) {
-        return BodyDamaged;
-    }
-    return body->firstEntry ? CheckNesting(image, body->firstEntry) : BodyGood;
+    return CheckEntries(image, size, body);
 }
 
 bool LoadBook(const char* path, bool quiet)
