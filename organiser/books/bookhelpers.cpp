@@ -34,7 +34,7 @@ int AskAboutItem(HWND owner, HTREEITEM item, int mode)
     return IDCANCEL;
 }
 
-static bool SamePathText(const char* one, const char* other)
+bool SamePathText(const char* one, const char* other)
 {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one, -1, other,
                           -1) == CSTR_EQUAL;
@@ -42,7 +42,8 @@ static bool SamePathText(const char* one, const char* other)
 
 // Which file a path names, whatever its spelling: the volume and the file's
 // index on it. Opened for no access, so a file another program holds still
-// answers. False when the file cannot be reached.
+// answers. False when the file cannot be reached, or when its file system
+// gives no index (some network drives answer 0 for every file).
 struct FileIdentity {
     DWORD volume;
     DWORD indexHigh;
@@ -60,7 +61,7 @@ static bool IdentifyFile(const char* path, FileIdentity* identity)
     identity->volume = information.dwVolumeSerialNumber;
     identity->indexHigh = information.nFileIndexHigh;
     identity->indexLow = information.nFileIndexLow;
-    return true;
+    return identity->indexHigh != 0 || identity->indexLow != 0;
 }
 
 static const BookRecord* FirstBook(void)

@@ -71,6 +71,8 @@ INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
 #define ASK_DELETE 1
 #define ASK_SAVE 2
 int AskAboutItem(HWND owner, HTREEITEM item, int mode);
+// Two paths written alike, letter case aside (CompareStringA).
+bool SamePathText(const char* one, const char* other);
 // True when an open book has this path, or another spelling of its file.
 bool IsBookOpen(const char* path);
 // LoadBook with "Loading file: " in the status bar and the busy state, after

@@ -20,16 +20,10 @@ struct StrandedCopy {
 };
 static StrandedCopy StrandedCopies[8];
 
-static bool SamePath(const char* one, const char* other)
-{
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one, -1, other,
-                          -1) == CSTR_EQUAL;
-}
-
 static StrandedCopy* FindStrandedCopy(const char* bookPath)
 {
     for (StrandedCopy& stranded : StrandedCopies) {
-        if (stranded.book[0] && SamePath(stranded.book, bookPath)) {
+        if (stranded.book[0] && SamePathText(stranded.book, bookPath)) {
             return &stranded;
         }
     }
