@@ -67,42 +67,35 @@ static bool RefuseExisting(HWND owner, const char* path)
     return true;
 }
 
+enum NewPathCheck { PathAccepted, PathRefused, PathTooLong };
+
 // Checks a path chosen for a new file and gives it the ".qy" extension when
-// it has none; false (after a message, or silently for an over-long path)
-// when no file may be made there.
-static bool AcceptNewPath(HWND owner, char path[MAX_PATH])
+// it has none. PathRefused follows a message; PathTooLong is a path with no
+// room for the extension.
+static NewPathCheck CheckNewPath(HWND owner, char path[MAX_PATH])
 {
     if (RefuseExisting(owner, path)) {
-        return false;
+        return PathRefused;
     }
     size_t length = strlen(path);
     if (length < 3 || _stricmp(path + length - 3, ".QY") != 0) {
         if (length + 4 > MAX_PATH) {
-            return false;
+            return PathTooLong;
         }
         lstrcatA(path, ".qy");
     }
     if (IsBookOpen(path)) {
         ShowMessage(owner, MB_ICONERROR, "File: \"%s\" is already opened.", path);
-        return false;
+        return PathRefused;
     }
-    return !RefuseExisting(owner, path);
-}
-
-static void LoadChosenBook(const char* path, bool quiet)
-{
-    SetStatusProgress("Loading file: ", path);
-    BeginBusy();
-    LoadBook(path, quiet);
-    EndBusy();
-    SetStatusText("");
-    RefreshStatusText();
+    return RefuseExisting(owner, path) ? PathRefused : PathAccepted;
 }
 
 void NewBook(HWND owner)
 {
     CommitTextBox();
-    if (!ChooseSaveFile(OpenFilter, NewPath, NULL) || !AcceptNewPath(owner, NewPath)) {
+    if (!ChooseSaveFile(OpenFilter, NewPath, NULL) ||
+        CheckNewPath(owner, NewPath) != PathAccepted) {
         return;
     }
     const PasswordKey noPassword = {};
@@ -114,7 +107,7 @@ void NewBook(HWND owner)
     if (result != Saved) {
         return;
     }
-    LoadChosenBook(NewPath, true);
+    LoadBookWithProgress(NewPath, true);
 }
 
 void OpenBook(HWND owner)
@@ -127,8 +120,7 @@ void OpenBook(HWND owner)
         ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
         return;
     }
-    LoadChosenBook(OpenPath, false);
-    SetFocus(TreeControl);
+    LoadBookWithProgress(OpenPath, false);
 }
 
 static void RemoveBook(HTREEITEM bookItem)
@@ -198,15 +190,27 @@ void SaveBookAs(HWND owner)
     }
     CommitTextBox();
     BookRecord* book = BookOf(item);
-    if (!ChooseSaveFile(SaveAsFilter, SaveAsPath, NULL) || !AcceptNewPath(owner, SaveAsPath)) {
+    if (!ChooseSaveFile(SaveAsFilter, SaveAsPath, NULL)) {
         return;
+    }
+    char title[TITLE_BUFFER];
+    switch (CheckNewPath(owner, SaveAsPath)) {
+    case PathRefused:
+        return;
+    case PathTooLong:
+        // No file can be made under that name: said as for any file that
+        // cannot be created.
+        ItemTitle(item, title);
+        ShowSaveResult(owner, CannotCreate, SaveAsMessages, SaveAsPath, title);
+        return;
+    case PathAccepted:
+        break;
     }
     lstrcpynA(PreviousPath, book->filePath, MAX_PATH);
     lstrcpynA(book->filePath, SaveAsPath, MAX_PATH);
     SetStatusProgress("Saving file: ", SaveAsPath);
     SaveResult result = SaveBook(item);
     if (result != Saved) {
-        char title[TITLE_BUFFER];
         ItemTitle(item, title);
         ShowSaveResult(owner, result, SaveAsMessages, SaveAsPath, title);
         lstrcpynA(book->filePath, PreviousPath, MAX_PATH);

@@ -1,5 +1,6 @@
 // Small helpers of the book commands that other parts share: the save or
-// delete question, the already-open test, the busy state and the file dialogs.
+// delete question, the already-open test, the busy state, loading with the
+// progress shown, and the file dialogs.
 #include "quillory.h"
 
 struct ItemQuestion {
@@ -33,15 +34,64 @@ int AskAboutItem(HWND owner, HTREEITEM item, int mode)
     return IDCANCEL;
 }
 
+bool SamePathText(const char* one, const char* other)
+{
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one, -1, other,
+                          -1) == CSTR_EQUAL;
+}
+
+// Which file a path names, whatever its spelling: the volume and the file's
+// index on it. Opened for no access, so a file another program holds still
+// answers. False when the file cannot be reached, or when its file system
+// gives no index (some network drives answer 0 for every file).
+struct FileIdentity {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+};
+
+static bool IdentifyFile(const char* path, FileIdentity* identity)
+{
+    FileHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!file.IsOpen() || !GetFileInformationByHandle(file.Get(), &information)) {
+        return false;
+    }
+    identity->volume = information.dwVolumeSerialNumber;
+    identity->indexHigh = information.nFileIndexHigh;
+    identity->indexLow = information.nFileIndexLow;
+    return identity->indexHigh != 0 || identity->indexLow != 0;
+}
+
+static const BookRecord* FirstBook(void)
+{
+    const NodeRecord* record = FirstBookRecord();
+    return record && record->kind == KIND_BOOK ? (const BookRecord*)record : NULL;
+}
+
+static const BookRecord* NextBook(const BookRecord* book)
+{
+    const NodeRecord* record = NextSiblingRecord((const NodeRecord*)book);
+    return record && record->kind == KIND_BOOK ? (const BookRecord*)record : NULL;
+}
+
+// The paths are compared first; only when none matches are the files
+// themselves asked who they are.
 bool IsBookOpen(const char* path)
 {
-    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
-        const NodeRecord* record = ItemRecord(item);
-        if (!record || record->kind != KIND_BOOK) {
-            return false;
+    for (const BookRecord* book = FirstBook(); book; book = NextBook(book)) {
+        if (SamePathText(book->filePath, path)) {
+            return true;
         }
-        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT,
-                           ((const BookRecord*)record)->filePath, -1, path, -1) == CSTR_EQUAL) {
+    }
+    FileIdentity wanted, open;
+    if (!IdentifyFile(path, &wanted)) {
+        return false;
+    }
+    for (const BookRecord* book = FirstBook(); book; book = NextBook(book)) {
+        if (IdentifyFile(book->filePath, &open) && open.volume == wanted.volume &&
+            open.indexHigh == wanted.indexHigh && open.indexLow == wanted.indexLow) {
             return true;
         }
     }
@@ -65,6 +115,19 @@ void EndBusy(void)
 {
     EnableBookWindows(TRUE);
     SetCursor(LoadCursor(NULL, IDC_ARROW));
+}
+
+bool LoadBookWithProgress(const char* path, bool quiet)
+{
+    SetStatusProgress("Loading file: ", path);
+    BusyScope busy;
+    bool loaded = LoadBook(path, quiet);
+    busy.End();
+    SetStatusText("");
+    RefreshStatusText();
+    // The busy state disabled the tree while the loader gave it the focus.
+    SetFocus(TreeControl);
+    return loaded;
 }
 
 typedef BOOL(WINAPI* FileDialogRunner)(LPOPENFILENAMEA);

@@ -16,8 +16,13 @@ bool LoadBook(const char* path, bool quiet);
 // False when memory for an item or record could not be had; the items made
 // so far stay under parent.
 bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry);
-// Size and local last-write time of an open file.
-bool ReadFileFacts(HANDLE file, DWORD* size, SYSTEMTIME* savedTime);
+// What a book remembers of its file, to show it and to notice a change.
+struct FileFacts {
+    DWORD size;
+    SYSTEMTIME savedTime; // the last-write time in local time
+    FILETIME writeTime;   // the last-write time as the file system keeps it
+};
+bool ReadFileFacts(HANDLE file, FileFacts* facts);
 
 struct PasswordRequest {
     char path[MAX_PATH];
@@ -43,6 +48,11 @@ struct SaveMessages {
 extern const SaveMessages CloseBookMessages, SaveAllMessages;
 
 SaveResult SaveBook(HTREEITEM bookItem);
+// A save writes the new version into the book's name with this added, beside
+// the book, and then renames it over the book.
+constexpr char NewBookFileExtension[] = ".new";
+// True when the last write had to empty the book file to rewrite it in place.
+bool LastWriteEmptiedBookFile(void);
 bool CanOpenForWriting(const char* path);
 bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
 bool RestoreTempCopy(const char* tempName, const char* path);
@@ -66,7 +76,13 @@ INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
 #define ASK_DELETE 1
 #define ASK_SAVE 2
 int AskAboutItem(HWND owner, HTREEITEM item, int mode);
+// Two paths written alike, letter case aside (CompareStringA).
+bool SamePathText(const char* one, const char* other);
+// True when an open book has this path, or another spelling of its file.
 bool IsBookOpen(const char* path);
+// LoadBook with "Loading file: " in the status bar and the busy state, after
+// which the tree has the focus.
+bool LoadBookWithProgress(const char* path, bool quiet);
 void BeginBusy(void);
 void EndBusy(void);
 const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);

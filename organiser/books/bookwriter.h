@@ -4,23 +4,39 @@
 
 #include "quillory.h"
 
-// Writes image (header and scrambled body, imageSize bytes) and the byte-count
-// block to path, then patches totalSize and tableOffset into the header. A
-// write that comes up short deletes the half-written file.
-SaveResult WriteBookFile(const char* path, const uint8_t* image, DWORD imageSize,
+#include <new>
+
+// Completes the header of image (header and scrambled body, imageSize bytes)
+// and writes it with the byte-count block to a new file beside path, which
+// then takes path's place; the book file is untouched when that fails. Where
+// no new file can be made there, path itself is rewritten, and a write that
+// comes up short deletes it.
+SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
                          const uint32_t counts[256]);
 
 // Measures, allocates, fills and seals the image of source, then writes it.
 template <class Source>
 SaveResult EncodeBookFile(const char* path, const Source& source, const PasswordKey& key)
 {
-    size_t imageSize = MeasureImage(source);
+    // The walks keep their stacks in vectors: a shortage of memory there is
+    // reported like one for the image.
+    size_t imageSize;
+    try {
+        imageSize = MeasureImage(source);
+    } catch (const std::bad_alloc&) {
+        return NoMemory;
+    }
     uint8_t* image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, imageSize);
     if (!image) {
         return NoMemory;
     }
+    try {
+        WriteImage(source, image, !KeyIsBlank(key));
+    } catch (const std::bad_alloc&) {
+        HeapFree(GetProcessHeap(), 0, image);
+        return NoMemory;
+    }
     uint32_t counts[256];
-    WriteImage(source, image, !KeyIsBlank(key));
     SealImage(image, imageSize, key, counts);
     SaveResult result = WriteBookFile(path, image, (DWORD)imageSize, counts);
     HeapFree(GetProcessHeap(), 0, image);

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <new>
 #include <vector>
 
 static char LoadPath[MAX_PATH];
@@ -12,16 +13,17 @@ static PasswordRequest Request;
 static const char DamagedText[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
 static const char NoMemoryText[] = "File: %s\n\nNot enough memory to read this file.";
 
-bool ReadFileFacts(HANDLE file, DWORD* size, SYSTEMTIME* savedTime)
+bool ReadFileFacts(HANDLE file, FileFacts* facts)
 {
-    BY_HANDLE_FILE_INFORMATION facts;
+    BY_HANDLE_FILE_INFORMATION information;
     FILETIME local;
-    *size = GetFileSize(file, NULL);
-    if (!GetFileInformationByHandle(file, &facts) ||
-        !FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local)) {
+    facts->size = GetFileSize(file, NULL);
+    if (!GetFileInformationByHandle(file, &information) ||
+        !FileTimeToLocalFileTime(&information.ftLastWriteTime, &local)) {
         return false;
     }
-    return FileTimeToSystemTime(&local, savedTime) != 0;
+    facts->writeTime = information.ftLastWriteTime;
+    return FileTimeToSystemTime(&local, &facts->savedTime) != 0;
 }
 
 static void Complain(bool quiet, UINT flags, const char* format)
@@ -71,75 +73,98 @@ static bool AskForKey(uint8_t* image, DWORD size, PasswordKey* key)
     }
 }
 
-// Reads the whole file into a new zeroed buffer; NULL after a message.
-static uint8_t* ReadBookImage(bool quiet, DWORD* size, SYSTEMTIME* savedTime)
+// Reads the whole file into a new zeroed buffer; NULL after a message. The
+// file is closed before any message shows.
+static uint8_t* ReadBookImage(bool quiet, FileFacts* facts)
 {
-    HANDLE file =
-        CreateFileA(LoadPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
+    FileHandle file(
+        CreateFileA(LoadPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsOpen()) {
         Complain(quiet, MB_ICONERROR, "Can't open file:\n%s");
         return NULL;
     }
-    *size = GetFileSize(file, NULL);
-    if (*size == INVALID_FILE_SIZE || *size < kSmallestBookSize) {
-        CloseHandle(file);
+    DWORD size = GetFileSize(file.Get(), NULL);
+    if (size == INVALID_FILE_SIZE || size < kSmallestBookSize) {
+        file.Close();
         Complain(quiet, MB_ICONERROR, DamagedText);
         return NULL;
     }
-    ReadFileFacts(file, size, savedTime);
-    uint8_t* image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, *size);
+    ReadFileFacts(file.Get(), facts);
+    facts->size = size;
+    uint8_t* image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
     if (!image) {
+        file.Close();
         Complain(quiet, MB_OK, NoMemoryText);
-        CloseHandle(file);
         return NULL;
     }
     DWORD read = 0;
-    if (!ReadFile(file, image, *size, &read, NULL) || read != *size) {
+    if (!ReadFile(file.Get(), image, size, &read, NULL) || read != size) {
         HeapFree(GetProcessHeap(), 0, image);
-        CloseHandle(file);
+        file.Close();
         Complain(quiet, MB_ICONERROR, "File: %s\n\nError occurred while reading this file.");
         return NULL;
     }
-    CloseHandle(file);
     return image;
+}
+
+// The walk over the entries keeps its stack in vectors; a shortage of
+// memory there is one for the items.
+static bool EntriesRead(HTREEITEM book, const uint8_t* image, uint32_t firstEntry)
+{
+    try {
+        return ReadEntries(book, image, firstEntry);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // Adds the book item and its entries; on a shortage of memory nothing of the
 // book stays in the tree, so a later save cannot drop the notes it missed.
-static HTREEITEM AddBookToTree(const uint8_t* image, DWORD size, const BodyView& body,
-                               INT32 hasPassword, const PasswordKey& key,
-                               const SYSTEMTIME& savedTime)
+static HTREEITEM AddBookToTree(const uint8_t* image, const FileFacts& facts, const BodyView& body,
+                               INT32 hasPassword, const PasswordKey& key)
 {
     HTREEITEM book = InsertBookItem(body.name, body.description[0] ? body.description : NULL,
-                                    LoadPath, size, hasPassword, key, savedTime);
+                                    LoadPath, facts.size, hasPassword, key, facts.savedTime);
     if (!book) {
         return NULL;
     }
+    BookOf(book)->writeTime = facts.writeTime;
     SortChildren(TreeControl, NULL);
-    if (body.firstEntry && !ReadEntries(book, image, body.firstEntry)) {
+    if (body.firstEntry && !EntriesRead(book, image, body.firstEntry)) {
         DeleteSubtree(book);
         return NULL;
     }
     return book;
 }
 
-// A book nested without end would bring the organiser down when it closes.
+// The tree view itself recurses once per level when it deletes a branch, so
+// a book nested without end would bring the organiser down when it closes.
 // No real book comes near kDeepestEntryDepth; deeper ones are refused like
 // damaged files.
-static bool NestsTooDeep(const uint8_t* image, uint32_t firstEntry)
-{
-    EntryWalk walk = BeginEntryWalk(image, firstEntry);
-    EntryView view;
-    size_t depth;
-    while (NextEntry(&walk, &view, &depth)) {
-        if (depth > kDeepestEntryDepth) {
-            return true;
-        }
-    }
-    return false;
-}
 
-enum BodyState { BodyGood, BodyDamaged, BodyCancelled };
+enum BodyState { BodyGood, BodyDamaged, BodyCancelled, BodyNoMemory };
+
+// The checks walk the entries with a stack kept in a vector: a shortage of
+// memory there is reported as such, not as damage.
+static BodyState CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
+{
+    try {
+        if (!CheckBody(image, size, body)) {
+            return BodyDamaged;
+        }
+        EntryWalk walk = BeginEntryWalk(image, body->firstEntry);
+        EntryView view;
+        size_t depth;
+        while (body->firstEntry && NextEntry(&walk, &view, &depth)) {
+            if (depth > kDeepestEntryDepth) {
+                return BodyDamaged;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return BodyNoMemory;
+    }
+    return BodyGood;
+}
 
 // Checks the frame, finds the key (asking for it when the book has a
 // password), unscrambles the body and checks what it holds.
@@ -155,34 +180,31 @@ static BodyState OpenBody(uint8_t* image, DWORD size, PasswordKey* key, BodyView
     } else if (!UnscrambleBody(image, size, *key)) {
         return BodyDamaged;
     }
-    if (!CheckBody(image, size, body)) {
-        return BodyDamaged;
-    }
-    return body->firstEntry && NestsTooDeep(image, body->firstEntry) ? BodyDamaged : BodyGood;
+    return CheckEntries(image, size, body);
 }
 
 bool LoadBook(const char* path, bool quiet)
 {
     lstrcpynA(LoadPath, path, MAX_PATH);
-    DWORD size = 0;
-    SYSTEMTIME savedTime = {};
-    uint8_t* image = ReadBookImage(quiet, &size, &savedTime);
+    FileFacts facts = {};
+    uint8_t* image = ReadBookImage(quiet, &facts);
     if (!image) {
         return false;
     }
+    DWORD size = facts.size;
     PasswordKey key = {};
     BodyView body = {};
     BodyState state = OpenBody(image, size, &key, &body);
     HTREEITEM book = NULL;
     if (state == BodyGood) {
-        book = AddBookToTree(image, size, body, HasPasswordFlag(image), key, savedTime);
+        book = AddBookToTree(image, facts, body, HasPasswordFlag(image), key);
     }
     SecureZeroMemory(&key, sizeof key);
     HeapFree(GetProcessHeap(), 0, image);
-    if (state != BodyGood) {
-        if (state == BodyDamaged) {
-            Complain(quiet, MB_ICONERROR, DamagedText);
-        }
+    if (state == BodyDamaged) {
+        Complain(quiet, MB_ICONERROR, DamagedText);
+    }
+    if (state != BodyGood && state != BodyNoMemory) {
         return false;
     }
     if (!book) {

@@ -1,6 +1,7 @@
 // Writing one open book, its tree read from the records, into its file.
 #include "books/bookwriter.h"
 
+#include <string.h>
 #include <string_view>
 
 const SaveMessages CloseBookMessages = {
@@ -76,48 +77,96 @@ static bool WriteAll(HANDLE file, const void* data, DWORD length)
     return WriteFile(file, data, length, &written, NULL) && written == length;
 }
 
-static bool PatchAt(HANDLE file, LONG offset, uint32_t value)
+// The whole file in two writes, the header already complete, then one flush:
+// nothing is patched afterwards, so a file cut short anywhere fails the
+// loader's frame check instead of passing it with a wrong body.
+static bool WriteWholeBook(HANDLE file, const uint8_t* image, DWORD imageSize,
+                           const uint8_t block[kTableBlockSize])
 {
-    uint8_t bytes[4];
-    PutUint32(bytes, value);
-    return SetFilePointer(file, offset, NULL, FILE_BEGIN) == (DWORD)offset &&
-           WriteAll(file, bytes, sizeof bytes);
+    return WriteAll(file, image, imageSize) && WriteAll(file, block, kTableBlockSize) &&
+           FlushFileBuffers(file);
 }
 
-// The order of the calls is the file's contract: image, table block, flush,
-// then the two header fields from what the system says the file holds.
-static bool WriteOpenBookFile(HANDLE file, const uint8_t* image, DWORD imageSize,
-                              const uint32_t counts[256])
+static bool NewFileName(const char* path, char newPath[MAX_PATH])
+{
+    size_t length = strlen(path);
+    if (length + sizeof NewBookFileExtension > MAX_PATH) {
+        newPath[0] = 0;
+        return false;
+    }
+    memcpy(newPath, path, length);
+    memcpy(newPath + length, NewBookFileExtension, sizeof NewBookFileExtension);
+    return true;
+}
+
+// The new file takes the book's place in one rename, so the book file is at
+// every moment the old version or the new one. The rename makes the new
+// file the book, so it first takes over the old file's hidden, system and
+// archive marks.
+static bool PutInPlace(const char* newPath, const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+        SetFileAttributesA(newPath, attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+    }
+    return MoveFileExA(newPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+static bool BookFileEmptied;
+
+bool LastWriteEmptiedBookFile(void)
+{
+    return BookFileEmptied;
+}
+
+// Where no new file can be made beside the book, the book itself is
+// emptied and rewritten; its caller has put a copy of it in safety first.
+static SaveResult WriteInPlace(const char* path, const uint8_t* image, DWORD imageSize,
+                               const uint8_t block[kTableBlockSize])
+{
+    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsOpen()) {
+        return CannotCreate;
+    }
+    BookFileEmptied = true;
+    bool written = WriteWholeBook(file.Get(), image, imageSize, block);
+    if (!file.Close() || !written) {
+        DeleteFileA(path);
+        return WriteFailed;
+    }
+    return Saved;
+}
+
+SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
+                         const uint32_t counts[256])
 {
     uint8_t block[kTableBlockSize];
     WriteTableBlock(counts, block);
-    if (!WriteAll(file, image, imageSize)) {
-        return false;
+    PutUint32(image + kTotalSizeOffset, imageSize + kTableBlockSize);
+    PutUint32(image + kTableOffsetOffset, imageSize);
+    BookFileEmptied = false;
+    char newPath[MAX_PATH];
+    FileHandle file(NewFileName(path, newPath)
+                        ? CreateFileA(newPath, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, NULL)
+                        : INVALID_HANDLE_VALUE);
+    if (!file.IsOpen()) {
+        SaveResult result = WriteInPlace(path, image, imageSize, block);
+        if (result == Saved && newPath[0]) {
+            DeleteFileA(newPath); // what an interrupted save may have left
+        }
+        return result;
     }
-    DWORD tableOffset = SetFilePointer(file, 0, NULL, FILE_CURRENT);
-    if (tableOffset != imageSize || !WriteAll(file, block, 4) ||
-        !WriteAll(file, block + 4, kTableBlockSize - 4) || !FlushFileBuffers(file)) {
-        return false;
-    }
-    DWORD totalSize = GetFileSize(file, NULL);
-    return totalSize == tableOffset + kTableBlockSize &&
-           PatchAt(file, kTotalSizeOffset, totalSize) &&
-           PatchAt(file, kTableOffsetOffset, tableOffset);
-}
-
-SaveResult WriteBookFile(const char* path, const uint8_t* image, DWORD imageSize,
-                         const uint32_t counts[256])
-{
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        return CannotCreate;
-    }
-    bool written = WriteOpenBookFile(file, image, imageSize, counts);
-    CloseHandle(file);
-    if (!written) {
-        DeleteFileA(path);
+    bool written = WriteWholeBook(file.Get(), image, imageSize, block);
+    if (!file.Close() || !written) {
+        DeleteFileA(newPath);
         return WriteFailed;
+    }
+    if (!PutInPlace(newPath, path)) {
+        DeleteFileA(newPath);
+        return CannotCreate;
     }
     return Saved;
 }

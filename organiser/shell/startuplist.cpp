@@ -53,13 +53,7 @@ static void OpenListedBook(const char* path, void*)
 {
     if (IsBookOpen(path))
         return;
-    SetStatusProgress("Loading file: ", path);
-    BeginBusy();
-    bool loaded = LoadBook(path, true);
-    EndBusy();
-    SetStatusText("");
-    RefreshStatusText();
-    if (!loaded)
+    if (!LoadBookWithProgress(path, true))
         KeepUnopenedBook(path);
 }
 

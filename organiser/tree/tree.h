@@ -51,6 +51,7 @@ struct BookRecord {
     PasswordKey passwordKey;
     DWORD fileSize;
     SYSTEMTIME savedTime;
+    FILETIME writeTime; // of the file as last read or written; zero when not known
 };
 
 struct NodeRecord {

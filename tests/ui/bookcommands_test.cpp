@@ -1,6 +1,7 @@
 // The book commands driven through their real dialogs: create, open, close,
 // save all, save as, set password, and the two password dialogs.
 #include "booktests.h"
+#include "unixcommands.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST_F(BookCommandsTest, NewBookGetsTheExtensionOnlyWhenItHasNone)
         EXPECT_STREQ(BookOf(book)->description, "Book description");
         EXPECT_EQ(BookOf(book)->modified, 0);
         EXPECT_TRUE(IsWindowEnabled(MainWindow) && IsWindowEnabled(TreeControl));
+        EXPECT_EQ(GetFocus(), TreeControl);
     }
 }
 
@@ -108,6 +110,102 @@ TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
     EXPECT_TRUE(IsBookOpen((folder + "\\CASE.QY").c_str()));
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(folder + "\\CASE.QY"));
+    answerer.Press(IDOK);
+    OpenBook(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
+    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
+    EXPECT_EQ(BookCount(), 1);
+}
+
+// One file under other spellings: the short name, links, another drive
+// letter for its folder, relative parts, a doubled backslash, a trailing dot.
+class SpelledBook : public BookCommandsTest {
+  protected:
+    void TearDown() override
+    {
+        if (!driveLink.empty())
+            RunUnixCommand("/bin/rm -f \"" + driveLink + "\"",
+                           [this] { return !FileExists(drive + "\\"); });
+        // The test folder's clean-up cannot remove a link whose file is gone.
+        if (!symbolicLink.empty())
+            RunUnixCommand("/bin/rm -f \"" + UnixPathOf(symbolicLink) + "\"",
+                           [this] { return !FileExists(symbolicLink); });
+        BookCommandsTest::TearDown();
+    }
+    // A free drive letter mapped to folder, "" when none can be made here.
+    std::string MapDrive(const std::string& folder)
+    {
+        std::string devices = DosDevicesFolder();
+        std::string target = UnixPathOf(folder);
+        DWORD used = GetLogicalDrives();
+        for (char letter = 'Y'; letter >= 'M' && !devices.empty() && !target.empty(); letter--) {
+            if (used & (1u << (letter - 'A')))
+                continue;
+            std::string link = devices + "/" + (char)(letter + 'a' - 'A') + ":";
+            drive = std::string(1, letter) + ":";
+            driveLink = link;
+            if (!RunUnixCommand("/bin/ln -s \"" + target + "\" \"" + link + "\"",
+                                [this] { return FileExists(drive + "\\"); }))
+                return "";
+            return drive;
+        }
+        return "";
+    }
+    std::string drive;     // "M:"
+    std::string driveLink; // the Unix path of its link
+    std::string symbolicLink;
+};
+
+TEST_F(SpelledBook, EverySpellingOfAnOpenFileIsTheOpenBook)
+{
+    std::string folder = TestFolder() + "\\Book Folder";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    std::string path = folder + "\\Spelled Book Name.qy";
+    std::string bytes = WriteBook(path, SampleBook());
+    ASSERT_TRUE(LoadBook(path.c_str(), true));
+    char shortPath[MAX_PATH] = "";
+    ASSERT_NE(GetShortPathNameA(path.c_str(), shortPath, MAX_PATH), 0u);
+    ASSERT_TRUE(CreateHardLinkA((folder + "\\hard.qy").c_str(), path.c_str(), NULL));
+    std::string symbolic = symbolicLink = folder + "\\sym.qy";
+    ASSERT_TRUE(
+        RunUnixCommand("/bin/ln -s \"Spelled Book Name.qy\" \"" + UnixPathOf(folder) + "/sym.qy\"",
+                       [&] { return FileExists(symbolic); }))
+        << "the symbolic link could not be made";
+    std::string mapped = MapDrive(folder);
+    std::string upper = path;
+    CharUpperA(&upper[0]);
+    struct Spelling {
+        const char* name;
+        std::string path;
+    } const spellings[] = {
+        {"short name", shortPath},
+        {"hard link", folder + "\\hard.qy"},
+        {"symbolic link", symbolic},
+        {"another drive letter", mapped.empty() ? "" : mapped + "\\Spelled Book Name.qy"},
+        {"dot part", folder + "\\.\\Spelled Book Name.qy"},
+        {"dot-dot part", folder + "\\..\\Book Folder\\Spelled Book Name.qy"},
+        {"doubled backslash", folder + "\\\\Spelled Book Name.qy"},
+        {"trailing dot", path + "."},
+        {"other case", upper},
+    };
+    for (const Spelling& spelling : spellings) {
+        SCOPED_TRACE(spelling.name);
+        if (spelling.path.empty()) {
+            ADD_FAILURE() << "no drive letter could be mapped to " << folder;
+            continue;
+        }
+        ASSERT_TRUE(ReadWholeFile(spelling.path) == bytes) << spelling.path;
+        EXPECT_TRUE(IsBookOpen(spelling.path.c_str())) << spelling.path;
+    }
+    // A copy is another file, and so another book.
+    WriteBook(folder + "\\copy.qy", SampleBook());
+    EXPECT_FALSE(IsBookOpen((folder + "\\copy.qy").c_str()));
+    EXPECT_FALSE(IsBookOpen((folder + "\\missing.qy").c_str()));
+
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(folder + "\\hard.qy"));
     answerer.Press(IDOK);
     OpenBook(MainWindow);
     ASSERT_EQ(answerer.shown.size(), 2u);
@@ -326,6 +424,30 @@ TEST_F(BookCommandsTest, SaveAsOntoAnExistingFileIsRefused)
     EXPECT_EQ(answerer.shown[1].text, Format("File: \"%s\" is already exists.", other));
     EXPECT_STREQ(BookOf(item)->filePath, own.c_str());
     ExpectFileIs(other, otherBytes);
+}
+
+// A name with no room left for the extension cannot be made into a file.
+TEST_F(BookCommandsTest, SaveAsToAPathTooLongSaysItCannotWrite)
+{
+    std::string folder = TestFolder();
+    folder += "\\" + std::string(240 - folder.size(), 'f');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL)) << folder;
+    std::string chosen = folder + "\\" + std::string(MAX_PATH - 4 - folder.size(), 'n');
+    ASSERT_EQ(chosen.size(), (size_t)MAX_PATH - 3);
+    std::string own = TestFolder() + "\\own.qy";
+    HTREEITEM item = AddTreeBook(SampleBook(), own);
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    MarkBookModified(item);
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(chosen));
+    answerer.Press(IDOK);
+    SaveBookAs(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, Format("Can't open file for writing.\n\nFile: %s", chosen));
+    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONERROR);
+    EXPECT_STREQ(BookOf(item)->filePath, own.c_str());
+    EXPECT_EQ(BookOf(item)->modified, 1);
 }
 
 // On the small drive of QY_FULL_DRIVE the new file cannot be written whole.

@@ -199,6 +199,7 @@ TEST_F(LoaderTest, LoadedBookIsSortedExpandedSelectedAndFocused)
     FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local);
     FileTimeToSystemTime(&local, &written);
     EXPECT_EQ(memcmp(&book->savedTime, &written, sizeof written), 0);
+    EXPECT_EQ(CompareFileTime(&book->writeTime, &facts.ftLastWriteTime), 0);
     // The sections and notes keep the file's order: no sorting below the book.
     EXPECT_TRUE(TreeBook(middle) == SampleBook("Middle"));
 }

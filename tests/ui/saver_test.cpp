@@ -309,6 +309,25 @@ TEST_F(FaultedSave, FullDriveRestoresThePreviousFile)
     DeleteFileA(path.c_str());
 }
 
+// The same on the small drive, in a folder so long that no new file fits
+// beside the book: the book is rewritten in place, then restored.
+TEST_F(FaultedSave, FullDriveInPlaceRestoresThePreviousFile)
+{
+    char drive[16] = "";
+    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+        GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
+    std::string base = std::string(drive) + "\\inplace";
+    CreateDirectoryA(base.c_str(), NULL);
+    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
+    CreateDirectoryA(folder.c_str(), NULL);
+    std::string path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
+    ASSERT_GT(path.size() + sizeof NewBookFileExtension, (size_t)MAX_PATH);
+    SaveFault fault{"drive full, in place", [](const std::string&) { return std::string(); },
+                    [](const std::string&) {}, &SaveMessages::writeFailed, false};
+    ExpectSurvives(fault, path, SampleBook());
+    DeleteFileA(path.c_str());
+}
+
 // --- saves that work ---------------------------------------------------------------
 
 TEST_F(SaverTest, SuccessfulSaveLeavesNoTempCopy)

@@ -1,0 +1,210 @@
+// A save cut short by the end of the process: a program that saves a book
+// of some 30 MB again and again is killed at chosen moments of a save, and
+// what it leaves on disk always holds the old book or the new one, whole.
+#include "../ui/booktests.h"
+
+#include <cstdio>
+
+namespace {
+
+const char BookVariable[] = "QY_SAVE_LOOP_BOOK";
+const char ChildTest[] = "InterruptedSaveChild.DISABLED_SavesUntilKilled";
+
+// The same notes in every version; only the book's name tells them apart,
+// and all names have one length, so every version has one size.
+MemoryBook Version(int number)
+{
+    static const std::string text(30000, 'q');
+    char name[32];
+    wsprintfA(name, "Book %06d", number);
+    MemoryBook book{name, "thirty megabytes of notes", {}};
+    for (int section = 0; section < 10; section++) {
+        book.entries.push_back({kEntrySection, "section " + std::to_string(section), "", 0});
+        for (int note = 0; note < 100; note++)
+            book.entries.push_back({kEntryNote, "note " + std::to_string(note), text, 1});
+    }
+    return book;
+}
+
+size_t VersionSize()
+{
+    return EncodeMemoryBook(Version(0), PasswordKey{}).size();
+}
+
+class InterruptedSaveChild : public OrganiserTest {};
+
+// Run only as the program the tests below start and kill: saves the book
+// named by QY_SAVE_LOOP_BOOK as version 1, 2, 3, ... until it is killed.
+TEST_F(InterruptedSaveChild, DISABLED_SavesUntilKilled)
+{
+    char path[MAX_PATH] = "";
+    ASSERT_NE(GetEnvironmentVariableA(BookVariable, path, MAX_PATH), 0u);
+    HTREEITEM item = AddTreeBook(Version(0), path);
+    for (int number = 1;; number++) {
+        char name[32];
+        wsprintfA(name, "Book %06d", number);
+        TVITEMA title{};
+        title.mask = TVIF_TEXT;
+        title.hItem = item;
+        title.pszText = name;
+        SendMessageA(TreeControl, TVM_SETITEMA, 0, (LPARAM)&title);
+        BookOf(item)->modified = 1;
+        SaveAllBooks(MainWindow);
+        ASSERT_EQ(BookOf(item)->modified, 0) << "the save failed";
+    }
+}
+
+struct FileState {
+    long long book;  // size, -1 when the file is not there
+    long long fresh; // the new file beside the book, likewise
+};
+
+long long SizeOf(const std::string& path, FILETIME* written = NULL)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    if (written)
+        *written = data.ftLastWriteTime;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+struct KillMoment {
+    const char* name;
+    bool inPlace; // the book's folder leaves no room for a new file's name
+    // True at the moment to kill, given the state now and whether the new
+    // file has been seen before.
+    bool (*now)(const FileState& state, long long full, bool seenFresh);
+};
+
+const KillMoment Moments[] = {
+    {"while the new file is written", false,
+     [](const FileState& s, long long full, bool) { return s.fresh >= 0 && s.fresh < full; }},
+    {"once the new file is whole", false,
+     [](const FileState& s, long long full, bool) { return s.fresh == full; }},
+    {"right after the rename", false,
+     [](const FileState& s, long long, bool seen) { return seen && s.fresh < 0; }},
+    {"after the book is emptied, in place", true,
+     [](const FileState& s, long long full, bool) { return s.book < full; }},
+    {"halfway through the rewrite, in place", true,
+     [](const FileState& s, long long full, bool) { return s.book > full / 2 && s.book < full; }},
+};
+
+class InterruptedSave : public OrganiserTest {
+  protected:
+    void TearDown() override
+    {
+        if (child.hProcess) {
+            TerminateProcess(child.hProcess, 1);
+            WaitForSingleObject(child.hProcess, 30000);
+            CloseHandle(child.hProcess);
+            CloseHandle(child.hThread);
+        }
+        OrganiserTest::TearDown();
+    }
+    // Starts this program as the saving child with the book at path and
+    // its temporary folder at temp.
+    void StartChild(const std::string& path, const std::string& temp)
+    {
+        char self[MAX_PATH];
+        GetModuleFileNameA(NULL, self, MAX_PATH);
+        std::string line = std::string("\"") + self +
+                           "\" --gtest_also_run_disabled_tests --gtest_filter=" + ChildTest;
+        SetEnvironmentVariableA(BookVariable, path.c_str());
+        char savedTmp[MAX_PATH] = "", savedTemp[MAX_PATH] = "";
+        GetEnvironmentVariableA("TMP", savedTmp, MAX_PATH);
+        GetEnvironmentVariableA("TEMP", savedTemp, MAX_PATH);
+        SetEnvironmentVariableA("TMP", temp.c_str());
+        SetEnvironmentVariableA("TEMP", temp.c_str());
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        ASSERT_TRUE(
+            CreateProcessA(self, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child));
+        SetEnvironmentVariableA("TMP", savedTmp);
+        SetEnvironmentVariableA("TEMP", savedTemp);
+        SetEnvironmentVariableA(BookVariable, NULL);
+    }
+    // Watches the files until the moment comes, then kills the child. A
+    // moment that five saves in a row did not pass through never comes.
+    void KillAt(const KillMoment& moment, const std::string& path)
+    {
+        long long full = (long long)VersionSize();
+        std::string fresh = path + NewBookFileExtension;
+        bool seenFresh = false;
+        bool reached = false;
+        DWORD exit = STILL_ACTIVE;
+        FILETIME last{}, written{};
+        SizeOf(path, &last);
+        int saves = 0;
+        while (!reached && saves < 5 && GetExitCodeProcess(child.hProcess, &exit) &&
+               exit == STILL_ACTIVE) {
+            FileState state{SizeOf(path, &written), SizeOf(fresh)};
+            reached = moment.now(state, full, seenFresh);
+            seenFresh = seenFresh || state.fresh >= 0;
+            if (state.book == full && CompareFileTime(&written, &last) != 0) {
+                last = written;
+                saves++;
+            }
+            if (!reached)
+                Sleep(0);
+        }
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, 30000);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+        child = PROCESS_INFORMATION{};
+        ASSERT_TRUE(reached) << "the moment did not come in " << saves
+                             << " saves; the saving program's exit code: " << exit;
+    }
+    PROCESS_INFORMATION child{};
+};
+
+// The version a file holds, read by the real loader; -1 when it does not load.
+int LoadedVersion(const std::string& path)
+{
+    DiscardAllBooks();
+    if (!LoadBook(path.c_str(), true))
+        return -1;
+    HTREEITEM book = NextItem(NULL, TVGN_ROOT);
+    MemoryBook loaded = TreeBook(book);
+    int number = -1;
+    if (sscanf(loaded.name.c_str(), "Book %d", &number) != 1 || !(loaded == Version(number)))
+        return -1;
+    return number;
+}
+
+TEST_F(InterruptedSave, AKilledSaveLeavesTheOldBookOrTheNewOne)
+{
+    for (const KillMoment& moment : Moments) {
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(std::string(moment.name) + ", round " + std::to_string(round));
+            std::string base = TestFolder() + "\\" + std::to_string(&moment - Moments) + "-" +
+                               std::to_string(round);
+            std::string temp = base + "\\temp";
+            ASSERT_TRUE(CreateDirectoryA(base.c_str(), NULL));
+            ASSERT_TRUE(CreateDirectoryA(temp.c_str(), NULL));
+            std::string path = base + "\\book.qy";
+            if (moment.inPlace) {
+                std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
+                ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+                path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
+            }
+            WriteBook(path, Version(0));
+            StartChild(path, temp);
+            KillAt(moment, path);
+            int version = LoadedVersion(path);
+            if (version < 0 && moment.inPlace) {
+                // Emptied in place: the copy taken before holds the old book.
+                WIN32_FIND_DATAA found;
+                HANDLE search = FindFirstFileA((temp + "\\QY*").c_str(), &found);
+                ASSERT_NE(search, INVALID_HANDLE_VALUE) << "the book is damaged and has no copy";
+                FindClose(search);
+                version = LoadedVersion(temp + "\\" + found.cFileName);
+            }
+            EXPECT_GE(version, 0) << "neither the book nor a copy of it loads";
+            DiscardAllBooks();
+        }
+    }
+}
+
+} // namespace

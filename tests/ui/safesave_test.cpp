@@ -1,0 +1,309 @@
+// Saves that never cost the previous version: the new file beside the book
+// and the rename over it, the rewrite in place where no new file fits, a
+// copy that could not be put back, a file changed by another program, and
+// a book whose attributes cannot be read.
+#include "booktests.h"
+#include "unixcommands.h"
+
+namespace {
+
+class SafeSaveTest : public OrganiserTest {};
+
+std::string Format(const char* format, const std::string& first, const std::string& second = "")
+{
+    char text[1100];
+    wsprintfA(text, format, first.c_str(), second.c_str());
+    return text;
+}
+
+MemoryBook Decoded(const std::string& path)
+{
+    std::string bytes = ReadWholeFile(path);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    MemoryBook book;
+    EXPECT_EQ(DecodeMemoryBook(image, PasswordKey{}, &book), Decoded::Book) << path;
+    return book;
+}
+
+// A book path in a new folder below base, so long that the book's name
+// with the new-file extension added no longer fits in MAX_PATH.
+std::string PathWithNoRoomBeside(const std::string& base)
+{
+    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
+    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), NULL)) << folder;
+    std::string path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
+    EXPECT_GT(path.size() + sizeof NewBookFileExtension, (size_t)MAX_PATH);
+    return path;
+}
+
+// A book in the tree, modified, whose file holds an older version.
+HTREEITEM ModifiedBookOver(const std::string& path, const MemoryBook& book)
+{
+    HTREEITEM item = AddTreeBook(book, path);
+    BookOf(item)->modified = 1;
+    return item;
+}
+
+// --- saves that work -------------------------------------------------------------
+
+TEST_F(SafeSaveTest, GoodSavesLeaveTheNewVersionAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        bool noRoomBeside; // rewritten in place
+        bool leftover;     // an interrupted save left its new file
+        DWORD attributes;  // of the old file
+        bool oldFile;
+    } const cases[] = {
+        {"beside and renamed", false, false, FILE_ATTRIBUTE_NORMAL, true},
+        {"leftover new file", false, true, FILE_ATTRIBUTE_NORMAL, true},
+        {"hidden book", false, false, FILE_ATTRIBUTE_HIDDEN, true},
+        {"no old file", false, false, FILE_ATTRIBUTE_NORMAL, false},
+        {"no room for a new file", true, false, FILE_ATTRIBUTE_NORMAL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        std::string base = TestFolder() + "\\" + std::to_string(&c - cases);
+        ASSERT_TRUE(CreateDirectoryA(base.c_str(), NULL));
+        std::string path = c.noRoomBeside ? PathWithNoRoomBeside(base) : base + "\\book.qy";
+        std::string newFile = path + NewBookFileExtension;
+        if (c.oldFile) {
+            WriteBook(path, MemoryBook{"Sample", "old", {}});
+            SetFileAttributesA(path.c_str(), c.attributes);
+        }
+        if (c.leftover)
+            WriteWholeFile(newFile, "half a book");
+        HTREEITEM item = ModifiedBookOver(path, SampleBook());
+        DialogAnswerer answerer;
+        SaveAllBooks(MainWindow);
+        EXPECT_TRUE(answerer.shown.empty());
+        EXPECT_EQ(BookOf(item)->modified, 0);
+        EXPECT_TRUE(Decoded(path) == SampleBook());
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN,
+                  c.attributes & FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(BookOf(item)->fileSize, ReadWholeFile(path).size());
+        EXPECT_FALSE(FileExists(newFile));
+        EXPECT_TRUE(TempCopies().empty());
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// --- a file changed by another program ----------------------------------------------
+
+const char ChangedText[] =
+    "The book file was changed by another program after it was opened.\nOverwrite it?";
+
+void WriteLater(const std::string& path, const std::string& bytes)
+{
+    WriteWholeFile(path, bytes);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    FILETIME written;
+    GetFileTime(file, NULL, NULL, &written);
+    ULARGE_INTEGER later{{written.dwLowDateTime, written.dwHighDateTime}};
+    later.QuadPart += 36000000000ull; // an hour on
+    written = FILETIME{later.LowPart, later.HighPart};
+    SetFileTime(file, NULL, NULL, &written);
+    CloseHandle(file);
+}
+
+TEST_F(SafeSaveTest, AFileChangedElsewhereIsOverwrittenOnlyOnYes)
+{
+    struct Case {
+        const char* name;
+        // Changes the file after it was loaded; returns its bytes then.
+        std::string (*change)(const std::string& path);
+        int answer; // 0: no question expected
+    } const cases[] = {
+        {"unchanged", [](const std::string& path) { return ReadWholeFile(path); }, 0},
+        {"rewritten longer, Yes",
+         [](const std::string& path) {
+             return WriteBook(path, MemoryBook{"Sample", "their much longer text", {}});
+         },
+         IDYES},
+        {"rewritten longer, No",
+         [](const std::string& path) {
+             return WriteBook(path, MemoryBook{"Sample", "their much longer text", {}});
+         },
+         IDNO},
+        {"same size, written later, No",
+         [](const std::string& path) {
+             std::string bytes = ReadWholeFile(path);
+             WriteLater(path, bytes);
+             return bytes;
+         },
+         IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        std::string path = TestFolder() + "\\changed" + std::to_string(&c - cases) + ".qy";
+        WriteBook(path, SampleBook());
+        ASSERT_TRUE(LoadBook(path.c_str(), true));
+        HTREEITEM item = FindBook("Sample");
+        AddNode(item, KIND_NOTE, "mine", "my edit");
+        MarkBookModified(item);
+        MemoryBook mine = TreeBook(item);
+        std::string theirs = c.change(path);
+        DialogAnswerer answerer;
+        if (c.answer)
+            answerer.Press(c.answer);
+        SaveAllBooks(MainWindow);
+        ASSERT_EQ(answerer.shown.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(answerer.unanswered, 0);
+        if (c.answer) {
+            const ShownDialog& shown = answerer.shown[0];
+            EXPECT_EQ(shown.text, ChangedText);
+            EXPECT_EQ(shown.caption, "Quillory");
+            EXPECT_EQ(shown.icon, (UINT)MB_ICONWARNING);
+            EXPECT_EQ(shown.buttons, (UINT)MB_YESNO);
+            EXPECT_EQ(shown.owner, MainWindow);
+        }
+        if (c.answer == IDNO) {
+            EXPECT_EQ(BookOf(item)->modified, 1);
+            ExpectFileIs(path, theirs);
+        } else {
+            EXPECT_EQ(BookOf(item)->modified, 0);
+            EXPECT_TRUE(Decoded(path) == mine);
+            // What this save wrote is what the next one compares with.
+            MarkBookModified(item);
+            DialogAnswerer again;
+            SaveAllBooks(MainWindow);
+            EXPECT_TRUE(again.shown.empty());
+            EXPECT_EQ(BookOf(item)->modified, 0);
+        }
+        EXPECT_TRUE(TempCopies().empty());
+    }
+}
+
+// --- a book whose attributes cannot be read -------------------------------------------
+
+TEST_F(SafeSaveTest, AttributesThatCannotBeReadStopTheSaveAtTheWriteTest)
+{
+    std::string folder = TestFolder() + "\\closed";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    std::string path = folder + "\\book.qy";
+    std::string bytes = WriteBook(path, MemoryBook{"Sample", "old", {}});
+    std::string unixFolder = UnixPathOf(folder);
+    RunUnixCommand("/bin/chmod 0 \"" + unixFolder + "\"",
+                   [&] { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; });
+    DWORD error = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+    if (error == 0 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); });
+        GTEST_SKIP() << "a closed folder does not hide its files from this user (root)";
+    }
+    HTREEITEM item = ModifiedBookOver(path, SampleBook());
+    DialogAnswerer answerer;
+    answerer.Press(IDOK);
+    SaveAllBooks(MainWindow);
+    RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); });
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.shown[0].text, Format("Can't write to file:\n%s", path));
+    EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
+    EXPECT_EQ(BookOf(item)->modified, 1);
+    ExpectFileIs(path, bytes);
+}
+
+// --- a copy that cannot be put back -----------------------------------------------------
+
+// While a save runs, holds its temporary copy open with no sharing, so the
+// copy cannot be read back: the save announces itself in the status bar
+// once the copy is made and before the book is touched.
+class CopyHolder {
+  public:
+    CopyHolder()
+    {
+        Instance = this;
+        original = (WNDPROC)SetWindowLongPtrA(StatusBar, GWLP_WNDPROC, (LONG_PTR)Hook);
+    }
+    ~CopyHolder()
+    {
+        SetWindowLongPtrA(StatusBar, GWLP_WNDPROC, (LONG_PTR)original);
+        Release();
+        Instance = NULL;
+    }
+    void Release()
+    {
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+    }
+    std::string copy; // the full path of the copy held
+  private:
+    static LRESULT CALLBACK Hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        CopyHolder* self = Instance;
+        if (message == SB_SETTEXTA && lParam &&
+            std::string((const char*)lParam).rfind("Saving file: ", 0) == 0 &&
+            self->held == INVALID_HANDLE_VALUE && TempCopies().size() == 1) {
+            char folder[MAX_PATH] = "";
+            GetTempPathA(MAX_PATH, folder);
+            self->copy = folder + TempCopies()[0];
+            self->held =
+                CreateFileA(self->copy.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        }
+        return CallWindowProcA(self->original, window, message, wParam, lParam);
+    }
+    static CopyHolder* Instance;
+    WNDPROC original;
+    HANDLE held = INVALID_HANDLE_VALUE;
+};
+CopyHolder* CopyHolder::Instance;
+
+const char KeptText[] = "The previous version of the book is kept in the file:\n%s";
+
+// On the small drive of QY_FULL_DRIVE, in a folder too long for a new file
+// beside the book, the book is rewritten in place and the drive fills up.
+TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
+{
+    char drive[16] = "";
+    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+        GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
+    std::string base = std::string(drive) + "\\kept";
+    CreateDirectoryA(base.c_str(), NULL);
+    std::string path = PathWithNoRoomBeside(base);
+    MemoryBook old{"Sample", "old", {}};
+    std::string oldBytes = WriteBook(path, old);
+    for (bool nextSaveFits : {false, true}) {
+        SCOPED_TRACE(nextSaveFits ? "the next save fits" : "the next save fails too");
+        DiscardAllBooks();
+        WriteBook(path, old);
+        HTREEITEM item = ModifiedBookOver(path, SampleBook());
+        HTREEITEM huge = AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
+        std::string writeFailed = Format(SaveAllMessages.writeFailed, path, "Sample");
+        {
+            CopyHolder holder;
+            DialogAnswerer answerer;
+            answerer.Press(IDOK);
+            answerer.Press(IDOK);
+            SaveAllBooks(MainWindow);
+            holder.Release();
+            ASSERT_EQ(answerer.shown.size(), 2u);
+            EXPECT_EQ(answerer.shown[0].text, writeFailed);
+            EXPECT_EQ(answerer.shown[1].text, Format(KeptText, holder.copy));
+            EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+            EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
+            ExpectFileIs(holder.copy, oldBytes);
+            EXPECT_FALSE(FileExists(path));
+            EXPECT_EQ(BookOf(item)->modified, 1);
+        }
+        if (nextSaveFits)
+            DeleteSubtree(huge);
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        SaveAllBooks(MainWindow);
+        if (nextSaveFits) {
+            EXPECT_TRUE(answerer.shown.empty());
+            EXPECT_TRUE(Decoded(path) == SampleBook());
+        } else {
+            ASSERT_EQ(answerer.shown.size(), 1u) << "the kept copy goes back: no second notice";
+            EXPECT_EQ(answerer.shown[0].text, writeFailed);
+            ExpectFileIs(path, oldBytes);
+        }
+        EXPECT_TRUE(TempCopies().empty());
+    }
+    DeleteFileA(path.c_str());
+}
+
+} // namespace
