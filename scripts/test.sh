@@ -19,8 +19,8 @@ failed=0
 started=$SECONDS
 phase_started=$SECONDS
 host_pid=
-drive=$QY_BUILD/full-drive
-drive_mounted=
+drives=$QY_BUILD/full-drive # one full drive for each Wine test program
+mounted_drives=()
 wine_prefixes=
 
 phase()
@@ -51,6 +51,15 @@ sweep_wine_prefixes()
     done
 }
 
+cleanup_drives()
+{
+    local drive
+    for drive in "${mounted_drives[@]}"; do
+        umount "$drive" 2>/dev/null || umount -l "$drive" 2>/dev/null || true
+    done
+    mounted_drives=()
+}
+
 cleanup()
 {
     if [ -n "$host_pid" ]; then
@@ -59,9 +68,7 @@ cleanup()
     fi
     qy_stop_wine
     sweep_wine_prefixes
-    if [ -n "$drive_mounted" ]; then
-        umount "$drive" 2>/dev/null || umount -l "$drive" 2>/dev/null || true
-    fi
+    cleanup_drives
 }
 trap cleanup EXIT
 
@@ -161,26 +168,34 @@ if [ ! -e "$template/.quillory-prefix-ready" ]; then
         "$template/drive_c/windows/winsxs" -type f -perm /222 -exec chmod a-w {} +
 fi
 
-# The full drive Q:, for the disk-full tests.
-unset QY_FULL_DRIVE
+# The full drive Q:, for the disk-full tests: a 1 MiB tmpfs of its own for
+# each Wine test program, since they run side by side and each fills it.
+unset QY_FULL_DRIVE QY_FULL_DRIVES
+"${QY_AS[@]}" rm -f "$template/dosdevices/q:"
 if [ "$(id -u)" -eq 0 ]; then
-    mkdir -p "$drive"
-    if mountpoint -q "$drive"; then
-        umount "$drive"
-    fi
-    if mount -t tmpfs -o "size=1m,uid=$(id -u "$test_user"),mode=0777" tmpfs "$drive"; then
-        drive_mounted=1
+    mountpoint -q "$drives" && umount "$drives"
+    mkdir -p "$drives"
+    drives_ready=1
+    while read -r name; do
+        mkdir -p "$drives/$name"
+        if mountpoint -q "$drives/$name"; then
+            umount "$drives/$name"
+        fi
+        if ! mount -t tmpfs -o "size=1m,uid=$(id -u "$test_user"),mode=0777" tmpfs \
+            "$drives/$name"; then
+            drives_ready=
+            break
+        fi
+        mounted_drives+=("$drives/$name")
+    done < <(ctest --test-dir build/windows -N | sed -n 's/^ *Test *#[0-9]*: //p')
+    if [ -n "$drives_ready" ]; then
+        export QY_FULL_DRIVE=Q: QY_FULL_DRIVES=$drives
     else
         echo "wine tests: cannot mount a tmpfs here; no drive Q:, the disk-full tests skip" >&2
+        cleanup_drives
     fi
 else
     echo "wine tests: not root, so no drive Q:; the disk-full tests skip"
-fi
-if [ -n "$drive_mounted" ]; then
-    "${QY_AS[@]}" ln -sfn "$drive" "$template/dosdevices/q:"
-    export QY_FULL_DRIVE=Q:
-else
-    "${QY_AS[@]}" rm -f "$template/dosdevices/q:"
 fi
 
 export QY_WINE_TEMPLATE=$template QY_WINE_PREFIXES=$wine_prefixes

@@ -37,6 +37,12 @@ tar -C "$template" "${libraries[@]/#/--exclude=./}" -cf - . | tar -C "$prefix" -
 for folder in "${libraries[@]}"; do
     cp -al "$template/$folder" "$prefix/$folder"
 done
+# The program's own full drive, when test.sh mounted one for it.
+if [ -n "${QY_FULL_DRIVES:-}" ] && mountpoint -q "$QY_FULL_DRIVES/$name"; then
+    ln -sfn "$QY_FULL_DRIVES/$name" "$prefix/dosdevices/q:"
+else
+    unset QY_FULL_DRIVE
+fi
 qy_wine_env "$prefix"
 unset DISPLAY
 qy_start_display
