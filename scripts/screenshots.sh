@@ -14,9 +14,7 @@ rm -rf "$work"
 mkdir -p "$work/app"
 c++ -std=c++17 -O1 -Iorganiser -Itests/support scripts/demobook.cpp \
     organiser/books/bookcodec.portable.cpp -o "$work/demobook"
-"$work/demobook" "$work/app/Travel.QY"
 cp "$QY_BUILD/windows/bin/quillory.exe" "$work/app/"
-printf 'Z:%s\r\n' "$(echo "$work/app/Travel.QY" | tr / '\\')" >"$work/app/STARTUP.DAT"
 
 qy_wine_env "$QY_BUILD/wine/screens"
 mkdir -p "$WINEPREFIX"
@@ -25,6 +23,14 @@ unset DISPLAY
 qy_start_display
 qy_make_prefix
 qy_warm_wine
+# The book lives where a user would keep it, so no build path shows.
+mkdir -p "$WINEPREFIX/drive_c/Books"
+"$work/demobook" "$WINEPREFIX/drive_c/Books/Travel.QY"
+printf 'C:\\Books\\Travel.QY\r\n' >"$work/app/STARTUP.DAT"
+# The prefix has no Courier New or Arial; fonts of the same metrics stand in.
+fonts='HKCU\Software\Wine\Fonts\Replacements'
+qy_detached wine reg add "$fonts" /v "Courier New" /t REG_SZ /d "Liberation Mono" /f
+qy_detached wine reg add "$fonts" /v "Arial" /t REG_SZ /d "Liberation Sans" /f
 
 settings='HKCU\Software\Vaskor\Quillory 1.0'
 set_value() { qy_detached wine reg add "$settings" /v "$1" /t REG_SZ /d "$2" /f; }
@@ -75,6 +81,9 @@ xdotool key F6
 sleep 0.3
 xdotool key alt+n
 sleep 1
+# The menu opens on "Add new", greyed for a note: show an item that works.
+xdotool key Down Down Down
+sleep 0.5
 import -display "$DISPLAY" -window root docs/green-on-black-notes-menu.png
 xdotool key Escape Escape
 stop

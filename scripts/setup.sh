@@ -7,6 +7,7 @@ packages=(
     g++-mingw-w64-i686          # the 32-bit Windows cross compilers and windres
     wine wine32:i386 wine64     # runs the programs and their tests
     fonts-wine                  # Marlett, or caption buttons draw as letters
+    fonts-liberation            # Courier New's and Arial's metrics, for the screenshots
     xvfb x11-utils              # a private display, and xdpyinfo to probe one
     imagemagick xdotool         # screenshots, and finding the program's window
     googletest libgtest-dev     # GoogleTest sources (Windows) and library (host)

@@ -187,7 +187,7 @@ if [ "$(id -u)" -eq 0 ]; then
             break
         fi
         mounted_drives+=("$drives/$name")
-    done < <(ctest --test-dir build/windows -N | sed -n 's/^ *Test *#[0-9]*: //p')
+    done < <("${QY_AS[@]}" ctest --test-dir build/windows -N | sed -n 's/^ *Test *#[0-9]*: //p')
     if [ -n "$drives_ready" ]; then
         export QY_FULL_DRIVE=Q: QY_FULL_DRIVES=$drives
     else
