@@ -12,7 +12,6 @@
 // ---------------------------------------------------------------------------
 extern HINSTANCE AppInstance;
 extern HWND MainWindow;
-extern HACCEL AcceleratorTable;
 
 #define MAIN_CLASS "_My_Quillory_"
 #define MAIN_TITLE "Quillory"

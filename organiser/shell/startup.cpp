@@ -5,7 +5,7 @@
 
 HINSTANCE AppInstance;
 HWND MainWindow;
-HACCEL AcceleratorTable;
+static HACCEL AcceleratorTable;
 
 // Held for the whole run: its existence says an organiser is starting or
 // running in this session, before that organiser's window exists.
