@@ -13,15 +13,14 @@ static int infoWidth; // InfoPanel's client width at its last WM_SIZE
 
 static HFONT CreatePanelFont(HWND window)
 {
-    HDC dc = GetDC(window);
+    WindowDC dc(window);
     LOGFONTA font = {};
-    font.lfHeight = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfHeight = -MulDiv(8, GetDeviceCaps(dc.Get(), LOGPIXELSY), 72);
     font.lfWeight = 400;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_STRING_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpynA(font.lfFaceName, "MS Sans Serif", sizeof font.lfFaceName);
-    ReleaseDC(window, dc);
     return CreateFontIndirectA(&font);
 }
 
@@ -64,10 +63,9 @@ LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // Height of a line in the font MainWindow's device context holds.
 static int InfoLineHeight(void)
 {
-    HDC dc = GetDC(MainWindow);
+    WindowDC dc(MainWindow);
     TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    ReleaseDC(MainWindow, dc);
+    GetTextMetricsA(dc.Get(), &metrics);
     return metrics.tmHeight + metrics.tmInternalLeading;
 }
 

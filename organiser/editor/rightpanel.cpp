@@ -71,9 +71,7 @@ static void SetUpTextBox(void)
     LOGBRUSH black = {BS_SOLID, 0, 0};
     TextBoxBrush = CreateBrushIndirect(&black); // stands in until the first colour request
 
-    HDC textBoxDC = GetDC(TextBox);
-    ApplySettings(textBoxDC);
-    ReleaseDC(TextBox, textBoxDC);
+    ApplySettings(WindowDC(TextBox).Get());
 
     LOGFONTA font = FontFromSettings();
     ReplaceTextBoxFont(&font);
