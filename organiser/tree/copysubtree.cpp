@@ -68,15 +68,6 @@ static size_t ReadPlan(std::vector<PlannedCopy>& plan, const NodeRecord* first, 
     return deepest;
 }
 
-// How deep the item's children lie in its book: 0 for a book's.
-static size_t ChildDepth(const NodeRecord* item)
-{
-    size_t depth = 0;
-    for (const NodeRecord* above = item; above->kind != KIND_BOOK; above = ParentRecord(above))
-        depth++;
-    return depth;
-}
-
 CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single)
 {
     NodeRecord* first = ItemRecord(source);

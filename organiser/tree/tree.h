@@ -97,6 +97,8 @@ void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // tree/treeitems.cpp: small readers of TreeControl items.
+// How deep the item's children lie in its book: 0 for a book's.
+size_t ChildDepth(const NodeRecord* item);
 NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
 BookRecord* BookOf(HTREEITEM item);     // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);

@@ -28,6 +28,14 @@ static void AddNewItem(NewItemChoice choice)
         return;
     NodeRecord* parentRecord = ItemRecord(parent);
     CommitTextBox();
+    // The loader refuses a book nested deeper than this as damaged: an item
+    // added further down would lock the user out of the whole book.
+    if (parentRecord && ChildDepth(parentRecord) > kDeepestEntryDepth) {
+        ShowMessage(MainWindow, MB_ICONWARNING,
+                    "Can't add here: sections in a book can't nest more than %d levels deep.",
+                    (int)kDeepestEntryDepth);
+        parentRecord = NULL;
+    }
     if (parentRecord && parentRecord->kind != KIND_NOTE) {
         HTREEITEM item = InsertNodeItem(parent, constants.kind, constants.title, constants.text);
         if (item) {

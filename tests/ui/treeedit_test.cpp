@@ -132,6 +132,41 @@ TEST_F(TreeEdit, WithANoteSelectedNewItemsOnlyCommitAndFocusTheTree)
     }
 }
 
+// A book may nest 10000 levels below its own children and no deeper: the
+// loader refuses a deeper one as damaged, so nothing is added below that.
+TEST_F(TreeEdit, NothingIsAddedDeeperThanABookMayNest)
+{
+    HTREEITEM book = AddBook("Deep");
+    HTREEITEM deepest = book;
+    HTREEITEM aboveDeepest = NULL;
+    for (int level = 0; level <= 10000; level++) {
+        aboveDeepest = deepest;
+        deepest = AddNode(deepest, KIND_SECTION, "Level", "section text");
+    }
+    BookOf(book)->modified = 0;
+    const NamedCommand commands[] = {{"New section", AddSection}, {"New note", AddNote}};
+    for (const NamedCommand& command : commands) {
+        SCOPED_TRACE(command.name);
+        SelectItem(deepest);
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        command.run(MainWindow);
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text,
+                  "Can't add here: sections in a book can't nest more than 10000 levels deep.");
+        EXPECT_EQ(answerer.shown[0].caption, "Quillory");
+        EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(NextItem(deepest, TVGN_CHILD), (HTREEITEM)NULL);
+        EXPECT_FALSE(BookModified(book));
+        EXPECT_EQ(GetFocus(), TreeControl);
+    }
+    SelectItem(aboveDeepest);
+    AddNote(MainWindow);
+    EXPECT_EQ(ChildTitles(aboveDeepest), (std::vector<std::string>{"Level", "New note"}))
+        << "one level up there is still room";
+}
+
 TEST_F(TreeEdit, WithNothingSelectedCommandsDoNothing)
 {
     const NamedCommand commands[] = {{"New section", AddSection},
