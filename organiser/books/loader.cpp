@@ -43,7 +43,8 @@ bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry)
     size_t depth;
     while (NextEntry(&walk, &view, &depth)) {
         parents.resize(depth + 1);
-        HTREEITEM item = InsertNodeItem(parents[depth], view.kind, view.title, view.text);
+        HTREEITEM item =
+            InsertNodeItem(parents[depth], view.kind, view.title, view.text[0] ? view.text : NULL);
         if (!item) {
             return false;
         }

@@ -74,8 +74,8 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
                          const SYSTEMTIME& savedTime);
 HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UINT mask,
                          const char* title, int image, int selectedImage, LPARAM parameter);
-// A section or note with a record of its own (text copied; NULL or "" for
-// none) as the last child of parent in TreeControl, with the images of its
+// A section or note with a record of its own (text copied, an empty one
+// too; NULL for none) as the last child of parent in TreeControl, with the images of its
 // kind. Does not sort. NULL, with nothing left behind, when memory runs out.
 HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text);
 // Sets the item's text in TreeControl and its record's title (cut to

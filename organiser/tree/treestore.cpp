@@ -187,9 +187,9 @@ HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, con
         return NULL;
     record->kind = kind;
     record->place.title = CopyTitle(title);
-    if (text && *text)
+    if (text)
         record->text = CopyText(text);
-    if (!record->place.title || (text && *text && !record->text)) {
+    if (!record->place.title || (text && !record->text)) {
         FreeRecordParts(record);
         free(record);
         return NULL;

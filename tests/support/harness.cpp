@@ -88,7 +88,7 @@ void SelectItem(HTREEITEM item)
 
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
 {
-    return InsertNodeItem(parent, kind, title, text);
+    return InsertNodeItem(parent, kind, title, *text ? text : NULL);
 }
 
 void OrganiserTest::SetUp()

@@ -321,6 +321,23 @@ TEST_F(MoveCopy, ACopyEqualsItsSourceAndSharesNothingWithIt)
     EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
 }
 
+// A note the user emptied holds an empty text, not none (it saves to an empty
+// file); its copy holds an empty text of its own too.
+TEST_F(MoveCopy, ACopyOfAnEmptiedNoteKeepsItsEmptyText)
+{
+    SampleTree s = SortedSampleTree();
+    Select(s.inside);
+    TypeOver("");
+    Select(s.book);
+    ASSERT_STREQ(ItemRecord(s.inside)->text, "");
+    ASSERT_EQ(CopySubtree(s.inside, s.bravo, true), Copied);
+    const NodeRecord* copy = ItemRecord(NextItem(s.bravo, TVGN_CHILD));
+    ASSERT_NE(copy, (const NodeRecord*)NULL);
+    ASSERT_NE(copy->text, (char*)NULL) << "the empty text became none";
+    EXPECT_STREQ(copy->text, "");
+    EXPECT_NE(copy->text, ItemRecord(s.inside)->text);
+}
+
 TEST_F(MoveCopy, EveryLevelOfACopyAndTheCopyItselfTakeTheirPlacesInOrder)
 {
     HTREEITEM book = AddBook("Book");
