@@ -123,6 +123,8 @@ bool LoadBookWithProgress(const char* path, bool quiet)
     BusyScope busy;
     bool loaded = LoadBook(path, quiet);
     busy.End();
+    if (loaded)
+        ForgetUnopenedBook(path);
     SetStatusText("");
     RefreshStatusText();
     // The busy state disabled the tree while the loader gave it the focus.

@@ -101,7 +101,10 @@ bool RestoreTempCopy(const char* tempName, const char* path)
 
 void RefreshFileFacts(BookRecord* record)
 {
-    FileHandle file(CreateFileA(record->filePath, GENERIC_READ, FILE_SHARE_READ, NULL,
+    // Shared every way: a program that opened the new file at once must not
+    // leave the old facts here, or the next save would ask about a change.
+    FileHandle file(CreateFileA(record->filePath, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
     FileFacts facts;
     if (file.IsOpen() && ReadFileFacts(file.Get(), &facts)) {

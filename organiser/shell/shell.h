@@ -123,6 +123,9 @@ const char* ProgramFolderPath(const char* fileName);
 #define STARTUP_FILE "STARTUP.DAT"
 bool LoadStartupList(void);
 void WriteStartupList(void);
+// A book kept in the list because it could not be opened at start has been
+// opened since: it is listed only while it stays open.
+void ForgetUnopenedBook(const char* path);
 
 // ---------------------------------------------------------------------------
 // shell/shutdown.cpp

@@ -27,24 +27,33 @@ static bool BookFileIsGone(const char* path)
 }
 
 // A path listed twice is kept once, compared as IsBookOpen compares paths.
-static bool IsKept(const char* path)
+static size_t KeptIndex(const char* path)
 {
-    for (const std::string& kept : UnopenedBooks)
-        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, kept.c_str(), -1,
-                           path, -1) == CSTR_EQUAL)
-            return true;
-    return false;
+    for (size_t i = 0; i < UnopenedBooks.size(); i++)
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT,
+                           UnopenedBooks[i].c_str(), -1, path, -1) == CSTR_EQUAL)
+            return i;
+    return UnopenedBooks.size();
 }
 
 static void KeepUnopenedBook(const char* path)
 {
-    if (IsKept(path) || BookFileIsGone(path))
+    if (KeptIndex(path) < UnopenedBooks.size() || BookFileIsGone(path))
         return;
     try {
         UnopenedBooks.push_back(path);
     } catch (const std::bad_alloc&) {
         // Without memory the book is only left out of the next list.
     }
+}
+
+// A kept book the user has since opened goes by the open books' rules again:
+// closed on purpose, it is not listed.
+void ForgetUnopenedBook(const char* path)
+{
+    size_t index = KeptIndex(path);
+    if (index < UnopenedBooks.size())
+        UnopenedBooks.erase(UnopenedBooks.begin() + index);
 }
 
 // A book already open is never opened twice; a book that cannot be loaded

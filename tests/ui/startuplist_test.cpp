@@ -208,6 +208,29 @@ TEST_F(StartupListTest, ListedBooksThatCouldNotBeOpenedStayInTheList)
               b + "\r\n" + held + "\r\n" + absent + "\r\n" + damaged + "\r\n");
 }
 
+// Opened later by the user and closed on purpose, a kept book is a book the
+// user closed: the next list does not name it.
+TEST_F(StartupListTest, AKeptBookOpenedAndClosedLaterIsNotListed)
+{
+    std::string held = folder + "\\held.QY";
+    WriteBook(held, SampleBook("Held"));
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(LoadList(held + "\r\n" + b + "\r\n"));
+    CloseHandle(holder);
+    ASSERT_EQ(BookTitles(), (std::vector<std::string>{"Beta"}));
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(held));
+        SendMessageA(MainWindow, WM_COMMAND, CMD_OPEN_BOOK, 0);
+    }
+    ASSERT_EQ(BookTitles(), (std::vector<std::string>{"Beta", "Held"}));
+    HTREEITEM heldBook = NextItem(NextItem(NULL, TVGN_ROOT), TVGN_NEXT);
+    ASSERT_TRUE(CloseBook(MainWindow, heldBook));
+    WriteStartupList();
+    EXPECT_EQ(ReadWholeFile(ListPath()), b + "\r\n");
+}
+
 // What one shut-down writes, the next start reads.
 TEST_F(StartupListTest, WrittenListOpensTheSameBooksAgain)
 {
