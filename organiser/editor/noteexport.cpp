@@ -31,6 +31,15 @@ static void FolderOf(const char* path, char folder[MAX_PATH])
 
 enum ExportResult { ExportWritten, ExportCannotOpen, ExportShortWrite };
 
+// The old bytes go and the new ones take their place in the same file: for a
+// folder whose path leaves no room for a file name beside the old one.
+static ExportResult RewriteInPlace(FileHandle& target, const char* text, DWORD length)
+{
+    if (SetFilePointer(target.Get(), 0, NULL, FILE_BEGIN) != 0 || !SetEndOfFile(target.Get()))
+        return ExportCannotOpen;
+    return WriteAll(target.Get(), text, length) ? ExportWritten : ExportShortWrite;
+}
+
 // The new bytes go into a file of their own beside the old one, which then
 // takes the old one's place; when they do not fit, the old file is untouched.
 static ExportResult ReplaceExisting(FileHandle& target, const char* path, const char* text,
@@ -39,15 +48,20 @@ static ExportResult ReplaceExisting(FileHandle& target, const char* path, const 
     char folder[MAX_PATH], beside[MAX_PATH];
     FolderOf(path, folder);
     if (!GetTempFileNameA(folder, "QY", 0, beside))
-        return ExportCannotOpen;
+        return RewriteInPlace(target, text, length);
     FileHandle file(CreateFileA(beside, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, NULL));
     bool written = file.IsOpen() && WriteAll(file.Get(), text, length);
     file.Close();
     target.Close();
-    if (!written || !MoveFileExA(beside, path, MOVEFILE_REPLACE_EXISTING)) {
+    if (!written) {
         DeleteFileA(beside);
         return ExportShortWrite;
+    }
+    // Not a matter of space: the old file could not be replaced.
+    if (!MoveFileExA(beside, path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(beside);
+        return ExportCannotOpen;
     }
     return ExportWritten;
 }

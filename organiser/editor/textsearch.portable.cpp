@@ -72,7 +72,10 @@ size_t FirstNonTextByte(const unsigned char* bytes, size_t length)
 
 bool HasBookExtension(const char* path)
 {
+    // The file system drops trailing dots and spaces: "notes.qy. " is notes.qy.
     size_t length = strlen(path);
+    while (length > 0 && (path[length - 1] == '.' || path[length - 1] == ' '))
+        length--;
     if (length < 3)
         return false;
     const char* tail = path + length - 3;

@@ -153,7 +153,7 @@ TEST(FirstNonTextByte, EveryByteValue)
     EXPECT_EQ(FirstNonTextByte(NULL, 0), 0u);
 }
 
-TEST(HasBookExtension, LastThreeCharactersAnyCase)
+TEST(HasBookExtension, LastThreeCharactersAnyCaseAsTheFileSystemReadsThem)
 {
     struct {
         const char* path;
@@ -163,6 +163,11 @@ TEST(HasBookExtension, LastThreeCharactersAnyCase)
         {"C:\\a\\notes.qy", true},
         {"notes.Qy", true},
         {".qY", true},
+        {"notes.qy.", true},
+        {"notes.QY ", true},
+        {"notes.qy. .", true},
+        {"notes.txt.", false},
+        {"...", false},
         {"notes.qyx", false},
         {"notes.txt", false},
         {"notesQY", false},
