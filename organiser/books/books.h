@@ -29,8 +29,15 @@ struct PasswordRequest {
     BYTE key[kKeySize];
 };
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
-// "Mask password" of both password dialogs: toggles the mark and the masking.
-void ToggleMask(HWND dialog, int checkBoxId, int editId);
+// What both password dialogs answer alike: OK runs the dialog's own handler,
+// Cancel and Close end the dialog with 0, and "Mask password" toggles its
+// mark and the masking of the edit box.
+struct PasswordBoxes {
+    int maskId;
+    int editId;
+    void (*onOk)(HWND dialog);
+};
+INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, const PasswordBoxes& boxes);
 
 // ---------------------------------------------------------------------------
 // books/saver.cpp and books/safereplace.cpp

@@ -1,11 +1,11 @@
-// The password prompt of the loader (dialog 5) and the masking toggle that
-// the set-password dialog shares.
+// The password prompt of the loader (dialog 5) and the handling of the
+// buttons that the set-password dialog shares.
 #include "quillory.h"
 
 static char PromptInput[20];
 static char PromptFileText[MAX_PATH + 8];
 
-void ToggleMask(HWND dialog, int checkBoxId, int editId)
+static void ToggleMask(HWND dialog, int checkBoxId, int editId)
 {
     HWND edit = GetDlgItem(dialog, editId);
     bool masked = IsDlgButtonChecked(dialog, checkBoxId) == BST_CHECKED;
@@ -14,6 +14,27 @@ void ToggleMask(HWND dialog, int checkBoxId, int editId)
     // Moving the focus away and back makes the edit box redraw.
     SetFocus(edit);
     SetFocus(GetDlgItem(dialog, checkBoxId));
+}
+
+INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, const PasswordBoxes& boxes)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            boxes.onOk(dialog);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+        } else if (LOWORD(wParam) == boxes.maskId) {
+            ToggleMask(dialog, boxes.maskId, boxes.editId);
+        } else {
+            return FALSE;
+        }
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 static INT_PTR OnPromptInit(HWND dialog, PasswordRequest* request)
@@ -48,29 +69,15 @@ static void OnPromptOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
+static const PasswordBoxes PromptBoxes = {IDC_PROMPT_MASK, IDC_PROMPT_EDIT, OnPromptOk};
+
 static INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         return OnPromptInit(dialog, (PasswordRequest*)lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnPromptOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDC_PROMPT_MASK:
-            ToggleMask(dialog, IDC_PROMPT_MASK, IDC_PROMPT_EDIT);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
     }
-    return FALSE;
+    return PasswordDialogMessage(dialog, message, wParam, PromptBoxes);
 }
 
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request)
