@@ -94,6 +94,20 @@ TEST_F(BookCommandsTest, NewBookOverAnExistingFileIsRefusedAfterTheSystemAsks)
 
 // --- Open book -----------------------------------------------------------------------
 
+// Opening path, a spelling of the one book open, warns and opens nothing more.
+void ExpectOpenRefused(const std::string& path)
+{
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(path));
+    answerer.Press(IDOK);
+    OpenBook(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
+    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
+    EXPECT_EQ(BookCount(), 1);
+}
+
 TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
 {
     std::string folder = TestFolder();
@@ -108,15 +122,7 @@ TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
     ASSERT_EQ(BookCount(), 1);
     EXPECT_EQ(GetFocus(), TreeControl);
     EXPECT_TRUE(IsBookOpen((folder + "\\CASE.QY").c_str()));
-    DialogAnswerer answerer;
-    answerer.Handle(ChooseFileAnswer(folder + "\\CASE.QY"));
-    answerer.Press(IDOK);
-    OpenBook(MainWindow);
-    ASSERT_EQ(answerer.shown.size(), 2u);
-    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
-    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
-    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
-    EXPECT_EQ(BookCount(), 1);
+    ExpectOpenRefused(folder + "\\CASE.QY");
 }
 
 // One file under other spellings: the short name, links, another drive
@@ -204,15 +210,7 @@ TEST_F(SpelledBook, EverySpellingOfAnOpenFileIsTheOpenBook)
     EXPECT_FALSE(IsBookOpen((folder + "\\copy.qy").c_str()));
     EXPECT_FALSE(IsBookOpen((folder + "\\missing.qy").c_str()));
 
-    DialogAnswerer answerer;
-    answerer.Handle(ChooseFileAnswer(folder + "\\hard.qy"));
-    answerer.Press(IDOK);
-    OpenBook(MainWindow);
-    ASSERT_EQ(answerer.shown.size(), 2u);
-    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
-    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
-    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
-    EXPECT_EQ(BookCount(), 1);
+    ExpectOpenRefused(folder + "\\hard.qy");
 }
 
 // --- Close book ------------------------------------------------------------------------
