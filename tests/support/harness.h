@@ -103,6 +103,22 @@ bool SettingsKeyExists();
 // The format with its first "%s" replaced by first and its second by second.
 std::string Format(const char* format, const std::string& first, const std::string& second = "");
 
+// --- windows of this thread ----------------------------------------------------
+// The whole text of a window of this thread, however long ("" for NULL).
+std::string ControlText(HWND window);
+std::string ClassOf(HWND window);
+// A dialog window ("#32770") of this thread, NULL when none is open.
+HWND ThreadDialog();
+// A plain visible window of the test program, to take the foreground from
+// the program under test.
+struct OtherWindow {
+    OtherWindow();
+    ~OtherWindow();
+    // True once the window holds the foreground (waits a few seconds at most).
+    bool TakeForeground();
+    HWND window;
+};
+
 // --- the real organiser as a process ------------------------------------------
 // A path of the build machine ("/work/x") as Wine sees it ("Z:\work\x").
 std::string WindowsPath(std::string path);

@@ -2,26 +2,11 @@
 // load and each refusal's message, the bytes an export writes, and an
 // existing file that survives a failed export.
 #include "booktests.h"
+#include "notetests.h"
 
 #include <string>
 
 namespace {
-
-std::string Format(const char* format, const std::string& path)
-{
-    char text[1100];
-    wsprintfA(text, format, path.c_str());
-    return text;
-}
-
-std::string Text(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::string text(length + 1, '\0');
-    GetWindowTextA(window, &text[0], length + 1);
-    text.resize(length);
-    return text;
-}
 
 void ExpectBox(const ShownDialog& shown, const std::string& text, UINT icon, UINT buttons = MB_OK)
 {
@@ -46,31 +31,17 @@ std::string EveryTextByte()
 const char kReplaceWarning[] =
     "Existing text of note\nwill be replaced with text from file you've selected.";
 
-class NoteFilesTest : public OrganiserTest {
+class NoteFilesTest : public SongsBookTest {
   protected:
-    void SetUp() override
-    {
-        OrganiserTest::SetUp();
-        book = AddBook("Songs", "about songs");
-        section = AddNode(book, KIND_SECTION, "Lyrics");
-        note = AddNode(book, KIND_NOTE, "Verse", "old text");
-        other = AddNode(book, KIND_NOTE, "Chorus", "other text");
-        Select(note);
-    }
-    void Select(HTREEITEM item)
-    {
-        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-        PumpMessages();
-    }
+    NoteFilesTest() : SongsBookTest("old text") {}
     // The note and its book as they were before a refused import.
     void ExpectNoteUntouched()
     {
-        EXPECT_EQ(Text(TextBox), "old text");
+        EXPECT_EQ(ControlText(TextBox), "old text");
         EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
         EXPECT_EQ(BookOf(note)->modified, 0);
         EXPECT_STREQ(ItemRecord(note)->text, "old text");
     }
-    HTREEITEM book, section, note, other;
 };
 
 // --- import ------------------------------------------------------------------------
@@ -124,10 +95,10 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
             ExpectNoteUntouched();
             continue;
         }
-        EXPECT_TRUE(Text(TextBox) == c.bytes);
+        EXPECT_TRUE(ControlText(TextBox) == c.bytes);
         EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 1);
         EXPECT_EQ(BookOf(note)->modified, 1);
-        Select(other); // the note takes the text at the next selection change
+        SelectItem(other); // the note takes the text at the next selection change
         EXPECT_TRUE(ItemRecord(note)->text == c.bytes);
     }
 }
@@ -235,7 +206,7 @@ TEST_F(NoteFilesTest, BookFileNamesAreRefused)
 TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
 {
     for (HTREEITEM item : {book, section}) {
-        Select(item);
+        SelectItem(item);
         DialogAnswerer answerer;
         EXPECT_EQ(SaveNoteToFile(MainWindow, 0, 0), 0);
         EXPECT_TRUE(answerer.shown.empty());
@@ -320,15 +291,15 @@ TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
         DialogAnswerer answerer;
         ASSERT_TRUE(Export(answerer, path));
     }
-    Select(other);
+    SelectItem(other);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
     LoadNoteFromFile(MainWindow, 0, 0);
     EXPECT_EQ(answerer.shown.size(), 2u);
-    Select(note);
+    SelectItem(note);
     EXPECT_TRUE(ItemRecord(other)->text == bytes);
-    EXPECT_TRUE(Text(TextBox) == bytes);
+    EXPECT_TRUE(ControlText(TextBox) == bytes);
 }
 
 } // namespace

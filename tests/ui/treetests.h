@@ -113,9 +113,7 @@ inline UINT ItemCount()
 
 inline std::string TextBoxText()
 {
-    std::string text(GetWindowTextLengthA(TextBox) + 1, '\0');
-    text.resize(GetWindowTextA(TextBox, &text[0], (int)text.size()));
-    return text;
+    return ControlText(TextBox);
 }
 
 inline bool TextBoxModified()
