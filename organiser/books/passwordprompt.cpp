@@ -16,9 +16,12 @@ static void ToggleMask(HWND dialog, int checkBoxId, int editId)
     SetFocus(GetDlgItem(dialog, checkBoxId));
 }
 
-INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, const PasswordBoxes& boxes)
+INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              const PasswordBoxes& boxes)
 {
     switch (message) {
+    case WM_INITDIALOG:
+        return boxes.onInit(dialog, lParam);
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             boxes.onOk(dialog);
@@ -37,9 +40,10 @@ INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, const Pa
     return FALSE;
 }
 
-static INT_PTR OnPromptInit(HWND dialog, PasswordRequest* request)
+static INT_PTR OnPromptInit(HWND dialog, LPARAM data)
 {
-    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)request);
+    PasswordRequest* request = (PasswordRequest*)data;
+    SetWindowLongPtrA(dialog, DWLP_USER, data);
     HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
     SendMessageA(edit, EM_LIMITTEXT, kKeySize, 0);
     CheckDlgButton(dialog, IDC_PROMPT_MASK, BST_CHECKED);
@@ -69,15 +73,12 @@ static void OnPromptOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
-static const PasswordBoxes PromptBoxes = {IDC_PROMPT_MASK, IDC_PROMPT_EDIT, OnPromptOk};
+static const PasswordBoxes PromptBoxes = {IDC_PROMPT_MASK, IDC_PROMPT_EDIT, OnPromptInit,
+                                          OnPromptOk};
 
 static INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnPromptInit(dialog, (PasswordRequest*)lParam);
-    }
-    return PasswordDialogMessage(dialog, message, wParam, PromptBoxes);
+    return PasswordDialogMessage(dialog, message, wParam, lParam, PromptBoxes);
 }
 
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request)
