@@ -83,6 +83,9 @@ std::string TestFolder();
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Opens the file for reading and shares nothing, so that no one else can open
+// it until the handle is closed; INVALID_HANDLE_VALUE when it cannot.
+HANDLE HoldFile(const std::string& path);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
 

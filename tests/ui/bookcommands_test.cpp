@@ -353,7 +353,7 @@ TEST_F(BookCommandsTest, SaveAllStopsAtABookHeldOpenElsewhere)
     HANDLE held = INVALID_HANDLE_VALUE;
     ExpectSaveAllStopsAtTheSecond(
         [&](const std::string& path) {
-            held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            held = HoldFile(path);
             return held != INVALID_HANDLE_VALUE;
         },
         [&] { CloseHandle(held); });

@@ -107,7 +107,7 @@ TEST_F(NoteFilesTest, AFileHeldOpenElsewhereLoadsNothingSilently)
 {
     std::string path = TestFolder() + "\\held.txt";
     ASSERT_TRUE(WriteWholeFile(path, "held text"));
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE held = HoldFile(path);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
@@ -217,7 +217,7 @@ TEST_F(NoteFilesTest, AFileThatCannotBeOpenedKeepsItsBytes)
 {
     std::string path = TestFolder() + "\\held.txt";
     ASSERT_TRUE(WriteWholeFile(path, "kept"));
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE held = HoldFile(path);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     DialogAnswerer answerer;
     EXPECT_FALSE(Export(answerer, path, true));

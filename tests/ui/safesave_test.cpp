@@ -240,8 +240,7 @@ class CopyHolder {
             char folder[MAX_PATH] = "";
             GetTempPathA(MAX_PATH, folder);
             self->copy = folder + TempCopies()[0];
-            self->held =
-                CreateFileA(self->copy.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            self->held = HoldFile(self->copy);
         }
         return CallWindowProcA(self->original, window, message, wParam, lParam);
     }

@@ -260,13 +260,13 @@ TEST_F(FaultedSave, ReadOnlyFileStopsAtTheWriteTest)
 TEST_F(FaultedSave, FileHeldOpenStopsAtTheWriteTest)
 {
     static HANDLE held;
-    SaveFault fault{
-        "file held open",
-        [](const std::string& path) -> std::string {
-            held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-            return held == INVALID_HANDLE_VALUE ? "could not hold the file" : "";
-        },
-        [](const std::string&) { CloseHandle(held); }, &SaveMessages::writeTestFailed, false};
+    SaveFault fault{"file held open",
+                    [](const std::string& path) -> std::string {
+                        held = HoldFile(path);
+                        return held == INVALID_HANDLE_VALUE ? "could not hold the file" : "";
+                    },
+                    [](const std::string&) { CloseHandle(held); }, &SaveMessages::writeTestFailed,
+                    false};
     ExpectSurvives(fault, TestFolder() + "\\held.qy", SampleBook());
 }
 

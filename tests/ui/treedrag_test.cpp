@@ -8,20 +8,6 @@
 
 namespace {
 
-POINT ItemCentre(HTREEITEM item)
-{
-    RECT rect = {};
-    EXPECT_TRUE(TreeView_GetItemRect(TreeControl, item, &rect, TRUE)) << "the item is not shown";
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-POINT BelowLastItem()
-{
-    RECT client;
-    GetClientRect(TreeControl, &client);
-    return POINT{20, client.bottom - 10};
-}
-
 // A press on the item and a move away from it, as the user makes them: the
 // control, waiting to tell a click from a drag, sees the move and starts one.
 void StartDrag(HTREEITEM item)
