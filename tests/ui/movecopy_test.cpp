@@ -352,11 +352,7 @@ TEST_F(MoveCopy, AMoveKeepsThePendingEditOfTheMovedSection)
 
     EXPECT_EQ(ChooseDestination(true, s.bravo).size(), 1u);
 
-    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
-    ASSERT_NE(moved, (HTREEITEM)NULL);
-    EXPECT_EQ(Title(moved), "Alpha");
-    EXPECT_STREQ(ItemRecord(moved)->text, "typed but not stored");
-    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+    ExpectAlphaMovedIntoBravo(s, "typed but not stored");
 }
 
 TEST_F(MoveCopy, AChainAsDeepAsABookMayNestCopiesAndOneLevelMoreIsRefused)

@@ -335,10 +335,7 @@ TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
     Select(s.alpha);
     TypeOver("typed into the section");
     DragOnto(s.alpha, s.bravo, false);
-    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
-    EXPECT_EQ(Title(moved), "Alpha");
-    EXPECT_STREQ(ItemRecord(moved)->text, "typed into the section");
-    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+    ExpectAlphaMovedIntoBravo(s, "typed into the section");
 }
 
 TEST_F(TreeDragTest, ADropThatWouldNestTooDeepIsRefused)
