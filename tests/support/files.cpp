@@ -101,6 +101,14 @@ HANDLE HoldFile(const std::string& path)
     return CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
 }
 
+std::string FullDrive()
+{
+    char drive[16] = "";
+    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+        return "";
+    return drive;
+}
+
 std::vector<std::string> TempCopies()
 {
     std::vector<std::string> names;

@@ -86,6 +86,9 @@ bool FileExists(const std::string& path);
 // Opens the file for reading and shares nothing, so that no one else can open
 // it until the handle is closed; INVALID_HANDLE_VALUE when it cannot.
 HANDLE HoldFile(const std::string& path);
+// The small drive the test script mounts for this program and names in
+// QY_FULL_DRIVE ("Q:"), "" when there is none.
+std::string FullDrive();
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
 

@@ -451,8 +451,8 @@ TEST_F(BookCommandsTest, SaveAsToAPathTooLongSaysItCannotWrite)
 // On the small drive of QY_FULL_DRIVE the new file cannot be written whole.
 TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
     std::string oldPath = TestFolder() + "\\big.qy";
     std::string oldBytes = WriteBook(oldPath, SampleBook());
@@ -460,10 +460,10 @@ TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
     HTREEITEM item = FindBook("Sample");
     AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
     MarkBookModified(item);
-    std::string newPath = std::string(drive) + "\\copy.qy";
+    std::string newPath = drive + "\\copy.qy";
     DeleteFileA(newPath.c_str());
     DialogAnswerer answerer;
-    answerer.Handle(ChooseFileAnswer(std::string(drive) + "\\copy"));
+    answerer.Handle(ChooseFileAnswer(drive + "\\copy"));
     answerer.Press(IDOK);
     SaveBookAs(MainWindow);
     ASSERT_EQ(answerer.shown.size(), 2u);

@@ -4,6 +4,7 @@
 #include "booktests.h"
 #include "notetests.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -34,6 +35,16 @@ const char kReplaceWarning[] =
 class NoteFilesTest : public SongsBookTest {
   protected:
     NoteFilesTest() : SongsBookTest("old text") {}
+    // Writes the bytes to path and runs the action while this program holds
+    // the file open, shared with no one.
+    static void WhileHeld(const std::string& path, const char* bytes,
+                          const std::function<void()>& action)
+    {
+        ASSERT_TRUE(WriteWholeFile(path, bytes));
+        FileHandle held(HoldFile(path));
+        ASSERT_TRUE(held.IsOpen());
+        action();
+    }
     // The note and its book as they were before a refused import.
     void ExpectNoteUntouched()
     {
@@ -106,14 +117,10 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
 TEST_F(NoteFilesTest, AFileHeldOpenElsewhereLoadsNothingSilently)
 {
     std::string path = TestFolder() + "\\held.txt";
-    ASSERT_TRUE(WriteWholeFile(path, "held text"));
-    HANDLE held = HoldFile(path);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
-    LoadNoteFromFile(MainWindow, 0, 0);
-    CloseHandle(held);
+    WhileHeld(path, "held text", [] { LoadNoteFromFile(MainWindow, 0, 0); });
     ASSERT_EQ(answerer.shown.size(), 2u);
     ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
     EXPECT_EQ(answerer.unanswered, 0);
@@ -216,12 +223,10 @@ TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
 TEST_F(NoteFilesTest, AFileThatCannotBeOpenedKeepsItsBytes)
 {
     std::string path = TestFolder() + "\\held.txt";
-    ASSERT_TRUE(WriteWholeFile(path, "kept"));
-    HANDLE held = HoldFile(path);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     DialogAnswerer answerer;
-    EXPECT_FALSE(Export(answerer, path, true));
-    CloseHandle(held);
+    bool saved = true;
+    WhileHeld(path, "kept", [&] { saved = Export(answerer, path, true); });
+    EXPECT_FALSE(saved);
     ExpectBox(answerer.shown.back(), Format("Can't open file \"%s\" for writing.", path),
               MB_ICONERROR);
     ExpectFileIs(path, "kept");
@@ -248,10 +253,10 @@ TEST_F(NoteFilesTest, AnExistingFileIsReplacedWhole)
 // it too little room for the new text, which must not cost the old file.
 TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByte)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string root = std::string(drive) + "\\";
+    std::string root = drive + "\\";
     std::string path = root + "note.txt", filler = root + "filler.bin";
     DeleteFileA(filler.c_str());
     std::string oldBytes = "the old text file\r\n" + std::string(6000, 'k');

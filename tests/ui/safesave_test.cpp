@@ -256,10 +256,10 @@ const char KeptText[] = "The previous version of the book is kept in the file:\n
 // beside the book, the book is rewritten in place and the drive fills up.
 TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string base = std::string(drive) + "\\kept";
+    std::string base = drive + "\\kept";
     CreateDirectoryA(base.c_str(), NULL);
     std::string path = PathWithNoRoomBeside(base);
     MemoryBook old{"Sample", "old", {}};

@@ -291,10 +291,10 @@ TEST_F(FaultedSave, UnwritableTempFolderStopsBeforeWriting)
 // test script mounts); the unsaved 1.5 MB note makes the new version too big.
 TEST_F(FaultedSave, FullDriveRestoresThePreviousFile)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string root = std::string(drive) + "\\";
+    std::string root = drive + "\\";
     std::string path = root + "full.qy";
     DeleteFileA(path.c_str());
     ULARGE_INTEGER free{};
@@ -313,10 +313,10 @@ TEST_F(FaultedSave, FullDriveRestoresThePreviousFile)
 // beside the book: the book is rewritten in place, then restored.
 TEST_F(FaultedSave, FullDriveInPlaceRestoresThePreviousFile)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string base = std::string(drive) + "\\inplace";
+    std::string base = drive + "\\inplace";
     CreateDirectoryA(base.c_str(), NULL);
     std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
     CreateDirectoryA(folder.c_str(), NULL);
