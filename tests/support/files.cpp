@@ -109,6 +109,16 @@ std::string FullDrive()
     return drive;
 }
 
+std::string FullDriveFolder(const char* name)
+{
+    std::string drive = FullDrive();
+    if (drive.empty())
+        return "";
+    std::string folder = drive + "\\" + name;
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
 std::vector<std::string> TempCopies()
 {
     std::vector<std::string> names;

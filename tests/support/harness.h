@@ -89,6 +89,9 @@ HANDLE HoldFile(const std::string& path);
 // The small drive the test script mounts for this program and names in
 // QY_FULL_DRIVE ("Q:"), "" when there is none.
 std::string FullDrive();
+// The folder of that name at the top of the full drive, made when missing;
+// "" when there is no full drive.
+std::string FullDriveFolder(const char* name);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
 

@@ -313,15 +313,10 @@ TEST_F(FaultedSave, FullDriveRestoresThePreviousFile)
 // beside the book: the book is rewritten in place, then restored.
 TEST_F(FaultedSave, FullDriveInPlaceRestoresThePreviousFile)
 {
-    std::string drive = FullDrive();
-    if (drive.empty())
+    std::string base = FullDriveFolder("inplace");
+    if (base.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string base = drive + "\\inplace";
-    CreateDirectoryA(base.c_str(), NULL);
-    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
-    CreateDirectoryA(folder.c_str(), NULL);
-    std::string path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
-    ASSERT_GT(path.size() + sizeof NewBookFileExtension, (size_t)MAX_PATH);
+    std::string path = PathWithNoRoomBeside(base);
     SaveFault fault{"drive full, in place", [](const std::string&) { return std::string(); },
                     [](const std::string&) {}, &SaveMessages::writeFailed, false};
     ExpectSurvives(fault, path, SampleBook());
