@@ -123,6 +123,8 @@ HWND ThreadDialog();
 struct OtherWindow {
     OtherWindow();
     ~OtherWindow();
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
     // True once the window holds the foreground (waits a few seconds at most).
     bool TakeForeground();
     HWND window;
