@@ -29,8 +29,17 @@ struct PasswordRequest {
     BYTE key[kKeySize];
 };
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
-// "Mask password" of both password dialogs: toggles the mark and the masking.
-void ToggleMask(HWND dialog, int checkBoxId, int editId);
+// The message handling both password dialogs share: WM_INITDIALOG and OK run
+// the dialog's own handlers, Cancel and Close end the dialog with 0, and
+// "Mask password" toggles its mark and the masking of the edit box.
+struct PasswordBoxes {
+    int maskId;
+    int editId;
+    INT_PTR (*onInit)(HWND dialog, LPARAM data);
+    void (*onOk)(HWND dialog);
+};
+INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              const PasswordBoxes& boxes);
 
 // ---------------------------------------------------------------------------
 // books/saver.cpp and books/safereplace.cpp

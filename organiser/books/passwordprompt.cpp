@@ -1,11 +1,11 @@
-// The password prompt of the loader (dialog 5) and the masking toggle that
-// the set-password dialog shares.
+// The password prompt of the loader (dialog 5) and the handling of the
+// buttons that the set-password dialog shares.
 #include "quillory.h"
 
 static char PromptInput[20];
 static char PromptFileText[MAX_PATH + 8];
 
-void ToggleMask(HWND dialog, int checkBoxId, int editId)
+static void ToggleMask(HWND dialog, int checkBoxId, int editId)
 {
     HWND edit = GetDlgItem(dialog, editId);
     bool masked = IsDlgButtonChecked(dialog, checkBoxId) == BST_CHECKED;
@@ -16,9 +16,34 @@ void ToggleMask(HWND dialog, int checkBoxId, int editId)
     SetFocus(GetDlgItem(dialog, checkBoxId));
 }
 
-static INT_PTR OnPromptInit(HWND dialog, PasswordRequest* request)
+INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              const PasswordBoxes& boxes)
 {
-    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)request);
+    switch (message) {
+    case WM_INITDIALOG:
+        return boxes.onInit(dialog, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            boxes.onOk(dialog);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+        } else if (LOWORD(wParam) == boxes.maskId) {
+            ToggleMask(dialog, boxes.maskId, boxes.editId);
+        } else {
+            return FALSE;
+        }
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+static INT_PTR OnPromptInit(HWND dialog, LPARAM data)
+{
+    PasswordRequest* request = (PasswordRequest*)data;
+    SetWindowLongPtrA(dialog, DWLP_USER, data);
     HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
     SendMessageA(edit, EM_LIMITTEXT, kKeySize, 0);
     CheckDlgButton(dialog, IDC_PROMPT_MASK, BST_CHECKED);
@@ -48,29 +73,12 @@ static void OnPromptOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
+static const PasswordBoxes PromptBoxes = {IDC_PROMPT_MASK, IDC_PROMPT_EDIT, OnPromptInit,
+                                          OnPromptOk};
+
 static INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnPromptInit(dialog, (PasswordRequest*)lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnPromptOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDC_PROMPT_MASK:
-            ToggleMask(dialog, IDC_PROMPT_MASK, IDC_PROMPT_EDIT);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return PasswordDialogMessage(dialog, message, wParam, lParam, PromptBoxes);
 }
 
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request)

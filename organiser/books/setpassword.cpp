@@ -9,9 +9,9 @@ struct SetPasswordRecord {
 
 static char PasswordInput[20];
 
-static INT_PTR OnSetPasswordInit(HWND dialog, SetPasswordRecord* data)
+static INT_PTR OnSetPasswordInit(HWND dialog, LPARAM data)
 {
-    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)data);
+    SetWindowLongPtrA(dialog, DWLP_USER, data);
     SendDlgItemMessageA(dialog, IDC_SETPW_EDIT, EM_LIMITTEXT, kKeySize, 0);
     CheckDlgButton(dialog, IDC_SETPW_MASK, BST_CHECKED);
     return TRUE;
@@ -32,29 +32,12 @@ static void OnSetPasswordOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
+static const PasswordBoxes SetPasswordBoxes = {IDC_SETPW_MASK, IDC_SETPW_EDIT, OnSetPasswordInit,
+                                               OnSetPasswordOk};
+
 static INT_PTR CALLBACK SetPasswordProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnSetPasswordInit(dialog, (SetPasswordRecord*)lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnSetPasswordOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDC_SETPW_MASK:
-            ToggleMask(dialog, IDC_SETPW_MASK, IDC_SETPW_EDIT);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return PasswordDialogMessage(dialog, message, wParam, lParam, SetPasswordBoxes);
 }
 
 INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem)

@@ -75,6 +75,13 @@ static bool PreparePattern(FINDREPLACEA* record)
     return false;
 }
 
+// Each search ends with a box saying why, and the note gets the focus back.
+static void TellSearchEnd(HWND window, const char* text, const char* caption)
+{
+    MessageBoxA(window, text, caption, MB_ICONWARNING);
+    SetFocus(TextBox);
+}
+
 static void FindNext(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
@@ -88,8 +95,7 @@ static void FindNext(HWND window, FINDREPLACEA* record)
         return;
     }
     CloseFindReplaceDialog();
-    MessageBoxA(window, "Text not found", "End of search", MB_ICONWARNING);
-    SetFocus(TextBox);
+    TellSearchEnd(window, "Text not found", "End of search");
 }
 
 static void ReplaceNext(HWND window, FINDREPLACEA* record)
@@ -99,8 +105,7 @@ static void ReplaceNext(HWND window, FINDREPLACEA* record)
                              caseSensitive))
         return;
     CloseFindReplaceDialog();
-    MessageBoxA(window, "No more replacements", "End of replace", MB_ICONWARNING);
-    SetFocus(TextBox);
+    TellSearchEnd(window, "No more replacements", "End of replace");
 }
 
 static void ReplaceAll(HWND window, FINDREPLACEA* record)
@@ -114,8 +119,7 @@ static void ReplaceAll(HWND window, FINDREPLACEA* record)
         ShowMessage(RightPanel, MB_ICONWARNING, NOTE_SIZE_WARNING);
     char text[64];
     wsprintfA(text, "Total replacements: %d", count);
-    MessageBoxA(window, text, "End of replace", MB_ICONWARNING);
-    SetFocus(TextBox);
+    TellSearchEnd(window, text, "End of replace");
 }
 
 // The first flag set decides, in this order.

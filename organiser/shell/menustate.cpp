@@ -47,16 +47,6 @@ static const MenuRule kMenuRules[] = {
     {MENU_POS_NOTES, CMD_OPEN_LINK, MF_BYCOMMAND, WHEN_TEXT_BOX},
 };
 
-// With nothing selected these are greyed in whichever pop-up holds them, and
-// so is the "C&olors" sub-menu (by its position).
-static const UINT kGreyWithoutSelection[] = {
-    CMD_SAVE_AS,        CMD_UNDO,         CMD_CUT,          CMD_COPY,         CMD_PASTE,
-    CMD_SELECT_ALL,     CMD_DATE_TIME,    CMD_CLOSE_BOOK,   CMD_SET_PASSWORD, CMD_ADD_SECTION,
-    CMD_DELETE_SECTION, CMD_MOVE_SECTION, CMD_COPY_SECTION, CMD_ADD_NOTE,     CMD_DELETE_NOTE,
-    CMD_MOVE_NOTE,      CMD_COPY_NOTE,    CMD_EXPORT_NOTE,  CMD_IMPORT_NOTE,  CMD_FIND,
-    CMD_REPLACE,        CMD_FONT,         CMD_OPEN_LINK,
-};
-
 static void EnableIf(HMENU menu, UINT item, UINT itemFlag, bool enabled)
 {
     EnableMenuItem(menu, item, itemFlag | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -111,10 +101,11 @@ LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam)
     EnableIf(menu, CMD_SAVE_ALL, MF_BYCOMMAND, AnyBookModified());
     EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(NULL, TVGN_ROOT) != NULL);
 
+    // With nothing selected every item the rules name is greyed in whichever
+    // pop-up holds it, and so is the "C&olors" sub-menu (by its position).
     if (!SelectedItem()) {
-        for (UINT command : kGreyWithoutSelection)
-            EnableIf(menu, command, MF_BYCOMMAND, false);
-        EnableIf(menu, MENU_POS_COLORS, MF_BYPOSITION, false);
+        for (const MenuRule& rule : kMenuRules)
+            EnableIf(menu, rule.item, rule.itemFlag, false);
         return 0;
     }
     if (position > LAST_MENU_BAR_POSITION)

@@ -147,20 +147,9 @@ std::vector<Timing> Timings;
 double DialogOpen;
 LARGE_INTEGER CommandStart;
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found)
-{
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (strcmp(name, "#32770") != 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
 void CALLBACK SearchInDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = ThreadDialog();
     if (!dialog)
         return;
     KillTimer(NULL, timer);

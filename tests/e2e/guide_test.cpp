@@ -246,25 +246,6 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
-// A window of the test program that takes the foreground from the viewer.
-struct OtherWindow {
-    OtherWindow()
-    {
-        window = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                                 300, 200, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    }
-    ~OtherWindow()
-    {
-        DestroyWindow(window);
-    }
-    bool TakeForeground()
-    {
-        SetForegroundWindow(window);
-        return WaitUntil([&] { return GetForegroundWindow() == window; }, 5000);
-    }
-    HWND window;
-};
-
 // Whether the icon control shows the system icon: its pixels on screen are
 // those of the icon drawn here over the same background.
 bool ShowsSystemIcon(HWND iconControl, LPCSTR icon)

@@ -22,13 +22,6 @@ int MainWindowCount()
     return count;
 }
 
-std::string ClassOf(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 // Waits for the process to end while answering what the system sends this
 // thread's windows (activation changes), then returns its exit code.
 DWORD WaitPumping(OrganiserProcess& process, DWORD timeoutMs = 10000)
@@ -42,27 +35,6 @@ DWORD WaitPumping(OrganiserProcess& process, DWORD timeoutMs = 10000)
     }
     return WaitForExit(process, 0);
 }
-
-// A window of the test program that holds the foreground before the second
-// organiser starts.
-class OtherWindow {
-  public:
-    OtherWindow()
-    {
-        window = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                                 300, 200, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    }
-    ~OtherWindow()
-    {
-        DestroyWindow(window);
-    }
-    void TakeForeground()
-    {
-        SetForegroundWindow(window);
-        PumpMessages();
-    }
-    HWND window;
-};
 
 void WaitUntil(bool (*condition)(HWND), HWND window, DWORD timeoutMs = 5000)
 {
@@ -101,8 +73,7 @@ TEST(StartUp, SecondOrganiserBringsTheFirstForwardAndEnds)
         ShowWindow(first.window, SW_SHOWMAXIMIZED);
         if (c.prepare >= 0)
             ShowWindow(first.window, c.prepare);
-        other.TakeForeground();
-        ASSERT_EQ(GetForegroundWindow(), other.window);
+        ASSERT_TRUE(other.TakeForeground());
 
         RunningOrganiser second(StartOrganiser(TestFolder() + "\\second", false));
         ASSERT_NE(second.process.info.hProcess, (HANDLE)NULL);

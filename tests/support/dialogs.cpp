@@ -20,21 +20,6 @@ std::deque<Answer> Answers;
 std::deque<HWND> Waiting; // activated, not yet answered
 std::set<HWND> Answered;  // answered and possibly still closing
 
-std::string ClassOf(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window)
-{
-    char text[2048] = "";
-    if (window)
-        GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 UINT IconOf(HWND dialog)
 {
     HWND iconControl = GetDlgItem(dialog, 0x440);
@@ -69,9 +54,9 @@ void Record(HWND dialog)
     ShownDialog shown;
     shown.window = dialog;
     shown.owner = GetWindow(dialog, GW_OWNER);
-    shown.caption = TextOf(dialog);
+    shown.caption = ControlText(dialog);
     HWND textControl = GetDlgItem(dialog, 0xFFFF);
-    shown.text = TextOf(textControl);
+    shown.text = ControlText(textControl);
     shown.icon = textControl ? IconOf(dialog) : 0;
     shown.buttons = ButtonsOf(dialog);
     Current->shown.push_back(shown);

@@ -96,6 +96,29 @@ bool FileExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+HANDLE HoldFile(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+}
+
+std::string FullDrive()
+{
+    char drive[16] = "";
+    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+        return "";
+    return drive;
+}
+
+std::string FullDriveFolder(const char* name)
+{
+    std::string drive = FullDrive();
+    if (drive.empty())
+        return "";
+    std::string folder = drive + "\\" + name;
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
 std::vector<std::string> TempCopies()
 {
     std::vector<std::string> names;

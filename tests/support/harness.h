@@ -83,6 +83,15 @@ std::string TestFolder();
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Opens the file for reading and shares nothing, so that no one else can open
+// it until the handle is closed; INVALID_HANDLE_VALUE when it cannot.
+HANDLE HoldFile(const std::string& path);
+// The small drive the test script mounts for this program and names in
+// QY_FULL_DRIVE ("Q:"), "" when there is none.
+std::string FullDrive();
+// The folder of that name at the top of the full drive, made when missing;
+// "" when there is no full drive.
+std::string FullDriveFolder(const char* name);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
 
@@ -102,6 +111,24 @@ bool SettingsKeyExists();
 // --- texts ---------------------------------------------------------------------
 // The format with its first "%s" replaced by first and its second by second.
 std::string Format(const char* format, const std::string& first, const std::string& second = "");
+
+// --- windows of this thread ----------------------------------------------------
+// The whole text of a window of this thread, however long ("" for NULL).
+std::string ControlText(HWND window);
+std::string ClassOf(HWND window);
+// A dialog window ("#32770") of this thread, NULL when none is open.
+HWND ThreadDialog();
+// A plain visible window of the test program, to take the foreground from
+// the program under test.
+struct OtherWindow {
+    OtherWindow();
+    ~OtherWindow();
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    // True once the window holds the foreground (waits a few seconds at most).
+    bool TakeForeground();
+    HWND window;
+};
 
 // --- the real organiser as a process ------------------------------------------
 // A path of the build machine ("/work/x") as Wine sees it ("Z:\work\x").

@@ -183,13 +183,6 @@ const ControlLayout kControls[] = {
      {76, 60, 156, 32}},
 };
 
-std::string TextOf(HWND window)
-{
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 // The dialog manager converts a control's place and its size each on its own.
 RECT PixelsOf(HWND box, RECT units)
 {
@@ -208,7 +201,7 @@ RECT PlaceOf(HWND box, HWND control)
 TEST_F(AboutBoxTest, ShowsItsControlsInTheirPlacesWithThePicture)
 {
     RunAboutBox([](HWND box) {
-        EXPECT_EQ(TextOf(box), "About");
+        EXPECT_EQ(ControlText(box), "About");
         const DWORD frame =
             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_3DLOOK;
         EXPECT_EQ(GetWindowLongA(box, GWL_STYLE) & frame, frame);
@@ -222,7 +215,7 @@ TEST_F(AboutBoxTest, ShowsItsControlsInTheirPlacesWithThePicture)
             SCOPED_TRACE(c.id);
             HWND control = GetDlgItem(box, c.id);
             ASSERT_NE(control, (HWND)NULL);
-            EXPECT_EQ(TextOf(control), c.text);
+            EXPECT_EQ(ControlText(control), c.text);
             LONG style = GetWindowLongA(control, GWL_STYLE);
             EXPECT_EQ(style & (0xFFFF | WS_TABSTOP), (LONG)c.style);
             RECT place = PlaceOf(box, control), expected = PixelsOf(box, c.units);

@@ -94,6 +94,20 @@ TEST_F(BookCommandsTest, NewBookOverAnExistingFileIsRefusedAfterTheSystemAsks)
 
 // --- Open book -----------------------------------------------------------------------
 
+// Opening path, a spelling of the one book open, warns and opens nothing more.
+void ExpectOpenRefused(const std::string& path)
+{
+    DialogAnswerer answerer;
+    answerer.Handle(ChooseFileAnswer(path));
+    answerer.Press(IDOK);
+    OpenBook(MainWindow);
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
+    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
+    EXPECT_EQ(BookCount(), 1);
+}
+
 TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
 {
     std::string folder = TestFolder();
@@ -108,15 +122,7 @@ TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
     ASSERT_EQ(BookCount(), 1);
     EXPECT_EQ(GetFocus(), TreeControl);
     EXPECT_TRUE(IsBookOpen((folder + "\\CASE.QY").c_str()));
-    DialogAnswerer answerer;
-    answerer.Handle(ChooseFileAnswer(folder + "\\CASE.QY"));
-    answerer.Press(IDOK);
-    OpenBook(MainWindow);
-    ASSERT_EQ(answerer.shown.size(), 2u);
-    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
-    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
-    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
-    EXPECT_EQ(BookCount(), 1);
+    ExpectOpenRefused(folder + "\\CASE.QY");
 }
 
 // One file under other spellings: the short name, links, another drive
@@ -204,15 +210,7 @@ TEST_F(SpelledBook, EverySpellingOfAnOpenFileIsTheOpenBook)
     EXPECT_FALSE(IsBookOpen((folder + "\\copy.qy").c_str()));
     EXPECT_FALSE(IsBookOpen((folder + "\\missing.qy").c_str()));
 
-    DialogAnswerer answerer;
-    answerer.Handle(ChooseFileAnswer(folder + "\\hard.qy"));
-    answerer.Press(IDOK);
-    OpenBook(MainWindow);
-    ASSERT_EQ(answerer.shown.size(), 2u);
-    EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
-    EXPECT_EQ(answerer.shown[1].caption, "Quillory");
-    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
-    EXPECT_EQ(BookCount(), 1);
+    ExpectOpenRefused(folder + "\\hard.qy");
 }
 
 // --- Close book ------------------------------------------------------------------------
@@ -355,7 +353,7 @@ TEST_F(BookCommandsTest, SaveAllStopsAtABookHeldOpenElsewhere)
     HANDLE held = INVALID_HANDLE_VALUE;
     ExpectSaveAllStopsAtTheSecond(
         [&](const std::string& path) {
-            held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            held = HoldFile(path);
             return held != INVALID_HANDLE_VALUE;
         },
         [&] { CloseHandle(held); });
@@ -453,8 +451,8 @@ TEST_F(BookCommandsTest, SaveAsToAPathTooLongSaysItCannotWrite)
 // On the small drive of QY_FULL_DRIVE the new file cannot be written whole.
 TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
     std::string oldPath = TestFolder() + "\\big.qy";
     std::string oldBytes = WriteBook(oldPath, SampleBook());
@@ -462,10 +460,10 @@ TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
     HTREEITEM item = FindBook("Sample");
     AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
     MarkBookModified(item);
-    std::string newPath = std::string(drive) + "\\copy.qy";
+    std::string newPath = drive + "\\copy.qy";
     DeleteFileA(newPath.c_str());
     DialogAnswerer answerer;
-    answerer.Handle(ChooseFileAnswer(std::string(drive) + "\\copy"));
+    answerer.Handle(ChooseFileAnswer(drive + "\\copy"));
     answerer.Press(IDOK);
     SaveBookAs(MainWindow);
     ASSERT_EQ(answerer.shown.size(), 2u);

@@ -138,3 +138,14 @@ inline void MakeWritable(const std::string& path)
 {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// A book path in a new folder below base, so long that the book's name
+// with the new-file extension added no longer fits in MAX_PATH.
+inline std::string PathWithNoRoomBeside(const std::string& base)
+{
+    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
+    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), NULL)) << folder;
+    std::string path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
+    EXPECT_GT(path.size() + sizeof NewBookFileExtension, (size_t)MAX_PATH);
+    return path;
+}

@@ -20,13 +20,6 @@ LRESULT Command(UINT command, Source source)
     return SendMessageA(MainWindow, WM_COMMAND, wParam, lParam);
 }
 
-std::string Text(HWND window)
-{
-    char text[4096] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 // The stamp for this minute, as in "May 9, 2004, 07:05, Su" and CR LF.
 std::string StampNow()
 {
@@ -68,7 +61,7 @@ TEST_F(CommandsTest, DateStampGoesInAtTheCaretOfTheTextBox)
     std::string before = StampNow();
     Command(CMD_DATE_TIME, FROM_KEY);
     std::string after = StampNow();
-    std::string text = Text(TextBox);
+    std::string text = ControlText(TextBox);
     EXPECT_TRUE(text == "first" + before + " line" || text == "first" + after + " line") << text;
     DWORD caret = 0;
     SendMessageA(TextBox, EM_GETSEL, (WPARAM)&caret, 0);
@@ -81,7 +74,7 @@ TEST_F(CommandsTest, DateStampWithTheFocusInTheTreeInsertsNothing)
     SetFocus(TreeControl);
     for (Source source : {FROM_KEY, FROM_MENU, FROM_BUTTON})
         Command(CMD_DATE_TIME, source);
-    EXPECT_EQ(Text(TextBox), "first line");
+    EXPECT_EQ(ControlText(TextBox), "first line");
     EXPECT_EQ(SendMessageA(TreeControl, TVM_GETCOUNT, 0, 0), 3);
 }
 
@@ -131,7 +124,7 @@ TEST_F(CommandsTest, EveryCommandIsDroppedDuringADragOrWithTheFindDialogOpen)
         Command(CMD_SWITCH_FOCUS, FROM_KEY);
         HWND focus = GetFocus();
         blocker.stop();
-        EXPECT_EQ(Text(TextBox), "first line") << blocker.what;
+        EXPECT_EQ(ControlText(TextBox), "first line") << blocker.what;
         EXPECT_FALSE(ClosePending()) << blocker.what;
         if (blocker.start != kBlockers[2].start) {
             EXPECT_EQ(focus, TextBox) << blocker.what;
@@ -175,7 +168,7 @@ TEST_F(CommandsTest, F2EditsTheLabelOnlyFromTheTree)
     Command(CMD_RENAME, FROM_KEY);
     HWND editor = TreeView_GetEditControl(TreeControl);
     ASSERT_NE(editor, (HWND)NULL);
-    EXPECT_EQ(Text(editor), "Verse");
+    EXPECT_EQ(ControlText(editor), "Verse");
     TreeView_EndEditLabelNow(TreeControl, TRUE);
 }
 
@@ -202,13 +195,13 @@ TEST_F(CommandsTest, UndoOnlyWithTheFocusInTheTextBox)
     SetFocus(TextBox);
     SendMessageA(TextBox, EM_SETSEL, 10, 10);
     SendMessageA(TextBox, WM_CHAR, '!', 1);
-    ASSERT_EQ(Text(TextBox), "first line!");
+    ASSERT_EQ(ControlText(TextBox), "first line!");
     SetFocus(TreeControl);
     Command(CMD_UNDO, FROM_BUTTON);
-    EXPECT_EQ(Text(TextBox), "first line!");
+    EXPECT_EQ(ControlText(TextBox), "first line!");
     SetFocus(TextBox);
     Command(CMD_UNDO, FROM_BUTTON);
-    EXPECT_EQ(Text(TextBox), "first line");
+    EXPECT_EQ(ControlText(TextBox), "first line");
 }
 
 std::string Clipboard()
@@ -246,13 +239,13 @@ TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
     Command(CMD_COPY, FROM_KEY);
     EXPECT_EQ(Clipboard(), "Verse");
     Command(CMD_CUT, FROM_MENU);
-    EXPECT_EQ(Text(editor), "");
+    EXPECT_EQ(ControlText(editor), "");
     Command(CMD_PASTE, FROM_BUTTON);
     Command(CMD_PASTE, FROM_BUTTON);
-    EXPECT_EQ(Text(editor), "VerseVerse");
+    EXPECT_EQ(ControlText(editor), "VerseVerse");
     Command(CMD_DATE_TIME, FROM_KEY);
-    EXPECT_EQ(Text(editor), "VerseVerse");
-    EXPECT_EQ(Text(TextBox), "first line");
+    EXPECT_EQ(ControlText(editor), "VerseVerse");
+    EXPECT_EQ(ControlText(TextBox), "first line");
     TreeView_EndEditLabelNow(TreeControl, TRUE);
 }
 
@@ -271,7 +264,7 @@ TEST_F(CommandsTest, NotificationsOfOtherChildrenAndUnknownNumbersDoNothing)
     SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_EXIT, EN_CHANGE), 0);
     for (UINT unknown : {100u, 104u, 150u, 157u, 206u})
         EXPECT_EQ(Command(unknown, FROM_MENU), 0);
-    EXPECT_EQ(Text(TextBox), "first line");
+    EXPECT_EQ(ControlText(TextBox), "first line");
     EXPECT_FALSE(ClosePending());
 }
 

@@ -2,7 +2,7 @@
 // dialogs, pressed from the test: where each search starts and what it
 // selects, the replacements, the closing messages, and what the rest of the
 // window refuses while a dialog is open.
-#include "harness.h"
+#include "notetests.h"
 
 #include <string>
 #include <vector>
@@ -12,15 +12,6 @@ namespace {
 // The controls of the system's Find and Replace dialogs.
 const int kFindWhat = 0x480, kReplaceWith = 0x481, kWholeWord = 0x410, kMatchCase = 0x411,
           kUp = 0x420, kDown = 0x421, kReplace = 0x400, kReplaceAll = 0x401;
-
-std::string Text(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::string text(length + 1, '\0');
-    GetWindowTextA(window, &text[0], length + 1);
-    text.resize(length);
-    return text;
-}
 
 struct Range {
     DWORD start, end;
@@ -40,30 +31,6 @@ Range TextBoxSelection()
     Range range{0, 0};
     SendMessageA(TextBox, EM_GETSEL, (WPARAM)&range.start, (LPARAM)&range.end);
     return range;
-}
-
-void Select(HTREEITEM item)
-{
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-    PumpMessages();
-}
-
-BOOL CALLBACK StopAtDialog(HWND window, LPARAM result)
-{
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, "#32770") != 0)
-        return TRUE;
-    *(HWND*)result = window;
-    return FALSE;
-}
-
-// A dialog window of this thread, NULL when none is open.
-HWND ThreadDialog()
-{
-    HWND found = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), StopAtDialog, (LPARAM)&found);
-    return found;
 }
 
 LRESULT Command(UINT command, bool fromKey = false)
@@ -92,17 +59,9 @@ void ExpectShown(const DialogAnswerer& answerer, const std::vector<Message>& exp
     EXPECT_EQ(answerer.unanswered, 0);
 }
 
-class FindReplaceTest : public OrganiserTest {
+class FindReplaceTest : public SongsBookTest {
   protected:
-    void SetUp() override
-    {
-        OrganiserTest::SetUp();
-        book = AddBook("Songs", "about songs");
-        section = AddNode(book, KIND_SECTION, "Lyrics");
-        note = AddNode(book, KIND_NOTE, "Verse", "");
-        other = AddNode(book, KIND_NOTE, "Chorus", "other text");
-        Select(note);
-    }
+    FindReplaceTest() : SongsBookTest("") {}
 
     // The note's text and selection, then the dialog of the command opened.
     HWND Open(UINT command, const std::string& text, Range selection)
@@ -126,8 +85,6 @@ class FindReplaceTest : public OrganiserTest {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                      (LPARAM)GetDlgItem(dialog, button));
     }
-
-    HTREEITEM book, section, note, other;
 };
 
 // --- opening --------------------------------------------------------------------
@@ -143,9 +100,9 @@ TEST_F(FindReplaceTest, EachDialogOpensEmptyWithOnlyTheMatchCaseBox)
         SCOPED_TRACE(d.caption);
         HWND dialog = Open(d.command, "text", {0, 0});
         ASSERT_NE(dialog, (HWND)NULL);
-        EXPECT_EQ(Text(dialog), d.caption);
+        EXPECT_EQ(ControlText(dialog), d.caption);
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), MainWindow);
-        EXPECT_EQ(Text(GetDlgItem(dialog, kFindWhat)), "");
+        EXPECT_EQ(ControlText(GetDlgItem(dialog, kFindWhat)), "");
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kMatchCase)));
         EXPECT_EQ(IsDlgButtonChecked(dialog, kMatchCase), (UINT)BST_UNCHECKED);
         for (int hidden : {kWholeWord, kUp, kDown}) {
@@ -161,7 +118,7 @@ TEST_F(FindReplaceTest, EachDialogOpensEmptyWithOnlyTheMatchCaseBox)
         EXPECT_FALSE(IsWindow(dialog));
         dialog = Open(d.command, "text", {0, 0});
         ASSERT_NE(dialog, (HWND)NULL);
-        EXPECT_EQ(Text(GetDlgItem(dialog, kFindWhat)), "");
+        EXPECT_EQ(ControlText(GetDlgItem(dialog, kFindWhat)), "");
         EXPECT_EQ(IsDlgButtonChecked(dialog, kMatchCase), (UINT)BST_UNCHECKED);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
@@ -171,7 +128,7 @@ TEST_F(FindReplaceTest, EachDialogOpensEmptyWithOnlyTheMatchCaseBox)
 TEST_F(FindReplaceTest, NothingOpensForABookOrASection)
 {
     for (HTREEITEM item : {book, section}) {
-        Select(item);
+        SelectItem(item);
         for (UINT command : {CMD_FIND, CMD_REPLACE}) {
             for (bool fromKey : {true, false}) {
                 SCOPED_TRACE(testing::Message() << command << (fromKey ? " key" : " button"));
@@ -190,15 +147,15 @@ TEST_F(FindReplaceTest, WhileOpenTheTreeAndTheBooksStayPut)
 {
     HWND dialog = Open(CMD_FIND, "text", {0, 0});
     ASSERT_NE(dialog, (HWND)NULL);
-    Select(other);
+    SelectItem(other);
     EXPECT_EQ(SelectedItem(), note);
-    EXPECT_EQ(Text(TextBox), "text");
+    EXPECT_EQ(ControlText(TextBox), "text");
     Command(CMD_ADD_NOTE);
     EXPECT_EQ(NextItem(other, TVGN_NEXT), (HTREEITEM)NULL);
     EXPECT_FALSE(CloseBook(MainWindow, book));
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    Select(other);
+    SelectItem(other);
     EXPECT_EQ(SelectedItem(), other);
 }
 
@@ -274,7 +231,7 @@ TEST_F(FindReplaceTest, FindNextSelectsEachMatchAndNeverWraps)
             EXPECT_TRUE(dialogGoneFirst);
             EXPECT_FALSE(IsWindow(dialog));
         }
-        EXPECT_EQ(Text(TextBox), c.text);
+        EXPECT_EQ(ControlText(TextBox), c.text);
         EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
     }
 }
@@ -303,7 +260,7 @@ TEST_F(FindReplaceTest, ReplaceTakesTheSelectedMatchAndSelectsTheNext)
     DialogAnswerer answerer;
     for (const auto& step : steps) {
         Press(dialog, kReplace, "abc", false, "X");
-        EXPECT_EQ(Text(TextBox), step.text);
+        EXPECT_EQ(ControlText(TextBox), step.text);
         EXPECT_EQ(TextBoxSelection(), step.selected);
         EXPECT_EQ(FindReplaceDialog, dialog);
     }
@@ -314,7 +271,7 @@ TEST_F(FindReplaceTest, ReplaceTakesTheSelectedMatchAndSelectsTheNext)
     ExpectShown(answerer, {{"No more replacements", "End of replace", MB_ICONWARNING, MainWindow}});
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(FindReplaceDialog, (HWND)NULL);
-    EXPECT_EQ(Text(TextBox), "X X X");
+    EXPECT_EQ(ControlText(TextBox), "X X X");
     EXPECT_EQ(TextBoxSelection(), (Range{5, 5}));
 }
 
@@ -355,7 +312,7 @@ TEST_F(FindReplaceTest, ReplaceAllFromTheStartAndItsCount)
         wsprintfA(total, "Total replacements: %d", c.count);
         ExpectShown(answerer, {{total, "End of replace", MB_ICONWARNING, MainWindow}});
         EXPECT_TRUE(dialogGoneFirst);
-        EXPECT_EQ(Text(TextBox), c.result);
+        EXPECT_EQ(ControlText(TextBox), c.result);
         EXPECT_EQ(TextBoxSelection(), (Range{c.caret, c.caret}));
         EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), c.count > 0 ? 1 : 0);
         EXPECT_EQ(GetFocus(), TextBox);
@@ -375,11 +332,11 @@ TEST_F(FindReplaceTest, UndoTakesBackTheWholeReplaceAll)
         ASSERT_EQ(answerer.shown.size(), 1u);
         EXPECT_EQ(answerer.shown[0].text, "Total replacements: 4");
     }
-    EXPECT_EQ(Text(TextBox), "cc b cc b cc\r\nccb");
+    EXPECT_EQ(ControlText(TextBox), "cc b cc b cc\r\nccb");
     Command(CMD_UNDO);
-    EXPECT_EQ(Text(TextBox), text);
+    EXPECT_EQ(ControlText(TextBox), text);
     // The note takes the restored text at the next commit.
-    Select(other);
+    SelectItem(other);
     EXPECT_EQ(ItemRecord(note)->text, text);
 }
 
@@ -400,10 +357,10 @@ TEST_F(FindReplaceTest, ReplaceAllStopsAtTheLastReplacementThatFits)
                  {"Total replacements: 2", "End of replace", MB_ICONWARNING, MainWindow}});
     std::string expected = head + "abcabcab";
     EXPECT_EQ(expected.size(), (size_t)NOTE_LIMIT);
-    EXPECT_TRUE(Text(TextBox) == expected);
+    EXPECT_TRUE(ControlText(TextBox) == expected);
     EXPECT_EQ(TextBoxSelection(), (Range{NOTE_LIMIT - 2, NOTE_LIMIT - 2}));
     Command(CMD_UNDO);
-    EXPECT_TRUE(Text(TextBox) == head + "ababab");
+    EXPECT_TRUE(ControlText(TextBox) == head + "ababab");
 }
 
 // The dialogs never report an empty pattern; called with one, nothing runs
@@ -415,7 +372,7 @@ TEST_F(FindReplaceTest, AnEmptyPatternReplacesNothing)
     EXPECT_EQ(ReplaceAllInTextBox(TextBox, "", "x", true, &stopped), 0);
     EXPECT_FALSE(stopped);
     EXPECT_EQ(ReplaceNextInTextBox(TextBox, "", "x", true), 0);
-    EXPECT_EQ(Text(TextBox), "text");
+    EXPECT_EQ(ControlText(TextBox), "text");
 }
 
 } // namespace

@@ -25,9 +25,7 @@ void ExpectPlace(HWND window, int x, int y, int width, int height)
 
 std::string LineText(int id)
 {
-    char text[512] = "";
-    GetWindowTextA(GetDlgItem(InfoPanel, id), text, sizeof text);
-    return text;
+    return ControlText(GetDlgItem(InfoPanel, id));
 }
 
 // tmHeight + tmInternalLeading of the font MainWindow's device context holds.
@@ -82,9 +80,7 @@ TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
     };
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(LineText(8 + k), expected[k]) << "line " << k + 1;
-    char description[100] = "";
-    GetWindowTextA(TextBox, description, sizeof description);
-    EXPECT_STREQ(description, "Trips abroad");
+    EXPECT_EQ(ControlText(TextBox), "Trips abroad");
     EXPECT_TRUE(IsWindowVisible(InfoPanel));
     EXPECT_TRUE(IsWindowVisible(TextBox));
 }

@@ -121,9 +121,7 @@ TEST_F(LinksTest, LeavesTheNoteAsItWas)
 {
     OpenLink("go to www.example.org/p today", 6, 23);
     ASSERT_EQ(Calls.size(), 1u);
-    char text[64] = "";
-    GetWindowTextA(TextBox, text, sizeof text);
-    EXPECT_STREQ(text, "go to www.example.org/p today");
+    EXPECT_EQ(ControlText(TextBox), "go to www.example.org/p today");
     DWORD start = 0, end = 0;
     SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     EXPECT_EQ(start, 6u);

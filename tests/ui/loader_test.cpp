@@ -95,7 +95,7 @@ TEST_F(LoaderTest, FileHeldOpenElsewhereCannotBeOpened)
 {
     std::string path = TestFolder() + "\\held.qy";
     std::string bytes = WriteBook(path, SampleBook());
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE held = HoldFile(path);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     {
         DialogAnswerer answerer;

@@ -75,20 +75,6 @@ struct DialogState {
     std::string preselected;
 };
 
-std::string ClassOf(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window)
-{
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 std::string MirrorTitle(HWND tree, HTREEITEM item, HTREEITEM* stands)
 {
     char title[TITLE_BUFFER] = "";
@@ -109,13 +95,13 @@ DialogState ReadDestinationDialog(bool move)
     DialogState state;
     DialogAnswerer answerer;
     answerer.Handle([&](HWND dialog) {
-        state.caption = TextOf(dialog);
-        state.label = TextOf(GetDlgItem(dialog, IDC_DEST_LABEL));
+        state.caption = ControlText(dialog);
+        state.label = ControlText(GetDlgItem(dialog, IDC_DEST_LABEL));
         state.moveEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_DEST_MOVE)) != FALSE;
         state.copyEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_DEST_COPY)) != FALSE;
         for (int id : {IDC_DEST_TREE, IDC_DEST_MOVE, IDC_DEST_COPY, IDCANCEL, IDC_DEST_LABEL})
             state.classes.push_back(ClassOf(GetDlgItem(dialog, id)) + " " +
-                                    TextOf(GetDlgItem(dialog, id)));
+                                    ControlText(GetDlgItem(dialog, id)));
         RECT client, unit = {0, 0, 4, 8};
         GetClientRect(dialog, &client);
         MapDialogRect(dialog, &unit);
@@ -383,11 +369,7 @@ TEST_F(MoveCopy, AMoveKeepsThePendingEditOfTheMovedSection)
 
     EXPECT_EQ(ChooseDestination(true, s.bravo).size(), 1u);
 
-    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
-    ASSERT_NE(moved, (HTREEITEM)NULL);
-    EXPECT_EQ(Title(moved), "Alpha");
-    EXPECT_STREQ(ItemRecord(moved)->text, "typed but not stored");
-    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+    ExpectAlphaMovedIntoBravo(s, "typed but not stored");
 }
 
 TEST_F(MoveCopy, AChainAsDeepAsABookMayNestCopiesAndOneLevelMoreIsRefused)

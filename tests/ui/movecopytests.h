@@ -120,3 +120,14 @@ inline std::string DeepMessage(bool move)
     return std::string(move ? "Can't move" : "Can't copy") +
            " here: sections in a book can't nest more than 10000 levels deep.";
 }
+
+// Section "Alpha" of the sample tree now lies first in "Bravo" with the text
+// typed into it before the move, and has left the book's top level.
+inline void ExpectAlphaMovedIntoBravo(const SampleTree& s, const char* text)
+{
+    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
+    ASSERT_NE(moved, (HTREEITEM)NULL);
+    EXPECT_EQ(Title(moved), "Alpha");
+    EXPECT_STREQ(ItemRecord(moved)->text, text);
+    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+}

@@ -2,26 +2,12 @@
 // load and each refusal's message, the bytes an export writes, and an
 // existing file that survives a failed export.
 #include "booktests.h"
+#include "notetests.h"
 
+#include <functional>
 #include <string>
 
 namespace {
-
-std::string Format(const char* format, const std::string& path)
-{
-    char text[1100];
-    wsprintfA(text, format, path.c_str());
-    return text;
-}
-
-std::string Text(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::string text(length + 1, '\0');
-    GetWindowTextA(window, &text[0], length + 1);
-    text.resize(length);
-    return text;
-}
 
 void ExpectBox(const ShownDialog& shown, const std::string& text, UINT icon, UINT buttons = MB_OK)
 {
@@ -46,31 +32,27 @@ std::string EveryTextByte()
 const char kReplaceWarning[] =
     "Existing text of note\nwill be replaced with text from file you've selected.";
 
-class NoteFilesTest : public OrganiserTest {
+class NoteFilesTest : public SongsBookTest {
   protected:
-    void SetUp() override
+    NoteFilesTest() : SongsBookTest("old text") {}
+    // Writes the bytes to path and runs the action while this program holds
+    // the file open, shared with no one.
+    static void WhileHeld(const std::string& path, const char* bytes,
+                          const std::function<void()>& action)
     {
-        OrganiserTest::SetUp();
-        book = AddBook("Songs", "about songs");
-        section = AddNode(book, KIND_SECTION, "Lyrics");
-        note = AddNode(book, KIND_NOTE, "Verse", "old text");
-        other = AddNode(book, KIND_NOTE, "Chorus", "other text");
-        Select(note);
-    }
-    void Select(HTREEITEM item)
-    {
-        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-        PumpMessages();
+        ASSERT_TRUE(WriteWholeFile(path, bytes));
+        FileHandle held(HoldFile(path));
+        ASSERT_TRUE(held.IsOpen());
+        action();
     }
     // The note and its book as they were before a refused import.
     void ExpectNoteUntouched()
     {
-        EXPECT_EQ(Text(TextBox), "old text");
+        EXPECT_EQ(ControlText(TextBox), "old text");
         EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
         EXPECT_EQ(BookOf(note)->modified, 0);
         EXPECT_STREQ(ItemRecord(note)->text, "old text");
     }
-    HTREEITEM book, section, note, other;
 };
 
 // --- import ------------------------------------------------------------------------
@@ -124,10 +106,10 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
             ExpectNoteUntouched();
             continue;
         }
-        EXPECT_TRUE(Text(TextBox) == c.bytes);
+        EXPECT_TRUE(ControlText(TextBox) == c.bytes);
         EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 1);
         EXPECT_EQ(BookOf(note)->modified, 1);
-        Select(other); // the note takes the text at the next selection change
+        SelectItem(other); // the note takes the text at the next selection change
         EXPECT_TRUE(ItemRecord(note)->text == c.bytes);
     }
 }
@@ -135,14 +117,10 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
 TEST_F(NoteFilesTest, AFileHeldOpenElsewhereLoadsNothingSilently)
 {
     std::string path = TestFolder() + "\\held.txt";
-    ASSERT_TRUE(WriteWholeFile(path, "held text"));
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
-    LoadNoteFromFile(MainWindow, 0, 0);
-    CloseHandle(held);
+    WhileHeld(path, "held text", [] { LoadNoteFromFile(MainWindow, 0, 0); });
     ASSERT_EQ(answerer.shown.size(), 2u);
     ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
     EXPECT_EQ(answerer.unanswered, 0);
@@ -235,7 +213,7 @@ TEST_F(NoteFilesTest, BookFileNamesAreRefused)
 TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
 {
     for (HTREEITEM item : {book, section}) {
-        Select(item);
+        SelectItem(item);
         DialogAnswerer answerer;
         EXPECT_EQ(SaveNoteToFile(MainWindow, 0, 0), 0);
         EXPECT_TRUE(answerer.shown.empty());
@@ -245,12 +223,10 @@ TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
 TEST_F(NoteFilesTest, AFileThatCannotBeOpenedKeepsItsBytes)
 {
     std::string path = TestFolder() + "\\held.txt";
-    ASSERT_TRUE(WriteWholeFile(path, "kept"));
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     DialogAnswerer answerer;
-    EXPECT_FALSE(Export(answerer, path, true));
-    CloseHandle(held);
+    bool saved = true;
+    WhileHeld(path, "kept", [&] { saved = Export(answerer, path, true); });
+    EXPECT_FALSE(saved);
     ExpectBox(answerer.shown.back(), Format("Can't open file \"%s\" for writing.", path),
               MB_ICONERROR);
     ExpectFileIs(path, "kept");
@@ -277,10 +253,10 @@ TEST_F(NoteFilesTest, AnExistingFileIsReplacedWhole)
 // it too little room for the new text, which must not cost the old file.
 TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByte)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string root = std::string(drive) + "\\";
+    std::string root = drive + "\\";
     std::string path = root + "note.txt", filler = root + "filler.bin";
     DeleteFileA(filler.c_str());
     std::string oldBytes = "the old text file\r\n" + std::string(6000, 'k');
@@ -320,15 +296,15 @@ TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
         DialogAnswerer answerer;
         ASSERT_TRUE(Export(answerer, path));
     }
-    Select(other);
+    SelectItem(other);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
     LoadNoteFromFile(MainWindow, 0, 0);
     EXPECT_EQ(answerer.shown.size(), 2u);
-    Select(note);
+    SelectItem(note);
     EXPECT_TRUE(ItemRecord(other)->text == bytes);
-    EXPECT_TRUE(Text(TextBox) == bytes);
+    EXPECT_TRUE(ControlText(TextBox) == bytes);
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 // command number by position, the keys, the status-bar descriptions, the
 // pictures with their sizes and hot spots, the two password dialogs, the
 // version and the manifest. Mostly a guard against a mistyped text or id.
-#include "quillory.h"
-
-#include <gtest/gtest.h>
+#include "harness.h"
 
 #include <string>
 #include <vector>
@@ -323,13 +321,6 @@ const DialogLayout kDialogs[] = {
      }},
 };
 
-std::string WindowText(HWND window)
-{
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 // The dialog manager converts a control's place and its size each on its
 // own, so the far edge is the converted place plus the converted size.
 RECT UnitsToPixels(HWND dialog, RECT units)
@@ -346,7 +337,7 @@ TEST(DialogResources, PasswordDialogsCarryTheirControlsInTemplateOrder)
         HWND dialog =
             CreateDialogParamA(Instance(), MAKEINTRESOURCEA(layout.resource), NULL, KeepDialog, 0);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(WindowText(dialog), layout.caption);
+        EXPECT_EQ(ControlText(dialog), layout.caption);
         const DWORD frame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
         EXPECT_EQ(GetWindowLongA(dialog, GWL_STYLE) & frame, frame);
 
@@ -367,7 +358,7 @@ TEST(DialogResources, PasswordDialogsCarryTheirControlsInTemplateOrder)
             char className[32] = "";
             GetClassNameA(control, className, sizeof className);
             EXPECT_STRCASEEQ(className, c.className);
-            EXPECT_EQ(WindowText(control), c.text);
+            EXPECT_EQ(ControlText(control), c.text);
             EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & (0xFFFF | WS_TABSTOP), c.style);
             RECT place{};
             GetWindowRect(control, &place);

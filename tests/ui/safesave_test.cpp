@@ -25,17 +25,6 @@ MemoryBook Decoded(const std::string& path)
     return book;
 }
 
-// A book path in a new folder below base, so long that the book's name
-// with the new-file extension added no longer fits in MAX_PATH.
-std::string PathWithNoRoomBeside(const std::string& base)
-{
-    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
-    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), NULL)) << folder;
-    std::string path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
-    EXPECT_GT(path.size() + sizeof NewBookFileExtension, (size_t)MAX_PATH);
-    return path;
-}
-
 // A book in the tree, modified, whose file holds an older version.
 HTREEITEM ModifiedBookOver(const std::string& path, const MemoryBook& book)
 {
@@ -240,8 +229,7 @@ class CopyHolder {
             char folder[MAX_PATH] = "";
             GetTempPathA(MAX_PATH, folder);
             self->copy = folder + TempCopies()[0];
-            self->held =
-                CreateFileA(self->copy.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+            self->held = HoldFile(self->copy);
         }
         return CallWindowProcA(self->original, window, message, wParam, lParam);
     }
@@ -257,11 +245,9 @@ const char KeptText[] = "The previous version of the book is kept in the file:\n
 // beside the book, the book is rewritten in place and the drive fills up.
 TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string base = FullDriveFolder("kept");
+    if (base.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string base = std::string(drive) + "\\kept";
-    CreateDirectoryA(base.c_str(), NULL);
     std::string path = PathWithNoRoomBeside(base);
     MemoryBook old{"Sample", "old", {}};
     std::string oldBytes = WriteBook(path, old);

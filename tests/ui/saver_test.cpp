@@ -260,13 +260,13 @@ TEST_F(FaultedSave, ReadOnlyFileStopsAtTheWriteTest)
 TEST_F(FaultedSave, FileHeldOpenStopsAtTheWriteTest)
 {
     static HANDLE held;
-    SaveFault fault{
-        "file held open",
-        [](const std::string& path) -> std::string {
-            held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-            return held == INVALID_HANDLE_VALUE ? "could not hold the file" : "";
-        },
-        [](const std::string&) { CloseHandle(held); }, &SaveMessages::writeTestFailed, false};
+    SaveFault fault{"file held open",
+                    [](const std::string& path) -> std::string {
+                        held = HoldFile(path);
+                        return held == INVALID_HANDLE_VALUE ? "could not hold the file" : "";
+                    },
+                    [](const std::string&) { CloseHandle(held); }, &SaveMessages::writeTestFailed,
+                    false};
     ExpectSurvives(fault, TestFolder() + "\\held.qy", SampleBook());
 }
 
@@ -291,10 +291,10 @@ TEST_F(FaultedSave, UnwritableTempFolderStopsBeforeWriting)
 // test script mounts); the unsaved 1.5 MB note makes the new version too big.
 TEST_F(FaultedSave, FullDriveRestoresThePreviousFile)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string drive = FullDrive();
+    if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string root = std::string(drive) + "\\";
+    std::string root = drive + "\\";
     std::string path = root + "full.qy";
     DeleteFileA(path.c_str());
     ULARGE_INTEGER free{};
@@ -313,15 +313,10 @@ TEST_F(FaultedSave, FullDriveRestoresThePreviousFile)
 // beside the book: the book is rewritten in place, then restored.
 TEST_F(FaultedSave, FullDriveInPlaceRestoresThePreviousFile)
 {
-    char drive[16] = "";
-    if (!GetEnvironmentVariableA("QY_FULL_DRIVE", drive, sizeof drive))
+    std::string base = FullDriveFolder("inplace");
+    if (base.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
-    std::string base = std::string(drive) + "\\inplace";
-    CreateDirectoryA(base.c_str(), NULL);
-    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
-    CreateDirectoryA(folder.c_str(), NULL);
-    std::string path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
-    ASSERT_GT(path.size() + sizeof NewBookFileExtension, (size_t)MAX_PATH);
+    std::string path = PathWithNoRoomBeside(base);
     SaveFault fault{"drive full, in place", [](const std::string&) { return std::string(); },
                     [](const std::string&) {}, &SaveMessages::writeFailed, false};
     ExpectSurvives(fault, path, SampleBook());

@@ -154,7 +154,7 @@ TEST_F(StartupListTest, WithNoBookTheListIsEmpty)
 TEST_F(StartupListTest, AListThatCannotBeCreatedLeavesTheOldOne)
 {
     WriteWholeFile(ListPath(), "C:\\old.QY\r\n");
-    HANDLE holder = CreateFileA(ListPath().c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE holder = HoldFile(ListPath());
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     AddBook("New", "", "C:\\new.QY");
     WriteStartupList();
@@ -187,7 +187,7 @@ TEST_F(StartupListTest, ListedBooksThatCouldNotBeOpenedStayInTheList)
     ASSERT_FALSE(drive.empty());
     std::string absent = drive + "\\books\\away.QY";
     std::string missing = folder + "\\missing.QY";
-    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE holder = HoldFile(held);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
     DialogAnswerer answerer;

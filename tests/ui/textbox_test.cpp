@@ -35,9 +35,7 @@ void ReleaseKey()
 
 std::string LineText(int id)
 {
-    char text[512] = "";
-    GetWindowTextA(GetDlgItem(InfoPanel, id), text, sizeof text);
-    return text;
+    return ControlText(GetDlgItem(InfoPanel, id));
 }
 
 // Every test starts without stored settings, so the defaults apply.

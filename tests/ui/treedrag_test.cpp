@@ -8,20 +8,6 @@
 
 namespace {
 
-POINT ItemCentre(HTREEITEM item)
-{
-    RECT rect = {};
-    EXPECT_TRUE(TreeView_GetItemRect(TreeControl, item, &rect, TRUE)) << "the item is not shown";
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-POINT BelowLastItem()
-{
-    RECT client;
-    GetClientRect(TreeControl, &client);
-    return POINT{20, client.bottom - 10};
-}
-
 // A press on the item and a move away from it, as the user makes them: the
 // control, waiting to tell a click from a drag, sees the move and starts one.
 void StartDrag(HTREEITEM item)
@@ -349,10 +335,7 @@ TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
     Select(s.alpha);
     TypeOver("typed into the section");
     DragOnto(s.alpha, s.bravo, false);
-    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
-    EXPECT_EQ(Title(moved), "Alpha");
-    EXPECT_STREQ(ItemRecord(moved)->text, "typed into the section");
-    EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+    ExpectAlphaMovedIntoBravo(s, "typed into the section");
 }
 
 TEST_F(TreeDragTest, ADropThatWouldNestTooDeepIsRefused)

@@ -33,20 +33,6 @@ void RenameTo(HTREEITEM item, const char* text)
     PumpMessages();
 }
 
-POINT ItemCentre(HTREEITEM item)
-{
-    RECT rect = {};
-    TreeView_GetItemRect(TreeControl, item, &rect, TRUE);
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-POINT BelowLastItem()
-{
-    RECT client;
-    GetClientRect(TreeControl, &client);
-    return POINT{20, client.bottom - 10};
-}
-
 // Wine moves the pointer at once but may still deliver the display's report of
 // an older position: wait until the position holds.
 void MovePointerTo(POINT screen)

@@ -106,6 +106,22 @@ inline void ExpectRecordsFollowTheTree()
     EXPECT_EQ(records.items, control.items);
 }
 
+// Where the user points in TreeControl, in its client coordinates: the centre
+// of a shown item's label, and the blank space below the last item.
+inline POINT ItemCentre(HTREEITEM item)
+{
+    RECT rect = {};
+    EXPECT_TRUE(TreeView_GetItemRect(TreeControl, item, &rect, TRUE)) << "the item is not shown";
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+inline POINT BelowLastItem()
+{
+    RECT client;
+    GetClientRect(TreeControl, &client);
+    return POINT{20, client.bottom - 10};
+}
+
 inline UINT ItemCount()
 {
     return (UINT)SendMessageA(TreeControl, TVM_GETCOUNT, 0, 0);
@@ -113,9 +129,7 @@ inline UINT ItemCount()
 
 inline std::string TextBoxText()
 {
-    std::string text(GetWindowTextLengthA(TextBox) + 1, '\0');
-    text.resize(GetWindowTextA(TextBox, &text[0], (int)text.size()));
-    return text;
+    return ControlText(TextBox);
 }
 
 inline bool TextBoxModified()
