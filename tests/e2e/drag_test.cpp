@@ -78,9 +78,14 @@ HWND CaptureOf(HWND window)
     return info.hwndCapture;
 }
 
-bool PointerAt(POINT point)
+// Runs the xdotool steps before (a press, a key) and then moves the pointer,
+// all in one xdotool run: Wine gives no process handle to wait on, so two
+// runs could reach the display in either order. Returns once the pointer is
+// there.
+bool PointerAt(POINT point, const std::string& before = "")
 {
-    return XdoTool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)) &&
+    return XdoTool(before + "mousemove " + std::to_string(point.x) + " " +
+                   std::to_string(point.y)) &&
            WaitUntil([&] {
                POINT now;
                GetCursorPos(&now);
@@ -110,16 +115,12 @@ void DragWithMouse(HWND window, HWND tree, HTREEITEM source, HTREEITEM target, b
                 XdoTool("keyup ctrl");
         }
     } held;
-    held.button = XdoTool("mousedown 1");
-    ASSERT_TRUE(held.button);
-    ASSERT_TRUE(PointerAt({from.x + 12, from.y + 12}));
+    held.button = true;
+    ASSERT_TRUE(PointerAt({from.x + 12, from.y + 12}, "mousedown 1 "));
     ASSERT_TRUE(WaitUntil([&] { return CaptureOf(window) == window; }))
         << "the tree started no drag";
-    if (ctrl) {
-        held.ctrl = XdoTool("keydown ctrl");
-        ASSERT_TRUE(held.ctrl);
-    }
-    ASSERT_TRUE(PointerAt({to.x + 1, to.y}));
+    held.ctrl = ctrl;
+    ASSERT_TRUE(PointerAt({to.x + 1, to.y}, ctrl ? "keydown ctrl " : ""));
     ASSERT_TRUE(PointerAt(to));
     held.button = false;
     ASSERT_TRUE(XdoTool("mouseup 1"));
