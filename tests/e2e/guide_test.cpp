@@ -282,7 +282,7 @@ void ExpectMessageBox(HWND box, HWND owner, const char* caption, const char* tex
     EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), text);
     EXPECT_EQ(GetWindow(box, GW_OWNER), owner);
     HWND iconControl = GetDlgItem(box, 0x440);
-    EXPECT_TRUE(WaitUntil([&] { return ShowsSystemIcon(iconControl, icon); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsSystemIcon(iconControl, icon); }));
     EXPECT_FALSE(ShowsSystemIcon(iconControl, otherIcon));
     EXPECT_NE(GetDlgItem(box, IDOK), (HWND)NULL);
     EXPECT_EQ(GetDlgItem(box, IDCANCEL), (HWND)NULL);
@@ -408,7 +408,7 @@ TEST(Viewer, SecondStartBringsTheFirstForwardMaximizedAndEnds)
         ASSERT_NE(second.process.info.hProcess, (HANDLE)NULL);
         EXPECT_EQ(WaitForExit(second.process), 0u);
         EXPECT_EQ(ViewerWindows(), std::vector<HWND>{first.window});
-        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(first.window) != FALSE; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(first.window) != FALSE; }));
         EXPECT_TRUE(IsZoomed(first.window));
         EXPECT_FALSE(IsIconic(first.window));
         EXPECT_EQ(WaitUntil([&] { return GetForegroundWindow() == first.window; }, 5000),
@@ -454,7 +454,7 @@ TEST(Viewer, TheListTakesAFifthOfTheWidthAndTheViewTheRest)
     Viewer viewer;
     ASSERT_NE(viewer.window, (HWND)NULL);
     ShowWindow(viewer.window, SW_RESTORE);
-    ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(viewer.window); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(viewer.window); }));
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.clientWidth);
         RECT outer, client;
@@ -463,9 +463,9 @@ TEST(Viewer, TheListTakesAFifthOfTheWidthAndTheViewTheRest)
         int frame = (outer.right - outer.left) - client.right;
         SetWindowPos(viewer.window, NULL, 0, 0, c.clientWidth + frame, 400,
                      SWP_NOMOVE | SWP_NOZORDER);
-        ASSERT_TRUE(WaitUntil(
-            [&] { return GetClientRect(viewer.window, &client) && client.right == c.clientWidth; },
-            5000));
+        ASSERT_TRUE(WaitUntil([&] {
+            return GetClientRect(viewer.window, &client) && client.right == c.clientWidth;
+        }));
         RECT list = PlaceOf(viewer.List()), view = PlaceOf(viewer.View());
         EXPECT_EQ(list.left, 0);
         EXPECT_EQ(list.top, 0);
@@ -488,7 +488,7 @@ TEST(Viewer, AboutShowsItsNoticeAndLeavesTheViewerRunning)
     ExpectMessageBox(box, viewer.window, "About", "This is help for Quillory", IDI_ASTERISK,
                      IDI_EXCLAMATION);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_EQ(WaitForExit(viewer.process, 0), (DWORD)STILL_ACTIVE);
 }
 
@@ -537,18 +537,19 @@ TEST(Viewer, ActivationGivesTheFocusBackToTheListOrTheView)
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetForegroundWindow(viewer.window);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == settled; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == settled; }));
         // The viewer may still be settling its own activation: give the
         // focus again until it stays.
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                FocusInOtherProcess(c.focused);
-                return FocusOf(viewer.window) == c.focused;
-            },
-            5000));
+        ASSERT_TRUE(WaitUntil([&] {
+            FocusInOtherProcess(c.focused);
+            return FocusOf(viewer.window) == c.focused;
+        }));
         ASSERT_TRUE(other.TakeForeground());
         SetForegroundWindow(viewer.window);
-        EXPECT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focusedAfter; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focusedAfter; }))
+            << "focus " << FocusOf(viewer.window) << " foreground " << GetForegroundWindow()
+            << " viewer " << viewer.window << " list " << viewer.List() << " view " << viewer.View()
+            << " other " << other.window;
         settled = c.focusedAfter;
     }
 }

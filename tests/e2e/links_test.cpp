@@ -105,10 +105,10 @@ TEST(ShellLinks, CtrlLOnANotesLineOpensItsAddressInTheBrowser)
     SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
 
     SetForegroundWindow(window);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }));
     PressKeys({VK_F6});
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }));
     SendTo(textBox, EM_SETSEL, 12, 12);
     PressKeys({VK_CONTROL, 'L'});
     EXPECT_TRUE(browser.Holds("http://example.org/real\n")) << browser.Opened();
@@ -143,7 +143,7 @@ TEST(ShellLinks, TheAboutBoxsLinksOpenTheWebPageAndAMessage)
     }
     EXPECT_TRUE(IsWindowVisible(box));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ struct Organiser : RunningOrganiser {
     HWND TextBox() const
     {
         HWND found = NULL;
-        WaitUntil([&] { return (found = FindChildWindow(process.window, "Edit")) != NULL; }, 5000);
+        WaitUntil([&] { return (found = FindChildWindow(process.window, "Edit")) != NULL; });
         return found;
     }
     void CloseAndWait()
@@ -85,7 +85,7 @@ TEST(SettingsRestart, AChosenColourSchemeIsTheSchemeOfTheNextRun)
     ASSERT_TRUE(second.Window()) << "the organiser did not start again";
     HWND textBox = second.TextBox();
     ASSERT_TRUE(textBox);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(textBox) != FALSE; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(textBox) != FALSE; }))
         << "the listed book was not opened and selected";
     COLORREF text, background;
     SchemeColors(CMD_SCHEME_GREEN_ON_BLACK, &text, &background);
@@ -110,7 +110,7 @@ TEST(SettingsRestart, TheUsersGuideStartsFromAFolderWithASpaceInItsName)
 
     PostMessageA(organiser.Window(), WM_COMMAND, MAKEWPARAM(CMD_USERS_GUIDE, 0), 0);
     std::string viewerMark = folder + "\\QY-HELP.EXE.ran";
-    EXPECT_TRUE(WaitUntil([&] { return FileExists(viewerMark); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(viewerMark); }))
         << "the user's guide was not started";
     EXPECT_FALSE(FileExists(base + "\\Help.exe.ran")) << "the part before the space was run";
     organiser.CloseAndWait();
