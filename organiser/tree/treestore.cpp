@@ -105,6 +105,27 @@ static TVINSERTSTRUCTA InsertRequest(HTREEITEM parent, HTREEITEM insertAfter, UI
 
 // --- making records and items --------------------------------------------
 
+static void DiscardRecord(NodeRecord* record)
+{
+    FreeRecordParts(record);
+    free(record);
+}
+
+// The parts both records share: kind, title and a text of their own (an
+// empty one too; none for NULL). False, with the record freed, when memory
+// for a copy runs out.
+static bool FillRecord(NodeRecord* record, NodeKind kind, const char* title, const char* text)
+{
+    record->kind = kind;
+    record->place.title = CopyTitle(title);
+    if (text)
+        record->text = CopyText(text);
+    if (record->place.title && (!text || record->text))
+        return true;
+    DiscardRecord(record);
+    return false;
+}
+
 HTREEITEM InsertBookItem(const char* title, const char* description, const char* filePath,
                          DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
                          const SYSTEMTIME& savedTime)
@@ -112,15 +133,8 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     BookRecord* record = static_cast<BookRecord*>(calloc(1, sizeof(BookRecord)));
     if (!record)
         return NULL;
-    record->kind = KIND_BOOK;
-    record->place.title = CopyTitle(title);
-    if (description)
-        record->description = CopyText(description);
-    if (!record->place.title || (description && !record->description)) {
-        FreeRecordParts(reinterpret_cast<NodeRecord*>(record));
-        free(record);
+    if (!FillRecord(reinterpret_cast<NodeRecord*>(record), KIND_BOOK, title, description))
         return NULL;
-    }
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;
     memcpy(&record->passwordKey, &key, sizeof(PasswordKey));
@@ -135,8 +149,7 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     insert.item.cChildren = 0;
     HTREEITEM item = SendInsert(TreeControl, insert);
     if (!item) {
-        FreeRecordParts(reinterpret_cast<NodeRecord*>(record));
-        free(record);
+        DiscardRecord(reinterpret_cast<NodeRecord*>(record));
         return NULL;
     }
     record->item = item;
@@ -183,25 +196,15 @@ static const int KindImages[][2] = {
 HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
 {
     NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
-    if (!record)
+    if (!record || !FillRecord(record, kind, title, text))
         return NULL;
-    record->kind = kind;
-    record->place.title = CopyTitle(title);
-    if (text)
-        record->text = CopyText(text);
-    if (!record->place.title || (text && !record->text)) {
-        FreeRecordParts(record);
-        free(record);
-        return NULL;
-    }
     const int* images = KindImages[kind == KIND_SECTION ? 1 : 2];
     HTREEITEM item = SendInsert(
         TreeControl,
         InsertRequest(parent, TVI_LAST, TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
                       title, images[0], images[1], reinterpret_cast<LPARAM>(record)));
     if (!item) {
-        FreeRecordParts(record);
-        free(record);
+        DiscardRecord(record);
         return NULL;
     }
     record->item = item;
@@ -250,8 +253,7 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
     Unlink(record);
     if (LastInserted == record)
         LastInserted = record->place.parent;
-    FreeRecordParts(record);
-    free(record);
+    DiscardRecord(record);
 }
 
 // --- the books as records ---------------------------------------------------------
