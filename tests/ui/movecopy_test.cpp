@@ -183,7 +183,7 @@ TEST_F(MoveCopy, TheDialogShowsItsModeAndMirrorsTheBooksAndSections)
     } const modes[] = {{true, "Moving selected items"}, {false, "Copying selected items"}};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.caption);
-        Select(s.alpha);
+        SelectItem(s.alpha);
         DialogState state = ReadDestinationDialog(mode.move);
         EXPECT_EQ(state.caption, mode.caption);
         EXPECT_EQ(state.moveEnabled, mode.move);
@@ -197,7 +197,7 @@ TEST_F(MoveCopy, TheDialogShowsItsModeAndMirrorsTheBooksAndSections)
             << "expanded as in the tree";
         EXPECT_EQ(state.preselected, "Alpha") << "a selected section is preselected";
 
-        Select(s.inside);
+        SelectItem(s.inside);
         EXPECT_EQ(ReadDestinationDialog(mode.move).preselected, "")
             << "a note has no mirror to preselect";
     }
@@ -210,7 +210,7 @@ TEST_F(MoveCopy, ABookOrNoSelectionOpensNoDialog)
 {
     SampleTree s = MakeSampleTree();
     for (HTREEITEM selection : {s.book, (HTREEITEM)NULL}) {
-        Select(selection);
+        SelectItem(selection);
         for (bool move : {true, false}) {
             DialogAnswerer answerer;
             CommandFor(move)(MainWindow, 0, 0);
@@ -226,7 +226,7 @@ TEST_F(MoveCopy, RefusedDestinationsWarnOverTheOpenDialogAndChangeNothing)
     for (const RefusedDestination& refused : kRefusedDestinations) {
         for (bool move : {true, false}) {
             SCOPED_TRACE(std::string(refused.rule) + (move ? ", move" : ", copy"));
-            Select(s.*refused.source);
+            SelectItem(s.*refused.source);
             auto before = AllBooks();
             bool openUnderWarning = false;
             std::vector<ShownDialog> shown =
@@ -252,7 +252,7 @@ TEST_F(MoveCopy, MovingASectionCarriesItsWholeBranchToAnotherBook)
     AddNode(other, KIND_SECTION, "Zulu");
     AddNode(other, KIND_NOTE, "Aardvark");
     std::vector<BranchEntry> source = Branch(s.alpha);
-    Select(s.alpha);
+    SelectItem(s.alpha);
 
     EXPECT_EQ(ChooseDestination(true, other).size(), 1u) << "no warning";
 
@@ -276,7 +276,7 @@ TEST_F(MoveCopy, ACopyEqualsItsSourceAndSharesNothingWithIt)
     TreeView_Expand(TreeControl, s.alpha, TVE_EXPAND);
     TreeView_Expand(TreeControl, s.deeper, TVE_EXPAND);
     std::vector<BranchEntry> source = Branch(s.alpha);
-    Select(s.alpha);
+    SelectItem(s.alpha);
 
     EXPECT_EQ(ChooseDestination(false, s.bravo).size(), 1u) << "no warning";
 
@@ -300,9 +300,9 @@ TEST_F(MoveCopy, ACopyEqualsItsSourceAndSharesNothingWithIt)
     // Editing the copied note leaves the source note as it was.
     HTREEITEM copiedNote = copy[3].item;
     ASSERT_EQ(copy[3].title, "Inside");
-    Select(copiedNote);
+    SelectItem(copiedNote);
     TypeOver("changed in the copy");
-    Select(s.book);
+    SelectItem(s.book);
     EXPECT_STREQ(ItemRecord(copiedNote)->text, "changed in the copy");
     EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
 }
@@ -312,9 +312,9 @@ TEST_F(MoveCopy, ACopyEqualsItsSourceAndSharesNothingWithIt)
 TEST_F(MoveCopy, ACopyOfAnEmptiedNoteKeepsItsEmptyText)
 {
     SampleTree s = SortedSampleTree();
-    Select(s.inside);
+    SelectItem(s.inside);
     TypeOver("");
-    Select(s.book);
+    SelectItem(s.book);
     ASSERT_STREQ(ItemRecord(s.inside)->text, "");
     ASSERT_EQ(CopySubtree(s.inside, s.bravo, true), Copied);
     const NodeRecord* copy = ItemRecord(NextItem(s.bravo, TVGN_CHILD));
@@ -340,7 +340,7 @@ TEST_F(MoveCopy, EveryLevelOfACopyAndTheCopyItselfTakeTheirPlacesInOrder)
     AddNode(into, KIND_SECTION, "Yankee");
     AddNode(into, KIND_NOTE, "apple");
     AddNode(into, KIND_NOTE, "Zebra");
-    Select(from);
+    SelectItem(from);
 
     EXPECT_EQ(ChooseDestination(false, into).size(), 1u);
 
@@ -354,7 +354,7 @@ TEST_F(MoveCopy, EveryLevelOfACopyAndTheCopyItselfTakeTheirPlacesInOrder)
 
     // A moved note goes after the sections, in title order.
     HTREEITEM loose = AddNode(book, KIND_NOTE, "banana");
-    Select(loose);
+    SelectItem(loose);
     EXPECT_EQ(ChooseDestination(true, into).size(), 1u);
     EXPECT_EQ(ChildTitles(into),
               (std::vector<std::string>{"From", "Yankee", "apple", "banana", "Zebra"}));
@@ -363,7 +363,7 @@ TEST_F(MoveCopy, EveryLevelOfACopyAndTheCopyItselfTakeTheirPlacesInOrder)
 TEST_F(MoveCopy, AMoveKeepsThePendingEditOfTheMovedSection)
 {
     SampleTree s = MakeSampleTree();
-    Select(s.alpha);
+    SelectItem(s.alpha);
     TypeOver("typed but not stored");
     ASSERT_TRUE(TextBoxModified());
 

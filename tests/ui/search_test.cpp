@@ -147,7 +147,7 @@ TEST_F(SearchTest, ASectionsScopeHoldsItselfAndItsBranchOnly)
         {t.archive, "idea", {"Archive @ Work\\"}},
     };
     for (const auto& c : cases) {
-        Select(c.scope);
+        SelectItem(c.scope);
         std::vector<std::string> found;
         std::vector<ShownDialog> shown = WithSearchDialog([&](HWND dialog) {
             EXPECT_TRUE(Enabled(dialog, IDC_SEARCH_SCOPE_TREE));
@@ -162,7 +162,7 @@ TEST_F(SearchTest, ASectionsScopeHoldsItselfAndItsBranchOnly)
 TEST_F(SearchTest, WithANoteSelectedNoScopeIsChosenAndTheSearchEndsSilently)
 {
     SearchTree t = MakeSearchTree();
-    Select(t.groceries);
+    SelectItem(t.groceries);
     int rows = -1;
     HTREEITEM chosen = t.groceries;
     std::vector<ShownDialog> shown = WithSearchDialog([&](HWND dialog) {

@@ -17,7 +17,7 @@ class SearchDialogTest : public OrganiserTest {};
 TEST_F(SearchDialogTest, OpensWithItsInitialStateAndTheBooksAndSectionsAsScope)
 {
     SearchTree t = MakeSearchTree();
-    Select(t.work);
+    SelectItem(t.work);
     SetFocus(TreeControl);
     RefreshStatusText();
     ASSERT_EQ(StatusText(), kBookHint);
@@ -199,7 +199,7 @@ void CALLBACK CheckStillOpen(HWND, UINT, UINT_PTR timer, DWORD)
 TEST_F(SearchDialogTest, GotoAndDoubleClickSelectTheItemAndKeepTheDialog)
 {
     SearchTree t = MakeSearchTree();
-    Select(t.home);
+    SelectItem(t.home);
     std::vector<HTREEITEM> selected;
     std::vector<std::string> shownTexts;
     LaterOpen = false;
@@ -284,7 +284,7 @@ TEST_F(SearchDialogTest, StartDoesNothingWithoutTheFocus)
 TEST_F(SearchDialogTest, EnterInTheResultListGoesToTheSelectedRow)
 {
     SearchTree t = MakeSearchTree();
-    Select(t.home);
+    SelectItem(t.home);
     int rows = -1;
     WithSearchDialog([&](HWND dialog) {
         Click(dialog, IDC_SEARCH_ALL);

@@ -112,7 +112,7 @@ TEST_F(TreeDragTest, TheCursorAndTheHighlightFollowThePointer)
         {"a book", &SampleTree::book, false, &ArrowCursor, &SampleTree::book, true},
         {"nothing: the highlight stays", NULL, false, &NoDropCursor, &SampleTree::book, true},
     };
-    Select(s.bravo); // the tree itself would not highlight its selected item
+    SelectItem(s.bravo); // the tree itself would not highlight its selected item
     StartDrag(s.loose);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.over);
@@ -144,7 +144,7 @@ TEST_F(TreeDragTest, DropsMoveOrWithCtrlCopyAndSelectTheTarget)
         HTREEITEM shelf = AddNode(other, KIND_SECTION, "Shelf");
         TreeView_Expand(TreeControl, other, TVE_EXPAND);
         if (drop.targetSelected)
-            Select(shelf);
+            SelectItem(shelf);
         PumpMessages();
         DialogAnswerer answerer;
 
@@ -170,7 +170,7 @@ TEST_F(TreeDragTest, RefusedDropsWarnAndChangeNothing)
     for (const RefusedDestination& refused : kRefusedDestinations) {
         for (bool move : {true, false}) {
             SCOPED_TRACE(std::string(refused.rule) + (move ? ", move" : ", copy"));
-            Select(s.loose);
+            SelectItem(s.loose);
             auto before = AllBooks();
             DialogAnswerer answerer;
             answerer.Press(IDOK);
@@ -284,7 +284,7 @@ TEST_F(TreeDragTest, AnyKeyButCtrlAndLeavingTheWindowCancel)
 TEST_F(TreeDragTest, CommandsAreDroppedWhileADragRuns)
 {
     SampleTree s = ShownSampleTree();
-    Select(s.bravo);
+    SelectItem(s.bravo);
     StartDrag(s.inside);
     SendMessageA(MainWindow, WM_COMMAND, CMD_ADD_NOTE, 0);
     EXPECT_EQ(ChildTitles(s.bravo).size(), 0u);
@@ -324,7 +324,7 @@ TEST_F(TreeDragTest, NoDragStartsWhileTheFindDialogIsOpen)
 TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
 {
     SampleTree s = ShownSampleTree();
-    Select(s.loose);
+    SelectItem(s.loose);
     TypeOver("typed into the note");
     DragOnto(s.loose, s.bravo, true);
     HTREEITEM copy = NextItem(s.bravo, TVGN_CHILD);
@@ -332,7 +332,7 @@ TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
     EXPECT_STREQ(ItemRecord(copy)->text, "typed into the note");
     EXPECT_STREQ(ItemRecord(s.loose)->text, "typed into the note");
 
-    Select(s.alpha);
+    SelectItem(s.alpha);
     TypeOver("typed into the section");
     DragOnto(s.alpha, s.bravo, false);
     ExpectAlphaMovedIntoBravo(s, "typed into the section");

@@ -306,7 +306,7 @@ TEST_F(TreeStore, DeletingABranchWithAPendingEditInsideLosesOnlyThatEdit)
 {
     SampleTree s = MakeSampleTree();
     for (HTREEITEM note : {s.inside, s.deepest}) {
-        Select(note);
+        SelectItem(note);
         TypeOver("pending in the branch");
     }
     ASSERT_TRUE(TextBoxModified());
@@ -320,7 +320,7 @@ TEST_F(TreeStore, DeletingABranchWithAPendingEditInsideLosesOnlyThatEdit)
     EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
     EXPECT_EQ(ItemRecord(s.loose)->text, nullptr);
     ExpectRecordsFollowTheTree();
-    Select(s.loose);
+    SelectItem(s.loose);
     EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text") << "no edit was left pending";
 }
 

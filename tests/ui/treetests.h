@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-// The old name of SelectItem, for tests written before it.
-inline void Select(HTREEITEM item)
-{
-    SelectItem(item);
-}
-
 inline std::string Title(HTREEITEM item)
 {
     char title[TITLE_BUFFER];
