@@ -38,6 +38,9 @@ extern HWND FindReplaceDialog;
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
+// fold[c] is what the user's locale upper-cases byte c to (CharUpperA's
+// answer); the search across books shares it.
+void LocaleUpperFold(unsigned char fold[256]);
 // 1 when found, with the caret at the start of the match.
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
 // 1 when the match at the selection's start or after it was replaced.

@@ -40,14 +40,19 @@ static char* CopyText(HWND edit, size_t* length)
     return text;
 }
 
+void LocaleUpperFold(unsigned char fold[256])
+{
+    for (int c = 0; c < 256; ++c)
+        fold[c] = static_cast<unsigned char>(c);
+    CharUpperBuffA(reinterpret_cast<char*>(fold) + 1, 255);
+}
+
 // Upper-casing by the user's locale, byte for byte, so positions never move.
 static CaseFold LocaleFold(bool caseSensitive, unsigned char fold[256])
 {
     if (caseSensitive)
         return NULL;
-    for (int c = 0; c < 256; ++c)
-        fold[c] = static_cast<unsigned char>(c);
-    CharUpperBuffA(reinterpret_cast<char*>(fold) + 1, 255);
+    LocaleUpperFold(fold);
     return fold;
 }
 

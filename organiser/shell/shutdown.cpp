@@ -15,8 +15,8 @@ bool CloseAllBooks(HWND window)
 }
 
 // The start-up list is written before any book closes, so it names every book
-// even when the user then keeps one open.
-// A drag still running would hold an item of a book about to close.
+// even when the user then keeps one open. A drag still running would hold an
+// item of a book about to close, so it ends first.
 LRESULT OnMainClose(HWND window)
 {
     if (TreeDrag.active)

@@ -30,8 +30,7 @@ static bool BookFileIsGone(const char* path)
 static size_t KeptIndex(const char* path)
 {
     for (size_t i = 0; i < UnopenedBooks.size(); i++)
-        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT,
-                           UnopenedBooks[i].c_str(), -1, path, -1) == CSTR_EQUAL)
+        if (SamePathText(UnopenedBooks[i].c_str(), path))
             return i;
     return UnopenedBooks.size();
 }

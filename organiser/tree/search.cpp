@@ -32,14 +32,10 @@ static size_t PathSize;
 static size_t PathLength;
 static std::vector<size_t> PathStarts;
 
-static const int KindImages[] = {IMAGE_BOOK, IMAGE_SECTION, IMAGE_NOTE};
-
 void BeginSearch(SearchQuery* query)
 {
     IdentityFold(SameFold);
-    for (int byte = 0; byte < 256; byte++)
-        UpperFold[byte] = static_cast<unsigned char>(reinterpret_cast<UINT_PTR>(
-            CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(byte)))));
+    LocaleUpperFold(UpperFold);
     query->length = strlen(query->typed);
     for (size_t at = 0; at <= query->length; at++)
         query->upper[at] = UpperFold[static_cast<unsigned char>(query->typed[at])];
@@ -129,7 +125,7 @@ static bool AppendResultRow(HWND list, const NodeRecord* record, char* title, co
     row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     row.iItem = INT_MAX;
     row.pszText = title;
-    row.iImage = KindImages[record->kind];
+    row.iImage = KindImage(record->kind);
     row.lParam = reinterpret_cast<LPARAM>(record->item);
     int index = (int)SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
     if (index < 0)

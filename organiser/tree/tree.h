@@ -21,6 +21,12 @@ enum TreeImage : int {
     IMAGE_NOTE_OPEN = 5,
 };
 
+// The closed image of the items of a kind; its open image follows it.
+inline int KindImage(NodeKind kind)
+{
+    return IMAGE_BOOK + 2 * kind;
+}
+
 struct NodeRecord;
 
 // Where a record stands among the records, kept by the store in step with

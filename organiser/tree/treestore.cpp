@@ -142,10 +142,10 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     record->hasPassword = hasPassword;
     record->savedTime = savedTime;
 
-    TVINSERTSTRUCTA insert =
-        InsertRequest(TVI_ROOT, TVI_LAST,
-                      TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
-                      title, IMAGE_BOOK, IMAGE_BOOK_OPEN, reinterpret_cast<LPARAM>(record));
+    TVINSERTSTRUCTA insert = InsertRequest(
+        TVI_ROOT, TVI_LAST,
+        TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN, title,
+        KindImage(KIND_BOOK), KindImage(KIND_BOOK) + 1, reinterpret_cast<LPARAM>(record));
     insert.item.cChildren = 0;
     HTREEITEM item = SendInsert(TreeControl, insert);
     if (!item) {
@@ -187,22 +187,16 @@ static NodeRecord* ParentForInsert(HTREEITEM parent)
     return ItemRecord(parent);
 }
 
-static const int KindImages[][2] = {
-    {IMAGE_BOOK, IMAGE_BOOK_OPEN},
-    {IMAGE_SECTION, IMAGE_SECTION_OPEN},
-    {IMAGE_NOTE, IMAGE_NOTE_OPEN},
-};
-
 HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
 {
     NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
     if (!record || !FillRecord(record, kind, title, text))
         return NULL;
-    const int* images = KindImages[kind == KIND_SECTION ? 1 : 2];
+    int image = KindImage(kind == KIND_SECTION ? KIND_SECTION : KIND_NOTE);
     HTREEITEM item = SendInsert(
         TreeControl,
         InsertRequest(parent, TVI_LAST, TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                      title, images[0], images[1], reinterpret_cast<LPARAM>(record)));
+                      title, image, image + 1, reinterpret_cast<LPARAM>(record)));
     if (!item) {
         DiscardRecord(record);
         return NULL;
