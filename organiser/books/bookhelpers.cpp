@@ -23,10 +23,10 @@ int AskAboutItem(HWND owner, HTREEITEM item, int mode)
     if (!record) {
         return IDCANCEL;
     }
+    const BookRecord* book = AsBook(record);
     for (const ItemQuestion& question : ItemQuestions) {
         if (question.mode == mode && question.kind == record->kind) {
-            const char* first =
-                record->kind == KIND_BOOK ? ((const BookRecord*)record)->filePath : title;
+            const char* first = book ? book->filePath : title;
             return ShowMessage(owner, MB_YESNOCANCEL | MB_ICONWARNING, question.format, first,
                                title);
         }
@@ -66,14 +66,12 @@ static bool IdentifyFile(const char* path, FileIdentity* identity)
 
 static const BookRecord* FirstBook(void)
 {
-    const NodeRecord* record = FirstBookRecord();
-    return record && record->kind == KIND_BOOK ? (const BookRecord*)record : NULL;
+    return AsBook(FirstBookRecord());
 }
 
 static const BookRecord* NextBook(const BookRecord* book)
 {
-    const NodeRecord* record = NextSiblingRecord((const NodeRecord*)book);
-    return record && record->kind == KIND_BOOK ? (const BookRecord*)record : NULL;
+    return AsBook(NextSiblingRecord(book));
 }
 
 // The paths are compared first; only when none matches are the files

@@ -2,9 +2,6 @@
 // buttons that the set-password dialog shares.
 #include "quillory.h"
 
-static char PromptInput[20];
-static char PromptFileText[MAX_PATH + 8];
-
 static void ToggleMask(HWND dialog, int checkBoxId, int editId)
 {
     HWND edit = GetDlgItem(dialog, editId);
@@ -47,9 +44,9 @@ static INT_PTR OnPromptInit(HWND dialog, LPARAM data)
     HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
     SendMessageA(edit, EM_LIMITTEXT, kKeySize, 0);
     CheckDlgButton(dialog, IDC_PROMPT_MASK, BST_CHECKED);
-    wsprintfA(PromptFileText, "File: %s", request->path);
-    SetDlgItemTextA(dialog, IDC_PROMPT_FILE, PromptFileText);
-    SecureZeroMemory(PromptInput, sizeof PromptInput);
+    char fileText[MAX_PATH + 8];
+    wsprintfA(fileText, "File: %s", request->path);
+    SetDlgItemTextA(dialog, IDC_PROMPT_FILE, fileText);
     SetFocus(edit);
     return FALSE;
 }
@@ -58,18 +55,18 @@ static void OnPromptOk(HWND dialog)
 {
     PasswordRequest* request = (PasswordRequest*)GetWindowLongPtrA(dialog, DWLP_USER);
     HWND edit = GetDlgItem(dialog, IDC_PROMPT_EDIT);
-    SecureZeroMemory(PromptInput, sizeof PromptInput);
     SecureZeroMemory(request->key, sizeof request->key);
     if (GetWindowTextLengthA(edit) > (int)kKeySize) {
         return;
     }
-    int length = GetWindowTextA(edit, PromptInput, sizeof PromptInput);
+    char input[20] = {};
+    int length = GetWindowTextA(edit, input, sizeof input);
     if (length == 0) {
         SetFocus(edit);
         return;
     }
-    CopyMemory(request->key, PromptInput, length);
-    SecureZeroMemory(PromptInput, sizeof PromptInput);
+    CopyMemory(request->key, input, length);
+    SecureZeroMemory(input, sizeof input);
     EndDialog(dialog, 1);
 }
 

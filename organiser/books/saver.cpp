@@ -34,11 +34,11 @@ struct TreeBookSource {
     }
     std::string_view Description() const
     {
-        return record->description ? record->description : "";
+        return record->text ? record->text : "";
     }
     Node FirstChild(Node parent) const
     {
-        return FirstChildRecord(parent ? parent : reinterpret_cast<Node>(record));
+        return FirstChildRecord(parent ? parent : record);
     }
     Node Next(Node node) const
     {

@@ -7,8 +7,6 @@ struct SetPasswordRecord {
     BookRecord* book;
 };
 
-static char PasswordInput[20];
-
 static INT_PTR OnSetPasswordInit(HWND dialog, LPARAM data)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, data);
@@ -20,14 +18,15 @@ static INT_PTR OnSetPasswordInit(HWND dialog, LPARAM data)
 static void OnSetPasswordOk(HWND dialog)
 {
     SetPasswordRecord* data = (SetPasswordRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
-    int length = GetDlgItemTextA(dialog, IDC_SETPW_EDIT, PasswordInput, sizeof PasswordInput);
+    char input[20] = {};
+    int length = GetDlgItemTextA(dialog, IDC_SETPW_EDIT, input, sizeof input);
     if (length > (int)kKeySize) {
         length = kKeySize;
     }
     SecureZeroMemory(&data->book->passwordKey, sizeof data->book->passwordKey);
-    CopyMemory(data->book->passwordKey.bytes, PasswordInput, length);
+    CopyMemory(data->book->passwordKey.bytes, input, length);
     data->book->hasPassword = length > 0;
-    SecureZeroMemory(PasswordInput, sizeof PasswordInput);
+    SecureZeroMemory(input, sizeof input);
     MarkBookModified(data->item);
     EndDialog(dialog, 1);
 }

@@ -133,10 +133,10 @@ void RefreshInfoPanel(void)
     NodeRecord* record = ItemRecord(selected);
     if (!record)
         return;
-    if (record->kind != KIND_BOOK)
-        ShowTextBoxAlone();
+    if (const BookRecord* book = AsBook(record))
+        ShowBook(*book, title, lineHeight);
     else
-        ShowBook(*(const BookRecord*)record, title, lineHeight);
+        ShowTextBoxAlone();
 }
 
 // Back to the state at start, for a new main window in the same process.

@@ -7,8 +7,6 @@
 
 #include <string.h>
 
-static char ExportPath[MAX_PATH];
-
 static const char ExportFilter[] = "Text files\0*.txt\0All files\0*.*\0";
 
 static bool WriteAll(HANDLE file, const char* text, DWORD length)
@@ -90,18 +88,19 @@ LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
     if (!record || record->kind != KIND_NOTE || !record->text)
         return 0;
     CommitTextBox();
-    if (!ChooseSaveFile(ExportFilter, ExportPath, NULL))
+    char path[MAX_PATH];
+    if (!ChooseSaveFile(ExportFilter, path, NULL))
         return 0;
-    if (HasBookExtension(ExportPath)) {
+    if (HasBookExtension(path)) {
         ShowMessage(window, MB_ICONERROR, "Do not save to files with .QY-extension");
         return 0;
     }
-    switch (WriteTextFile(ExportPath, record->text)) {
+    switch (WriteTextFile(path, record->text)) {
     case ExportWritten:
-        ShowMessage(window, MB_ICONINFORMATION, "Note is saved to text file:\n%s", ExportPath);
+        ShowMessage(window, MB_ICONINFORMATION, "Note is saved to text file:\n%s", path);
         return 1;
     case ExportCannotOpen:
-        ShowMessage(window, MB_ICONERROR, "Can't open file \"%s\" for writing.", ExportPath);
+        ShowMessage(window, MB_ICONERROR, "Can't open file \"%s\" for writing.", path);
         return 0;
     default:
         ShowMessage(window, MB_ICONERROR, "Error saving to text file. Not enough drive space.");

@@ -6,8 +6,6 @@
 
 #include <stdlib.h>
 
-static char ImportPath[MAX_PATH];
-
 static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
 
 #define REPLACE_WARNING                                                                            \
@@ -60,10 +58,11 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     HTREEITEM item = SelectedItem();
     if (!item)
         return 0;
-    if (!ChooseOpenFile(ImportFilter, ImportPath, NULL))
+    char path[MAX_PATH];
+    if (!ChooseOpenFile(ImportFilter, path, NULL))
         return 0;
     if (MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
-        ReadTextFile(ImportPath))
+        ReadTextFile(path))
         MarkBookModified(item);
     SetFocus(TextBox);
     return 0;

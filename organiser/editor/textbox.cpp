@@ -13,7 +13,7 @@ static void MarkFirstEdit(void)
     if (!selected)
         return;
     HTREEITEM bookItem = OwningBookItem(TreeControl, selected);
-    BookRecord* book = (BookRecord*)ItemRecord(bookItem);
+    BookRecord* book = AsBook(ItemRecord(bookItem));
     if (!book || book->modified || !SendMessageA(TextBox, EM_GETMODIFY, 0, 0))
         return;
     book->modified = 1;

@@ -97,11 +97,11 @@ static LRESULT Exit(HWND, WPARAM, LPARAM)
 void StartUsersGuide(void)
 {
     CommitTextBox();
-    const char* path = ProgramFolderPath("QY-HELP.EXE");
-    if (!*path)
+    std::string path = ProgramFolderPath("QY-HELP.EXE");
+    if (path.empty())
         return;
     char commandLine[MAX_PATH + 2];
-    wsprintfA(commandLine, "\"%s\"", path);
+    wsprintfA(commandLine, "\"%s\"", path.c_str());
     WinExec(commandLine, SW_SHOWNORMAL);
 }
 

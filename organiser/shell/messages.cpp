@@ -3,13 +3,12 @@
 
 #include <stdarg.h>
 
-static char MessageText[1100];
-
 int ShowMessage(HWND owner, UINT flags, const char* format, ...)
 {
+    char text[1100];
     va_list arguments;
     va_start(arguments, format);
-    wvsprintfA(MessageText, format, arguments);
+    wvsprintfA(text, format, arguments);
     va_end(arguments);
-    return MessageBoxA(owner, MessageText, APP_CAPTION, flags);
+    return MessageBoxA(owner, text, APP_CAPTION, flags);
 }

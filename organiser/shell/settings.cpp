@@ -12,8 +12,6 @@ int ColorScheme;
 int xDivider;
 int stagedColorScheme, stagedDivider;
 
-static char programFilePath[MAX_PATH];
-
 // Reads every value before judging any of them: one missing value, or any
 // value that fails the check, and the caller falls back to every default.
 bool LoadSettings(void)
@@ -24,7 +22,7 @@ bool LoadSettings(void)
         return false;
     // One byte more than a read may fill, so a value stored without its
     // terminator still ends inside the buffer.
-    static char texts[SETTING_COUNT][SETTING_TEXT_SIZE + 1];
+    char texts[SETTING_COUNT][SETTING_TEXT_SIZE + 1];
     const char* textOf[SETTING_COUNT];
     for (int index = 0; index < SETTING_COUNT; ++index) {
         DWORD size = SETTING_TEXT_SIZE;
@@ -56,35 +54,30 @@ void SaveSettings(void)
     values.font = FontSettings;
     values.colorScheme = ColorScheme;
     values.xDivider = xDivider;
-    static char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
+    char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
     for (int index = 0; index < SETTING_COUNT; ++index)
         RegSetValueExA(key.Get(), SettingNames[index], 0, REG_SZ, (const BYTE*)texts[index],
                        (DWORD)strlen(texts[index]) + 1);
 }
 
-// The file's full path in the program's folder, in one buffer that every call
-// overwrites. A path that would not fit comes back empty, so that nothing is
-// opened, written or started under a cut-off name.
-const char* ProgramFolderPath(const char* fileName)
+// The file's full path in the program's folder. A path that would not fit
+// in MAX_PATH comes back empty, so that nothing is opened, written or
+// started under a cut-off name.
+std::string ProgramFolderPath(const char* fileName)
 {
     char modulePath[MAX_PATH];
     DWORD length = GetModuleFileNameA(AppInstance, modulePath, MAX_PATH);
-    programFilePath[0] = 0;
     if (length == 0 || length >= MAX_PATH)
-        return programFilePath;
+        return std::string();
     char* lastBackslash = strrchr(modulePath, '\\');
     if (lastBackslash)
         *lastBackslash = 0;
-    size_t folderLength = strlen(modulePath);
-    bool needsBackslash = folderLength == 0 || modulePath[folderLength - 1] != '\\';
-    if (folderLength + needsBackslash + strlen(fileName) >= MAX_PATH)
-        return programFilePath;
-    strcpy(programFilePath, modulePath);
-    if (needsBackslash)
-        strcat(programFilePath, "\\");
-    strcat(programFilePath, fileName);
-    return programFilePath;
+    std::string path = modulePath;
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += fileName;
+    return path.size() < MAX_PATH ? path : std::string();
 }
 
 // Back to the state at start, for a new main window in the same process.
@@ -93,5 +86,4 @@ void ResetSettingsState(void)
     FontSettings = FontSettingsRecord{};
     ColorScheme = xDivider = 0;
     stagedColorScheme = stagedDivider = 0;
-    programFilePath[0] = 0;
 }

@@ -7,6 +7,8 @@
 #include "shell/settingscheck.h"
 #include "shell/linktarget.h"
 
+#include <string>
+
 // ---------------------------------------------------------------------------
 // shell/startup.cpp: start-up, one instance, the message loop
 // ---------------------------------------------------------------------------
@@ -115,7 +117,8 @@ extern int stagedColorScheme, stagedDivider; // filled by LoadSettings
 
 bool LoadSettings(void);
 void SaveSettings(void);
-const char* ProgramFolderPath(const char* fileName);
+// The file's path beside the program; empty when it would not fit in MAX_PATH.
+std::string ProgramFolderPath(const char* fileName);
 
 // ---------------------------------------------------------------------------
 // shell/startuplist.cpp (line test in shell/startupline.portable.cpp)

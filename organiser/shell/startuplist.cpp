@@ -68,7 +68,7 @@ static void OpenListedBook(const char* path, void*)
 bool LoadStartupList(void)
 {
     UnopenedBooks.clear();
-    FILE* list = fopen(ProgramFolderPath(STARTUP_FILE), "r");
+    FILE* list = fopen(ProgramFolderPath(STARTUP_FILE).c_str(), "r");
     if (!list)
         return false;
     bool complete = ReadStartupLines(list, OpenListedBook, NULL);
@@ -87,7 +87,7 @@ static bool WriteListLine(HANDLE file, const char* path)
 static bool WriteListLines(HANDLE file)
 {
     for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
-        if (!WriteListLine(file, ((const BookRecord*)book)->filePath))
+        if (!WriteListLine(file, AsBook(book)->filePath))
             return false;
     for (const std::string& path : UnopenedBooks)
         if (!IsBookOpen(path.c_str()) && !WriteListLine(file, path.c_str()))
@@ -100,14 +100,13 @@ static bool WriteListLines(HANDLE file)
 // next start opens no book rather than part.
 void WriteStartupList(void)
 {
-    char path[MAX_PATH];
-    lstrcpynA(path, ProgramFolderPath(STARTUP_FILE), MAX_PATH);
-    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+    std::string path = ProgramFolderPath(STARTUP_FILE);
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, NULL));
     if (!file.IsOpen())
         return;
     if (!WriteListLines(file.Get())) {
         file.Close();
-        DeleteFileA(path);
+        DeleteFileA(path.c_str());
     }
 }

@@ -16,7 +16,7 @@ static const char* const KeyHints[] = {
 static_assert(sizeof KeyHints / sizeof KeyHints[0] == KIND_NOTE + 1, "one hint per kind");
 
 // wsprintfA never writes more than 1024 characters.
-static char StatusTextBuffer[1024];
+#define STATUS_TEXT_BUFFER 1025
 
 // An item without a record leaves the old text in place.
 static void ShowKeyHints(void)
@@ -42,9 +42,10 @@ static void ShowCaretPosition(void)
     SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     int line = (int)SendMessageA(TextBox, EM_LINEFROMCHAR, end, 0);
     int column = (int)end - (int)SendMessageA(TextBox, EM_LINEINDEX, line, 0) + 1;
-    wsprintfA(StatusTextBuffer, "Bytes used: %d; Current line: %d of %d; Current column: %d", bytes,
-              line + 1, lines, column);
-    SetStatusText(StatusTextBuffer);
+    char text[STATUS_TEXT_BUFFER];
+    wsprintfA(text, "Bytes used: %d; Current line: %d of %d; Current column: %d", bytes, line + 1,
+              lines, column);
+    SetStatusText(text);
 }
 
 // With the focus anywhere else the text stays as it is, so a progress text
@@ -67,8 +68,9 @@ void SetStatusText(const char* text)
 
 void SetStatusProgress(const char* prefix, const char* path)
 {
-    wsprintfA(StatusTextBuffer, "%s%s", prefix, path);
-    SetStatusText(StatusTextBuffer);
+    char text[STATUS_TEXT_BUFFER];
+    wsprintfA(text, "%s%s", prefix, path);
+    SetStatusText(text);
 }
 
 // The descriptions are the string table entries numbered like the commands.

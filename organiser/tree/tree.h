@@ -44,13 +44,16 @@ struct RecordPlace {
     UINT rank;   // the place among its siblings after the last sort
 };
 
-// Both records begin with item, kind, the text and the place, so code
-// holding an item's parameter reads those without knowing which record it has.
-struct BookRecord {
+// Every item's record: its item, kind, text (a book's description) and place.
+struct NodeRecord {
     HTREEITEM item;
     NodeKind kind;
-    char* description;
+    char* text;
     RecordPlace place;
+};
+
+// A book's record adds what the book knows of its file.
+struct BookRecord : NodeRecord {
     char filePath[MAX_PATH];
     BYTE modified;
     INT32 hasPassword;
@@ -60,12 +63,15 @@ struct BookRecord {
     FILETIME writeTime; // of the file as last read or written; zero when not known
 };
 
-struct NodeRecord {
-    HTREEITEM item;
-    NodeKind kind;
-    char* text;
-    RecordPlace place;
-};
+// The book record of a book's record, NULL for any other (and for NULL).
+inline BookRecord* AsBook(NodeRecord* record)
+{
+    return record && record->kind == KIND_BOOK ? static_cast<BookRecord*>(record) : NULL;
+}
+inline const BookRecord* AsBook(const NodeRecord* record)
+{
+    return record && record->kind == KIND_BOOK ? static_cast<const BookRecord*>(record) : NULL;
+}
 
 // Titles are read back with a limit of 259 characters (258 and a terminator).
 #define TITLE_BUFFER 260

@@ -33,9 +33,9 @@ BookRecord* BookOf(HTREEITEM item)
     NodeRecord* record = ItemRecord(item);
     while (record && record->place.parent)
         record = record->place.parent;
-    if (record && record->kind == KIND_BOOK)
-        return reinterpret_cast<BookRecord*>(record);
-    return reinterpret_cast<BookRecord*>(ItemRecord(OwningBookItem(TreeControl, item)));
+    if (BookRecord* book = AsBook(record))
+        return book;
+    return AsBook(ItemRecord(OwningBookItem(TreeControl, item)));
 }
 
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
@@ -96,7 +96,7 @@ bool IsAncestor(HTREEITEM item, HTREEITEM candidate)
 bool AnyBookModified(void)
 {
     for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
-        if (reinterpret_cast<BookRecord*>(book)->modified)
+        if (AsBook(book)->modified)
             return true;
     }
     return false;

@@ -76,10 +76,8 @@ static void FreeRecordParts(NodeRecord* record)
 {
     free(record->text);
     free(record->place.title);
-    if (record->kind == KIND_BOOK) {
-        BookRecord* book = reinterpret_cast<BookRecord*>(record);
+    if (BookRecord* book = AsBook(record))
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
-    }
 }
 
 static HTREEITEM SendInsert(HWND tree, const TVINSERTSTRUCTA& insert)
@@ -133,7 +131,7 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     BookRecord* record = static_cast<BookRecord*>(calloc(1, sizeof(BookRecord)));
     if (!record)
         return NULL;
-    if (!FillRecord(reinterpret_cast<NodeRecord*>(record), KIND_BOOK, title, description))
+    if (!FillRecord(record, KIND_BOOK, title, description))
         return NULL;
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;
@@ -149,11 +147,11 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     insert.item.cChildren = 0;
     HTREEITEM item = SendInsert(TreeControl, insert);
     if (!item) {
-        DiscardRecord(reinterpret_cast<NodeRecord*>(record));
+        DiscardRecord(record);
         return NULL;
     }
     record->item = item;
-    LinkLast(Books, NULL, reinterpret_cast<NodeRecord*>(record));
+    LinkLast(Books, NULL, record);
     return item;
 }
 

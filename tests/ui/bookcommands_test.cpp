@@ -39,7 +39,7 @@ TEST_F(BookCommandsTest, NewBookGetsTheExtensionOnlyWhenItHasNone)
         ASSERT_NE(book, (HTREEITEM)NULL);
         EXPECT_EQ(SelectedItem(), book);
         EXPECT_STREQ(BookOf(book)->filePath, path.c_str());
-        EXPECT_STREQ(BookOf(book)->description, "Book description");
+        EXPECT_STREQ(BookOf(book)->text, "Book description");
         EXPECT_EQ(BookOf(book)->modified, 0);
         EXPECT_TRUE(IsWindowEnabled(MainWindow) && IsWindowEnabled(TreeControl));
         EXPECT_EQ(GetFocus(), TreeControl);
@@ -376,7 +376,7 @@ TEST_F(BookCommandsTest, InformationPanelFollowsTheModifiedFlagThroughASave)
     SaveAllBooks(MainWindow);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(WindowText(modifiedLine), "Modified: No");
-    EXPECT_EQ(BookOf(SelectedItem())->description, std::string("xAbout the sample"));
+    EXPECT_EQ(BookOf(SelectedItem())->text, std::string("xAbout the sample"));
 }
 
 // --- Save book as ------------------------------------------------------------------------

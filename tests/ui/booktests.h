@@ -62,7 +62,7 @@ inline MemoryBook TreeBook(HTREEITEM book)
     ItemTitle(book, text);
     result.name = text;
     BookRecord* record = BookOf(book);
-    result.description = record->description ? record->description : "";
+    result.description = record->text ? record->text : "";
     std::vector<HTREEITEM> path; // the item at each depth down to the current one
     HTREEITEM item = NextItem(book, TVGN_CHILD);
     while (item) {

@@ -89,7 +89,7 @@ TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
 {
     HTREEITEM book = AddTravelBook();
     SelectItem(book);
-    BookRecord* record = (BookRecord*)ItemRecord(book);
+    BookRecord* record = AsBook(ItemRecord(book));
     ASSERT_NE(record, (BookRecord*)NULL);
     record->modified = 1;
     record->hasPassword = 0;

@@ -211,7 +211,7 @@ TEST_F(LoaderTest, SmallestBookLoadsWithoutDescriptionOrChildren)
     ASSERT_EQ(bytes.size(), (size_t)kSmallestBookSize);
     ASSERT_TRUE(LoadBook(path.c_str(), false));
     HTREEITEM book = NextItem(NULL, TVGN_ROOT);
-    EXPECT_EQ(BookOf(book)->description, nullptr);
+    EXPECT_EQ(BookOf(book)->text, nullptr);
     EXPECT_EQ(NextItem(book, TVGN_CHILD), (HTREEITEM)NULL);
     EXPECT_EQ(GetWindowTextLengthA(TextBox), 0);
 }

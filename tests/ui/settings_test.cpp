@@ -236,8 +236,8 @@ TEST_F(SettingsTest, ProgramFolderPathNamesAFileBesideTheProgram)
     std::string fits(MAX_PATH - 1 - folder.size() - 1, 'n');
     EXPECT_EQ(std::string(ProgramFolderPath(fits.c_str())), folder + "\\" + fits);
     std::string tooLong = fits + "n";
-    EXPECT_STREQ(ProgramFolderPath(tooLong.c_str()), "");
-    EXPECT_STREQ(ProgramFolderPath(std::string(400, 'n').c_str()), "");
+    EXPECT_EQ(ProgramFolderPath(tooLong.c_str()), "");
+    EXPECT_EQ(ProgramFolderPath(std::string(400, 'n').c_str()), "");
 }
 
 } // namespace

@@ -317,7 +317,7 @@ TEST_F(TextBoxTest, TheFirstChangingKeyReleaseMarksTheBookAndShowsItInThePanel)
     HTREEITEM book = AddBook("Diary", "About");
     SelectItem(book);
     SetFocus(TextBox);
-    BookRecord* record = (BookRecord*)ItemRecord(book);
+    BookRecord* record = AsBook(ItemRecord(book));
     ASSERT_NE(record, (BookRecord*)NULL);
     ASSERT_EQ(record->modified, 0);
     ASSERT_EQ(LineText(10), "Modified: No");
@@ -341,7 +341,7 @@ TEST_F(TextBoxTest, AKeyReleaseInANoteMarksItsBook)
     SetFocus(TextBox);
     Type("x");
     ReleaseKey();
-    BookRecord* record = (BookRecord*)ItemRecord(book);
+    BookRecord* record = AsBook(ItemRecord(book));
     ASSERT_NE(record, (BookRecord*)NULL);
     EXPECT_EQ(record->modified, 1);
 }

@@ -29,12 +29,12 @@ class TreeStore : public OrganiserTest {};
 TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
 {
     SampleTree s = MakeSampleTree();
-    BookRecord* book = (BookRecord*)ItemRecord(s.book);
+    BookRecord* book = AsBook(ItemRecord(s.book));
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->item, s.book);
     EXPECT_EQ(book->kind, KIND_BOOK);
-    EXPECT_STREQ(book->description, "About the sample");
-    EXPECT_EQ(_msize(book->description), strlen("About the sample") + 1);
+    EXPECT_STREQ(book->text, "About the sample");
+    EXPECT_EQ(_msize(book->text), strlen("About the sample") + 1);
     EXPECT_STREQ(book->filePath, "C:\\books\\Sample.QY");
     EXPECT_EQ(book->modified, 0);
     EXPECT_EQ(book->fileSize, 1058u);
@@ -107,10 +107,10 @@ TEST_F(TreeStore, DeletingASectionTakesExactlyItsBranch)
     EXPECT_EQ(ItemCount(), 3u) << "Alpha, Inside, Deeper and Deepest go";
     EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
 
-    BookRecord* book = (BookRecord*)ItemRecord(s.book);
+    BookRecord* book = AsBook(ItemRecord(s.book));
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->item, s.book);
-    EXPECT_STREQ(book->description, "About the sample");
+    EXPECT_STREQ(book->text, "About the sample");
     NodeRecord* bravo = ItemRecord(s.bravo);
     ASSERT_NE(bravo, nullptr);
     EXPECT_EQ(bravo->item, s.bravo);
