@@ -87,7 +87,7 @@ void AddCounts(const uint8_t* start, size_t length, ByteCounter& counter)
             counter.pairs[word & 0xFFFF]++;
             counter.pairs[(word >> 16) & 0xFFFF]++;
             counter.pairs[(word >> 32) & 0xFFFF]++;
-            counter.pairs[word >> 48]++;
+            counter.pairs[static_cast<size_t>(word >> 48)]++;
         }
     }
     for (; i < length; i++)

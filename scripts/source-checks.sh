@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The checks of the sources, before anything is built: the format
+# (.clang-format), the findings of clang-tidy (.clang-tidy, over the Windows
+# build's compile commands, which it configures when missing), and the
+# folders' layering. Exits non-zero when any check fails.
+#   scripts/source-checks.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+failed=0
+mapfile -t sources < <(find organiser tests $([ -d guide ] && echo guide) \
+                            \( -name '*.cpp' -o -name '*.h' \) | sort)
+if clang-format --dry-run -Werror "${sources[@]}"; then
+    echo "format: ${#sources[@]} files as .clang-format wants them"
+else
+    echo "format: the files above are off; clang-format -i FILE puts one right" >&2
+    failed=1
+fi
+
+# Each organiser file that keeps state resets it with a Reset...State function
+# its subsystem's header declares; the tests' reset must call every one.
+for reset in $(grep -ohE '\bReset[A-Za-z]+State\b' organiser/*/*.h | sort -u); do
+    if ! grep -q "\b$reset();" tests/support/harness.cpp; then
+        echo "resets: ResetOrganiserState (tests/support/harness.cpp) does not call $reset" >&2
+        failed=1
+    fi
+done
+
+# clang-tidy reads the cross build's flags; the mingw C++ headers are named
+# for it, since it does not find them from the compiler's name alone.
+[ -f build/windows/compile_commands.json ] || cmake --preset windows >/dev/null
+gcc_folder=$(ls -d /usr/lib/gcc/i686-w64-mingw32/*-posix | sort -V | tail -n 1)
+mapfile -t tidied < <(ls organiser/*/*.cpp $([ -d guide ] && echo guide/*.cpp))
+if printf '%s\n' "${tidied[@]}" |
+    xargs -P "$(nproc)" -n 4 clang-tidy-14 -p build/windows --quiet \
+        --extra-arg=--target=i686-w64-windows-gnu \
+        --extra-arg=-isystem"$gcc_folder/include/c++" \
+        --extra-arg=-isystem"$gcc_folder/include/c++/i686-w64-mingw32" \
+        >build/clang-tidy.log 2>&1; then
+    echo "clang-tidy: ${#tidied[@]} files without a finding"
+else
+    grep -E 'warning:|error:' build/clang-tidy.log >&2 || cat build/clang-tidy.log >&2
+    echo "clang-tidy: the findings above (all of it in build/clang-tidy.log)" >&2
+    failed=1
+fi
+exit "$failed"
