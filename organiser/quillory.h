@@ -3,17 +3,12 @@
 // declaration lives in the header of the subsystem that owns it.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#include <commctrl.h>
-#include <commdlg.h>
+#include "platform.h"
 
 #include "resources/resource.h"
 
-#include "tree/tree.h"
-#include "shell/shell.h"
 #include "books/books.h"
+#include "owners.h"
+#include "tree/tree.h"
 #include "editor/editor.h"
-#include "shell/owners.h"
+#include "shell/shell.h"

@@ -1,105 +1,98 @@
-// What the book files subsystem offers the rest of the organiser: loading,
-// saving through a safe replace, and the book commands with their helpers.
+// The book model: the records of the open books, and reading and writing
+// book files. Nothing here shows a window or knows a tree item; each
+// operation returns its outcome, and the book commands (shell/) say what it
+// means.
 #pragma once
 
-#include "books/bookcodec.h"
+#include "books/records.h"
 
 // ---------------------------------------------------------------------------
-// books/loader.cpp and books/passwordprompt.cpp
+// books/loader.cpp: a book file into records
 // ---------------------------------------------------------------------------
 // The deepest a section or note may lie in its book (0: directly in the
 // book). The tree view recurses once per level when it deletes a branch, so
 // the loader refuses deeper books as damaged, and no move or copy makes one.
 static const size_t kDeepestEntryDepth = 10000;
 
-bool LoadBook(const char* path, bool quiet);
-// False when memory for an item or record could not be had; the items made
-// so far stay under parent.
-bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry);
-// What a book remembers of its file, to show it and to notice a change.
-struct FileFacts {
-    DWORD size;
-    SYSTEMTIME savedTime; // the last-write time in local time
-    FILETIME writeTime;   // the last-write time as the file system keeps it
+enum LoadResult {
+    Loaded,
+    LoadCannotOpen,
+    LoadDamaged,
+    LoadNoMemory,
+    LoadReadFailed,
+    LoadCancelled
 };
-bool ReadFileFacts(HANDLE file, FileFacts* facts);
 
-struct PasswordRequest {
-    char path[MAX_PATH];
-    BYTE key[kKeySize];
+// A whole book file in memory, as read.
+struct BookImage {
+    uint8_t* bytes = NULL;
+    DWORD size = 0;
+    FileFacts facts = {};
 };
-INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
-// The message handling both password dialogs share: WM_INITDIALOG and OK run
-// the dialog's own handlers, Cancel and Close end the dialog with 0, and
-// "Mask password" toggles its mark and the masking of the edit box.
-struct PasswordBoxes {
-    int maskId;
-    int editId;
-    INT_PTR (*onInit)(HWND dialog, LPARAM data);
-    void (*onOk)(HWND dialog);
-};
-INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                              const PasswordBoxes& boxes);
+// Reads the whole file into a new zeroed buffer and closes it; Loaded, or why not.
+LoadResult ReadBookImage(const char* path, BookImage* image);
+void FreeBookImage(BookImage* image);
+// LoadDamaged when the header or the table does not frame the file.
+LoadResult CheckBookFrame(const BookImage& image);
+bool BookNeedsPassword(const BookImage& image);
+// Unscrambles the body with the key; false, with the image as it was, when
+// the byte counts do not match.
+bool UnlockBookImage(BookImage* image, const PasswordKey& key);
+// The book's record with its sections and notes from an unlocked image,
+// linked nowhere; the book's file is path. LoadDamaged or LoadNoMemory, with
+// no record left, when it cannot be read whole.
+LoadResult ReadBookRecords(const BookImage& image, const char* path, const PasswordKey& key,
+                           BookRecord** book);
+bool ReadFileFacts(HANDLE file, FileFacts* facts);
 
 // ---------------------------------------------------------------------------
 // books/saver.cpp and books/safereplace.cpp
 // ---------------------------------------------------------------------------
 enum SaveResult { Saved = 1, CannotCreate = 0, NoMemory = 2, WriteFailed = -1 };
 
-// The message texts each caller uses for the outcomes of a save.
-struct SaveMessages {
-    const char* writeTestFailed;
-    const char* tempCopyFailed;
-    const char* cannotCreate;
-    const char* writeFailed;
-    const char* noMemory;
+// What one write of a book file came to; emptiedFile tells that the file at
+// the path had to be emptied to be rewritten in place.
+struct WriteOutcome {
+    SaveResult result;
+    bool emptiedFile;
 };
-extern const SaveMessages CloseBookMessages, SaveAllMessages;
 
-SaveResult SaveBook(HTREEITEM bookItem);
+// Writes the book, its tree read from its records, to the file at path.
+WriteOutcome SaveBook(const BookRecord& book, const char* path);
 // A save writes the new version into the book's name with this added, beside
 // the book, and then renames it over the book.
 constexpr char NewBookFileExtension[] = ".new";
-// True when the last write had to empty the book file to rewrite it in place.
-bool LastWriteEmptiedBookFile(void);
+
+// Two paths written alike, letter case aside (CompareStringA).
+bool SamePathText(const char* one, const char* other);
 bool CanOpenForWriting(const char* path);
 bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
 bool RestoreTempCopy(const char* tempName, const char* path);
+// The size and times of the book's file as they are now, into its record.
 void RefreshFileFacts(BookRecord* record);
-bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages);
-// The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
-void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
-                    const char* bookName);
 
-// ---------------------------------------------------------------------------
-// books/bookcommands.cpp, books/setpassword.cpp, books/bookhelpers.cpp
-// ---------------------------------------------------------------------------
-void NewBook(HWND owner);
-void OpenBook(HWND owner);
-bool CloseBook(HWND owner, HTREEITEM bookItem);
-void SaveAllBooks(HWND owner);
-void SaveBookAs(HWND owner);
-void SetBookPassword(HWND owner);
-INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
+// Whether the book's file may be overwritten: a new file, one that can be,
+// one that cannot be written (or whose state cannot be read), one changed by
+// another program since the book last read or wrote it.
+enum OverwriteCheck {
+    OverwriteNewFile,
+    OverwriteReady,
+    OverwriteNotWritable,
+    OverwriteChangedElsewhere
+};
+OverwriteCheck CheckOverwrite(const BookRecord& book);
 
-#define ASK_DELETE 1
-#define ASK_SAVE 2
-int AskAboutItem(HWND owner, HTREEITEM item, int mode);
-// Two paths written alike, letter case aside (CompareStringA).
-bool SamePathText(const char* one, const char* other);
-// True when an open book has this path, or another spelling of its file.
-bool IsBookOpen(const char* path);
-// LoadBook with "Loading file: " in the status bar and the busy state, after
-// which the tree has the focus.
-bool LoadBookWithProgress(const char* path, bool quiet);
-void BeginBusy(void);
-void EndBusy(void);
-const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
-const char* ChooseSaveFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
-
-// ---------------------------------------------------------------------------
-// Each file's state back to how the program starts (defined at the end of the
-// file named), for a new main window in the same process
-// ---------------------------------------------------------------------------
-void ResetBookCommandsState(void); // books/bookcommands.cpp
-void ResetSafeReplaceState(void);  // books/safereplace.cpp
+// One save of a book over its own file.
+struct SafeSave {
+    char tempName[MAX_PATH] = ""; // the previous version's copy, "" when there is none
+    char keptCopy[MAX_PATH] = ""; // after a failure: the copy that could not be put back
+    SaveResult result = CannotCreate;
+};
+// Puts the previous version in safety before the file is touched: a copy
+// in the temporary folder, or the copy a failed save left of a file it lost.
+// False when the copy could not be made.
+bool KeepPreviousVersion(const BookRecord& book, SafeSave* save);
+// Writes the book over its file. After a failure that emptied or lost the
+// file, the previous version goes back; a copy that cannot be put back stays
+// (keptCopy), and the book's next save restores from it or removes it.
+void SaveBookSafely(const BookRecord& book, SafeSave* save);

@@ -2,7 +2,7 @@
 // saver and by Create new book, so both write the file the same way.
 #pragma once
 
-#include "quillory.h"
+#include "books/books.h"
 
 #include <new>
 
@@ -11,12 +11,12 @@
 // then takes path's place; the book file is untouched when that fails. Where
 // no new file can be made there, path itself is rewritten, and a write that
 // comes up short deletes it.
-SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
-                         const uint32_t counts[256]);
+WriteOutcome WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
+                           const uint32_t counts[256]);
 
 // Measures, allocates, fills and seals the image of source, then writes it.
 template <class Source>
-SaveResult EncodeBookFile(const char* path, const Source& source, const PasswordKey& key)
+WriteOutcome EncodeBookFile(const char* path, const Source& source, const PasswordKey& key)
 {
     // The walks keep their stacks in vectors: a shortage of memory there is
     // reported like one for the image.
@@ -24,21 +24,21 @@ SaveResult EncodeBookFile(const char* path, const Source& source, const Password
     try {
         imageSize = MeasureImage(source);
     } catch (const std::bad_alloc&) {
-        return NoMemory;
+        return WriteOutcome{NoMemory, false};
     }
     uint8_t* image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, imageSize);
     if (!image) {
-        return NoMemory;
+        return WriteOutcome{NoMemory, false};
     }
     try {
         WriteImage(source, image, !KeyIsBlank(key));
     } catch (const std::bad_alloc&) {
         HeapFree(GetProcessHeap(), 0, image);
-        return NoMemory;
+        return WriteOutcome{NoMemory, false};
     }
     uint32_t counts[256];
     SealImage(image, imageSize, key, counts);
-    SaveResult result = WriteBookFile(path, image, (DWORD)imageSize, counts);
+    WriteOutcome outcome = WriteBookFile(path, image, (DWORD)imageSize, counts);
     HeapFree(GetProcessHeap(), 0, image);
-    return result;
+    return outcome;
 }

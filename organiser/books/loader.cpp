@@ -1,17 +1,12 @@
-// Turning one book file into a book in TreeControl. The file is read whole,
-// closed at once, checked, unscrambled and walked; nothing is ever written.
-#include "quillory.h"
+// Reading one book file into records. The file is read whole, closed at
+// once, checked, unscrambled and walked; nothing is ever written, and
+// nothing is shown: the caller turns each outcome into its message.
+#include "books/books.h"
 
-#include <stdlib.h>
+#include "owners.h"
 
 #include <new>
 #include <vector>
-
-static char LoadPath[MAX_PATH];
-static PasswordRequest Request;
-
-static const char DamagedText[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
-static const char NoMemoryText[] = "File: %s\n\nNot enough memory to read this file.";
 
 bool ReadFileFacts(HANDLE file, FileFacts* facts)
 {
@@ -26,194 +21,130 @@ bool ReadFileFacts(HANDLE file, FileFacts* facts)
     return FileTimeToSystemTime(&local, &facts->savedTime) != 0;
 }
 
-static void Complain(bool quiet, UINT flags, const char* format)
+void FreeBookImage(BookImage* image)
 {
-    if (!quiet) {
-        ShowMessage(MainWindow, flags, format, LoadPath);
+    if (image->bytes) {
+        HeapFree(GetProcessHeap(), 0, image->bytes);
     }
+    image->bytes = NULL;
+}
+
+// The file is closed before the outcome goes back.
+LoadResult ReadBookImage(const char* path, BookImage* image)
+{
+    *image = BookImage();
+    FileHandle file(
+        CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsOpen()) {
+        return LoadCannotOpen;
+    }
+    DWORD size = GetFileSize(file.Get(), NULL);
+    if (size == INVALID_FILE_SIZE || size < kSmallestBookSize) {
+        return LoadDamaged;
+    }
+    ReadFileFacts(file.Get(), &image->facts);
+    image->facts.size = size;
+    image->size = size;
+    image->bytes = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
+    if (!image->bytes) {
+        return LoadNoMemory;
+    }
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), image->bytes, size, &read, NULL) || read != size) {
+        FreeBookImage(image);
+        return LoadReadFailed;
+    }
+    return Loaded;
+}
+
+LoadResult CheckBookFrame(const BookImage& image)
+{
+    return CheckFrame(image.bytes, image.size) ? Loaded : LoadDamaged;
+}
+
+bool BookNeedsPassword(const BookImage& image)
+{
+    return HasPasswordFlag(image.bytes);
+}
+
+bool UnlockBookImage(BookImage* image, const PasswordKey& key)
+{
+    return UnscrambleBody(image->bytes, image->size, key);
 }
 
 // A hostile file may nest sections very deep: the walk keeps its own stack
-// of enclosing items instead of recursing on the thread's stack.
-bool ReadEntries(HTREEITEM parent, const uint8_t* image, uint32_t entry)
+// of enclosing records instead of recursing on the thread's stack. False when
+// memory for a record could not be had; the records made so far stay.
+static bool ReadEntries(BookRecord* book, const uint8_t* image, uint32_t entry)
 {
-    std::vector<HTREEITEM> parents(1, parent);
+    std::vector<NodeRecord*> parents(1, book);
     EntryWalk walk = BeginEntryWalk(image, entry);
     EntryView view;
     size_t depth;
     while (NextEntry(&walk, &view, &depth)) {
         parents.resize(depth + 1);
-        HTREEITEM item =
-            InsertNodeItem(parents[depth], view.kind, view.title, view.text[0] ? view.text : NULL);
-        if (!item) {
+        NodeRecord* record = NewNodeRecord(view.kind, view.title, view.text[0] ? view.text : NULL);
+        if (!record) {
             return false;
         }
-        parents.push_back(item);
+        NodeRecord* parent = parents[depth];
+        LinkLast(parent->place, parent, record);
+        parents.push_back(record);
     }
     return true;
 }
 
-// Shows the prompt until the typed password passes the byte counts. False
-// when the user cancels.
-static bool AskForKey(uint8_t* image, DWORD size, PasswordKey* key)
-{
-    for (;;) {
-        lstrcpynA(Request.path, LoadPath, MAX_PATH);
-        SecureZeroMemory(Request.key, sizeof Request.key);
-        if (PasswordPromptDialog(MainWindow, &Request) != 1) {
-            SecureZeroMemory(Request.key, sizeof Request.key);
-            return false;
-        }
-        CopyMemory(key->bytes, Request.key, kKeySize);
-        SecureZeroMemory(Request.key, sizeof Request.key);
-        if (UnscrambleBody(image, size, *key)) {
-            return true;
-        }
-        ShowMessage(MainWindow, MB_ICONERROR, "File: %s\n\nPassword is incorrect!", LoadPath);
-        SecureZeroMemory(key, sizeof *key);
-    }
-}
-
-// Reads the whole file into a new zeroed buffer; NULL after a message. The
-// file is closed before any message shows.
-static uint8_t* ReadBookImage(bool quiet, FileFacts* facts)
-{
-    FileHandle file(
-        CreateFileA(LoadPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
-    if (!file.IsOpen()) {
-        Complain(quiet, MB_ICONERROR, "Can't open file:\n%s");
-        return NULL;
-    }
-    DWORD size = GetFileSize(file.Get(), NULL);
-    if (size == INVALID_FILE_SIZE || size < kSmallestBookSize) {
-        file.Close();
-        Complain(quiet, MB_ICONERROR, DamagedText);
-        return NULL;
-    }
-    ReadFileFacts(file.Get(), facts);
-    facts->size = size;
-    uint8_t* image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
-    if (!image) {
-        file.Close();
-        Complain(quiet, MB_OK, NoMemoryText);
-        return NULL;
-    }
-    DWORD read = 0;
-    if (!ReadFile(file.Get(), image, size, &read, NULL) || read != size) {
-        HeapFree(GetProcessHeap(), 0, image);
-        file.Close();
-        Complain(quiet, MB_ICONERROR, "File: %s\n\nError occurred while reading this file.");
-        return NULL;
-    }
-    return image;
-}
-
-// The walk over the entries keeps its stack in vectors; a shortage of
-// memory there is one for the items.
-static bool EntriesRead(HTREEITEM book, const uint8_t* image, uint32_t firstEntry)
-{
-    try {
-        return ReadEntries(book, image, firstEntry);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-// Adds the book item and its entries; on a shortage of memory nothing of the
-// book stays in the tree, so a later save cannot drop the notes it missed.
-static HTREEITEM AddBookToTree(const uint8_t* image, const FileFacts& facts, const BodyView& body,
-                               INT32 hasPassword, const PasswordKey& key)
-{
-    HTREEITEM book = InsertBookItem(body.name, body.description[0] ? body.description : NULL,
-                                    LoadPath, facts.size, hasPassword, key, facts.savedTime);
-    if (!book) {
-        return NULL;
-    }
-    BookOf(book)->writeTime = facts.writeTime;
-    SortChildren(TreeControl, NULL);
-    if (body.firstEntry && !EntriesRead(book, image, body.firstEntry)) {
-        DeleteSubtree(book);
-        return NULL;
-    }
-    return book;
-}
-
-// The tree view itself recurses once per level when it deletes a branch, so
-// a book nested without end would bring the organiser down when it closes.
-// No real book comes near kDeepestEntryDepth; deeper ones are refused like
-// damaged files.
-
-enum BodyState { BodyGood, BodyDamaged, BodyCancelled, BodyNoMemory };
-
 // The checks walk the entries with a stack kept in a vector: a shortage of
-// memory there is reported as such, not as damage.
-static BodyState CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
+// memory there is reported as such, not as damage. The tree view itself
+// recurses once per level when it deletes a branch, so a book nested without
+// end would bring the organiser down when it closes: no real book comes near
+// kDeepestEntryDepth, and deeper ones are refused like damaged files.
+static LoadResult CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
 {
     try {
         if (!CheckBody(image, size, body)) {
-            return BodyDamaged;
+            return LoadDamaged;
         }
         EntryWalk walk = BeginEntryWalk(image, body->firstEntry);
         EntryView view;
         size_t depth;
         while (body->firstEntry && NextEntry(&walk, &view, &depth)) {
             if (depth > kDeepestEntryDepth) {
-                return BodyDamaged;
+                return LoadDamaged;
             }
         }
     } catch (const std::bad_alloc&) {
-        return BodyNoMemory;
+        return LoadNoMemory;
     }
-    return BodyGood;
+    return Loaded;
 }
 
-// Checks the frame, finds the key (asking for it when the book has a
-// password), unscrambles the body and checks what it holds.
-static BodyState OpenBody(uint8_t* image, DWORD size, PasswordKey* key, BodyView* body)
+// On a shortage of memory no record of the book stays, so a later save
+// cannot drop the notes it missed.
+LoadResult ReadBookRecords(const BookImage& image, const char* path, const PasswordKey& key,
+                           BookRecord** book)
 {
-    if (!CheckFrame(image, size)) {
-        return BodyDamaged;
-    }
-    if (HasPasswordFlag(image)) {
-        if (!AskForKey(image, size, key)) {
-            return BodyCancelled;
-        }
-    } else if (!UnscrambleBody(image, size, *key)) {
-        return BodyDamaged;
-    }
-    return CheckEntries(image, size, body);
-}
-
-bool LoadBook(const char* path, bool quiet)
-{
-    lstrcpynA(LoadPath, path, MAX_PATH);
-    FileFacts facts = {};
-    uint8_t* image = ReadBookImage(quiet, &facts);
-    if (!image) {
-        return false;
-    }
-    DWORD size = facts.size;
-    PasswordKey key = {};
+    *book = NULL;
     BodyView body = {};
-    BodyState state = OpenBody(image, size, &key, &body);
-    HTREEITEM book = NULL;
-    if (state == BodyGood) {
-        book = AddBookToTree(image, facts, body, HasPasswordFlag(image), key);
+    LoadResult checked = CheckEntries(image.bytes, image.size, &body);
+    if (checked != Loaded) {
+        return checked;
     }
-    SecureZeroMemory(&key, sizeof key);
-    HeapFree(GetProcessHeap(), 0, image);
-    if (state == BodyDamaged) {
-        Complain(quiet, MB_ICONERROR, DamagedText);
+    BookRecord* record = NewBookRecord(body.name, body.description[0] ? body.description : NULL,
+                                       path, image.facts, HasPasswordFlag(image.bytes), key);
+    if (!record) {
+        return LoadNoMemory;
     }
-    if (state != BodyGood && state != BodyNoMemory) {
-        return false;
+    bool read;
+    try {
+        read = !body.firstEntry || ReadEntries(record, image.bytes, body.firstEntry);
+    } catch (const std::bad_alloc&) {
+        read = false;
     }
-    if (!book) {
-        Complain(quiet, MB_OK, NoMemoryText);
-        return false;
+    if (!read) {
+        DiscardBranch(record);
+        return LoadNoMemory;
     }
-    SendMessageA(TreeControl, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
-    SetFocus(TreeControl);
-    return true;
+    *book = record;
+    return Loaded;
 }

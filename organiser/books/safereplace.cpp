@@ -1,15 +1,16 @@
-// Overwriting an existing book file: the write test, the question when the
-// file was changed elsewhere, and a copy in the temporary folder that is put
-// back when a rewrite in place could not be finished.
-#include "books/bookwriter.h"
+// Overwriting an existing book file: the write test, the test for a change
+// made elsewhere, and a copy in the temporary folder that is put back when a
+// rewrite in place could not be finished. Nothing here is shown: the book
+// commands say what the outcomes mean.
+#include "books/books.h"
 
-static char TempName[MAX_PATH];
-static char TempFolder[MAX_PATH];
-static char KeptCopy[MAX_PATH];
+#include "owners.h"
 
-static const char ChangedElsewhereText[] =
-    "The book file was changed by another program after it was opened.\nOverwrite it?";
-static const char KeptCopyText[] = "The previous version of the book is kept in the file:\n%s";
+bool SamePathText(const char* one, const char* other)
+{
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one, -1, other,
+                          -1) == CSTR_EQUAL;
+}
 
 // Copies that could not be put back after a failed save. Each may be the
 // only old version of its book, so it stays where it is and the book's next
@@ -122,110 +123,86 @@ static bool IsMissingFileError(DWORD error)
 }
 
 // A book whose facts were never read (no write time) has nothing to compare.
-static bool ChangedElsewhere(const BookRecord* record)
+static bool ChangedElsewhere(const BookRecord& record)
 {
     WIN32_FILE_ATTRIBUTE_DATA now;
-    if ((!record->writeTime.dwLowDateTime && !record->writeTime.dwHighDateTime) ||
-        !GetFileAttributesExA(record->filePath, GetFileExInfoStandard, &now)) {
+    if ((!record.writeTime.dwLowDateTime && !record.writeTime.dwHighDateTime) ||
+        !GetFileAttributesExA(record.filePath, GetFileExInfoStandard, &now)) {
         return false;
     }
-    return now.nFileSizeHigh != 0 || now.nFileSizeLow != record->fileSize ||
-           CompareFileTime(&now.ftLastWriteTime, &record->writeTime) != 0;
+    return now.nFileSizeHigh != 0 || now.nFileSizeLow != record.fileSize ||
+           CompareFileTime(&now.ftLastWriteTime, &record.writeTime) != 0;
 }
 
-// The checks before an existing file is overwritten and the copy of it;
-// false, after the message, when the save must not go on.
-static bool PrepareOverwrite(HWND owner, BookRecord* record, const SaveMessages& messages)
+OverwriteCheck CheckOverwrite(const BookRecord& book)
 {
-    const char* path = record->filePath;
+    const char* path = book.filePath;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        return IsMissingFileError(GetLastError()) ? OverwriteNewFile : OverwriteNotWritable;
+    }
     if (!CanOpenForWriting(path)) {
-        ShowMessage(owner, MB_ICONERROR, messages.writeTestFailed, path);
-        return false;
+        return OverwriteNotWritable;
     }
-    if (ChangedElsewhere(record) &&
-        ShowMessage(owner, MB_YESNO | MB_ICONWARNING, ChangedElsewhereText) != IDYES) {
-        return false;
+    return ChangedElsewhere(book) ? OverwriteChangedElsewhere : OverwriteReady;
+}
+
+// A book file lost by an earlier failed save has its copy as the version to
+// put back should this save fail too.
+bool KeepPreviousVersion(const BookRecord& book, SafeSave* save)
+{
+    *save = SafeSave();
+    const char* path = book.filePath;
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+        return MakeTempCopy(path, save->tempName);
     }
-    if (!MakeTempCopy(path, TempName)) {
-        GetTempPathA(MAX_PATH, TempFolder);
-        ShowMessage(owner, MB_ICONERROR, messages.tempCopyFailed, path, TempFolder);
-        return false;
+    if (StrandedCopy* stranded = FindStrandedCopy(path)) {
+        lstrcpynA(save->tempName, stranded->copy, MAX_PATH);
     }
     return true;
 }
 
-static void DeleteTempCopy(void)
+static void DeleteTempCopy(SafeSave* save)
 {
-    if (TempName[0]) {
-        DeleteFileA(TempName);
-        TempName[0] = 0;
+    if (save->tempName[0]) {
+        DeleteFileA(save->tempName);
+        save->tempName[0] = 0;
     }
 }
 
 // After a failed save that emptied or lost the book file: the copy goes
-// back; one that cannot be put back stays, and its name is returned.
-static const char* PutPreviousVersionBack(const char* path)
+// back; one that cannot be put back stays, and its name is kept.
+static void PutPreviousVersionBack(const char* path, SafeSave* save)
 {
     StrandedCopy* stranded = FindStrandedCopy(path);
-    bool adopted = stranded && lstrcmpiA(stranded->copy, TempName) == 0;
-    if (RestoreTempCopy(TempName, path)) {
+    bool adopted = stranded && lstrcmpiA(stranded->copy, save->tempName) == 0;
+    if (RestoreTempCopy(save->tempName, path)) {
         if (adopted) {
             RemoveStrandedCopy(path);
         }
-        DeleteTempCopy();
-        return NULL;
+        DeleteTempCopy(save);
+        return;
     }
-    if (!TempName[0]) {
-        return NULL;
+    if (!save->tempName[0]) {
+        return;
     }
-    lstrcpynA(KeptCopy, TempName, MAX_PATH);
-    KeepStrandedCopy(path, KeptCopy);
-    TempName[0] = 0;
-    return KeptCopy;
+    lstrcpynA(save->keptCopy, save->tempName, MAX_PATH);
+    KeepStrandedCopy(path, save->keptCopy);
+    save->tempName[0] = 0;
 }
 
-bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages)
+void SaveBookSafely(const BookRecord& book, SafeSave* save)
 {
-    BookRecord* record = BookOf(bookItem);
-    const char* path = record->filePath;
-    TempName[0] = 0;
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
-        if (!PrepareOverwrite(owner, record, messages)) {
-            return false;
-        }
-    } else if (!IsMissingFileError(GetLastError())) {
-        ShowMessage(owner, MB_ICONERROR, messages.writeTestFailed, path);
-        return false;
-    } else if (FindStrandedCopy(path)) {
-        // The book file was lost by an earlier failed save: its copy is the
-        // version to put back should this save fail too.
-        lstrcpynA(TempName, FindStrandedCopy(path)->copy, MAX_PATH);
-    }
-    SetStatusProgress("Saving file: ", path);
-    SaveResult result = SaveBook(bookItem);
-    RefreshStatusText();
-    if (result == Saved) {
-        DeleteTempCopy();
+    const char* path = book.filePath;
+    WriteOutcome written = SaveBook(book, path);
+    save->result = written.result;
+    if (written.result == Saved) {
+        DeleteTempCopy(save);
         RemoveStrandedCopy(path);
-        return true;
+        return;
     }
-    const char* kept = NULL;
-    if (LastWriteEmptiedBookFile() || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-        kept = PutPreviousVersionBack(path);
+    if (written.emptiedFile || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        PutPreviousVersionBack(path, save);
     } else {
-        DeleteTempCopy();
+        DeleteTempCopy(save);
     }
-    char bookName[TITLE_BUFFER];
-    ItemTitle(bookItem, bookName);
-    ShowSaveResult(owner, result, messages, path, bookName);
-    if (kept) {
-        ShowMessage(owner, MB_ICONWARNING, KeptCopyText, kept);
-    }
-    return false;
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetSafeReplaceState(void)
-{
-    TempName[0] = TempFolder[0] = 0;
 }

@@ -1,25 +1,10 @@
-// Writing one open book, its tree read from the records, into its file.
+// Writing one open book, its tree read from its records, into a file.
 #include "books/bookwriter.h"
+
+#include "owners.h"
 
 #include <string.h>
 #include <string_view>
-
-const SaveMessages CloseBookMessages = {
-    "Can't write to file:\n%s",
-    "Can't create temporary copy of \"%s\"\nin folder \"%s\"",
-    "Can't write to file:\n%s",
-    "Can't save file.\nDrive space is not enough!\n\nFile: %s\nBook name: %s",
-    "Can't save file.\nNot enough memory!\n\nFile: %s\nBook name: %s",
-};
-
-const SaveMessages SaveAllMessages = {
-    "Can't write to file:\n%s",
-    "Can't create temporary copy of \"%s\" file\nin folder \"%s\"",
-    "File name: %s\n\nBook name: '%s'\n\nCan't write to this file.\n\n"
-    "Be sure file is not read-only or drive is not write-protected.",
-    "File name: %s\n\nBook name: '%s'.\n\nCan't save this file.\nDrive space is not enough!",
-    "File name: %s\n\nBook name: '%s'.\n\nCan't save this file.\nNot enough memory!",
-};
 
 // The book of one record, as the encoder walks it: titles, texts and kinds
 // from the records, which stand as the items do, so the walk asks the
@@ -58,17 +43,11 @@ struct TreeBookSource {
     }
 };
 
-// The wait cursor shows while the book is encoded and written.
-SaveResult SaveBook(HTREEITEM bookItem)
+WriteOutcome SaveBook(const BookRecord& book, const char* path)
 {
-    HCURSOR previous = SetCursor(BusyCursor);
     TreeBookSource source;
-    char path[MAX_PATH];
-    source.record = BookOf(bookItem);
-    lstrcpynA(path, source.record->filePath, MAX_PATH);
-    SaveResult result = EncodeBookFile(path, source, source.record->passwordKey);
-    SetCursor(previous);
-    return result;
+    source.record = &book;
+    return EncodeBookFile(path, source, book.passwordKey);
 }
 
 static bool WriteAll(HANDLE file, const void* data, DWORD length)
@@ -113,82 +92,51 @@ static bool PutInPlace(const char* newPath, const char* path)
     return MoveFileExA(newPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-static bool BookFileEmptied;
-
-bool LastWriteEmptiedBookFile(void)
-{
-    return BookFileEmptied;
-}
-
 // Where no new file can be made beside the book, the book itself is
 // emptied and rewritten; its caller has put a copy of it in safety first.
-static SaveResult WriteInPlace(const char* path, const uint8_t* image, DWORD imageSize,
-                               const uint8_t block[kTableBlockSize])
+static WriteOutcome WriteInPlace(const char* path, const uint8_t* image, DWORD imageSize,
+                                 const uint8_t block[kTableBlockSize])
 {
     FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, NULL));
     if (!file.IsOpen()) {
-        return CannotCreate;
+        return WriteOutcome{CannotCreate, false};
     }
-    BookFileEmptied = true;
     bool written = WriteWholeBook(file.Get(), image, imageSize, block);
     if (!file.Close() || !written) {
         DeleteFileA(path);
-        return WriteFailed;
+        return WriteOutcome{WriteFailed, true};
     }
-    return Saved;
+    return WriteOutcome{Saved, true};
 }
 
-SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
-                         const uint32_t counts[256])
+WriteOutcome WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
+                           const uint32_t counts[256])
 {
     uint8_t block[kTableBlockSize];
     WriteTableBlock(counts, block);
     PutUint32(image + kTotalSizeOffset, imageSize + kTableBlockSize);
     PutUint32(image + kTableOffsetOffset, imageSize);
-    BookFileEmptied = false;
     char newPath[MAX_PATH];
     FileHandle file(NewFileName(path, newPath)
                         ? CreateFileA(newPath, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, NULL)
                         : INVALID_HANDLE_VALUE);
     if (!file.IsOpen()) {
-        SaveResult result = WriteInPlace(path, image, imageSize, block);
-        if (result == Saved && newPath[0]) {
+        WriteOutcome outcome = WriteInPlace(path, image, imageSize, block);
+        if (outcome.result == Saved && newPath[0]) {
             DeleteFileA(newPath); // what an interrupted save may have left
         }
-        return result;
+        return outcome;
     }
     bool written = WriteWholeBook(file.Get(), image, imageSize, block);
     if (!file.Close() || !written) {
         DeleteFileA(newPath);
-        return WriteFailed;
+        return WriteOutcome{WriteFailed, false};
     }
     if (!PutInPlace(newPath, path)) {
         DeleteFileA(newPath);
-        return CannotCreate;
+        return WriteOutcome{CannotCreate, false};
     }
-    return Saved;
-}
-
-struct OutcomeMessage {
-    SaveResult result;
-    const char* SaveMessages::*text;
-    UINT flags;
-};
-
-static const OutcomeMessage OutcomeMessages[] = {
-    {CannotCreate, &SaveMessages::cannotCreate, MB_ICONERROR},
-    {WriteFailed, &SaveMessages::writeFailed, MB_ICONERROR},
-    {NoMemory, &SaveMessages::noMemory, MB_OK},
-};
-
-void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
-                    const char* bookName)
-{
-    for (const OutcomeMessage& outcome : OutcomeMessages) {
-        if (outcome.result == result) {
-            ShowMessage(owner, outcome.flags, messages.*outcome.text, path, bookName);
-        }
-    }
+    return WriteOutcome{Saved, false};
 }

@@ -2,7 +2,7 @@
 // scheme commands (151 to 156) and the colours each scheme paints with.
 #include "quillory.h"
 
-#include "shell/owners.h"
+#include "owners.h"
 
 #include <commdlg.h>
 

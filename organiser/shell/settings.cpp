@@ -2,7 +2,7 @@
 // that lie next to the program.
 #include "quillory.h"
 
-#include "shell/owners.h"
+#include "owners.h"
 #include "shell/settingscheck.h"
 
 #include <cstring>

@@ -147,6 +147,100 @@ bool ModalBoxOpen(void);         // a message box or modal dialog of this thread
 int ShowMessage(HWND owner, UINT flags, const char* format, ...);
 
 // ---------------------------------------------------------------------------
+// shell/loadbook.cpp, shell/passwordprompt.cpp: opening a book file
+// ---------------------------------------------------------------------------
+// Reads the file into a new book, selected and expanded, after which the tree
+// has the focus; unless quiet, says why when it cannot.
+bool LoadBook(const char* path, bool quiet);
+// LoadBook with "Loading file: " in the status bar and the busy state, after
+// which the tree has the focus.
+bool LoadBookWithProgress(const char* path, bool quiet);
+
+struct PasswordRequest {
+    char path[MAX_PATH];
+    BYTE key[kKeySize];
+};
+INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
+// The message handling both password dialogs share: WM_INITDIALOG and OK run
+// the dialog's own handlers, Cancel and Close end the dialog with 0, and
+// "Mask password" toggles its mark and the masking of the edit box.
+struct PasswordBoxes {
+    int maskId;
+    int editId;
+    INT_PTR (*onInit)(HWND dialog, LPARAM data);
+    void (*onOk)(HWND dialog);
+};
+INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              const PasswordBoxes& boxes);
+
+// ---------------------------------------------------------------------------
+// shell/savebook.cpp: saving a book over its file, with the messages
+// ---------------------------------------------------------------------------
+// The message texts each caller uses for the outcomes of a save.
+struct SaveMessages {
+    const char* writeTestFailed;
+    const char* tempCopyFailed;
+    const char* cannotCreate;
+    const char* writeFailed;
+    const char* noMemory;
+};
+extern const SaveMessages CloseBookMessages, SaveAllMessages;
+
+// SaveBookSafely with the question when the file was changed elsewhere, the
+// progress in the status bar, the wait cursor, and the caller's message for
+// what went wrong. True when the book was saved.
+bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& messages);
+// The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
+void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
+                    const char* bookName);
+
+// ---------------------------------------------------------------------------
+// shell/bookcommands.cpp, shell/setpassword.cpp, shell/bookhelpers.cpp
+// ---------------------------------------------------------------------------
+void NewBook(HWND owner);
+void OpenBook(HWND owner);
+bool CloseBook(HWND owner, HTREEITEM bookItem);
+void SaveAllBooks(HWND owner);
+void SaveBookAs(HWND owner);
+void SetBookPassword(HWND owner);
+INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
+
+#define ASK_DELETE 1
+#define ASK_SAVE 2
+int AskAboutItem(HWND owner, HTREEITEM item, int mode);
+// True when an open book has this path, or another spelling of its file.
+bool IsBookOpen(const char* path);
+void BeginBusy(void);
+void EndBusy(void);
+const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
+const char* ChooseSaveFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
+
+// The busy state (wait cursor, main window disabled) for the length of a scope.
+class BusyScope {
+  public:
+    BusyScope()
+    {
+        BeginBusy();
+    }
+    ~BusyScope()
+    {
+        End();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    void End()
+    {
+        if (busy_)
+            EndBusy();
+        busy_ = false;
+    }
+
+  private:
+    bool busy_ = true;
+};
+
+// ---------------------------------------------------------------------------
 // Each file's state back to how the program starts (defined at the end of the
 // file named), for a new main window in the same process
 // ---------------------------------------------------------------------------

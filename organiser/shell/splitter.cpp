@@ -3,7 +3,7 @@
 // release lays the two out again around the new position.
 #include "quillory.h"
 
-#include "shell/owners.h"
+#include "owners.h"
 
 #include <windowsx.h>
 

@@ -2,7 +2,7 @@
 // reopened at the next start. Every failure here is silent.
 #include "quillory.h"
 
-#include "shell/owners.h"
+#include "owners.h"
 #include "shell/startupline.h"
 
 #include <new>

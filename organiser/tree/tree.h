@@ -3,14 +3,11 @@
 // the search dialog.
 #pragma once
 
-#include "books/bookcodec.h"
+#include "books/books.h"
 
 // ---------------------------------------------------------------------------
 // tree/treestore.cpp: records and the tree store
 // ---------------------------------------------------------------------------
-typedef INT32 NodeKind;
-enum : INT32 { KIND_NONE = -1, KIND_BOOK = 0, KIND_SECTION = 1, KIND_NOTE = 2 };
-
 // The images of the shared image list, a closed and an open one per kind.
 enum TreeImage : int {
     IMAGE_BOOK = 0,
@@ -27,63 +24,13 @@ inline int KindImage(NodeKind kind)
     return IMAGE_BOOK + 2 * kind;
 }
 
-struct NodeRecord;
-
-// Where a record stands among the records, kept by the store in step with
-// TreeControl: items are made only by InsertBookItem and InsertNodeItem,
-// reordered only by SortChildren, retitled only by SetItemTitle, and the
-// record goes when the control reports its item deleted. A book has no
-// parent; books are linked to each other in the control's order.
-struct RecordPlace {
-    NodeRecord* parent;
-    NodeRecord* firstChild;
-    NodeRecord* lastChild;
-    NodeRecord* previous;
-    NodeRecord* next;
-    char* title; // the item's text, at most 258 characters
-    UINT rank;   // the place among its siblings after the last sort
-};
-
-// Every item's record: its item, kind, text (a book's description) and place.
-struct NodeRecord {
-    HTREEITEM item;
-    NodeKind kind;
-    char* text;
-    RecordPlace place;
-};
-
-// A book's record adds what the book knows of its file.
-struct BookRecord : NodeRecord {
-    char filePath[MAX_PATH];
-    BYTE modified;
-    INT32 hasPassword;
-    PasswordKey passwordKey;
-    DWORD fileSize;
-    SYSTEMTIME savedTime;
-    FILETIME writeTime; // of the file as last read or written; zero when not known
-};
-
-// The book record of a book's record, NULL for any other (and for NULL).
-inline BookRecord* AsBook(NodeRecord* record)
-{
-    return record && record->kind == KIND_BOOK ? static_cast<BookRecord*>(record) : NULL;
-}
-inline const BookRecord* AsBook(const NodeRecord* record)
-{
-    return record && record->kind == KIND_BOOK ? static_cast<const BookRecord*>(record) : NULL;
-}
-
-// Titles are read back with a limit of 259 characters (258 and a terminator).
-#define TITLE_BUFFER 260
-#define TITLE_LIMIT 259
-// A title changed in place is cut to this many bytes.
-#define RENAME_LIMIT 50
-// A note or description holds at most this many bytes ("32 Kb").
-#define NOTE_LIMIT 32766
-
 HTREEITEM InsertBookItem(const char* title, const char* description, const char* filePath,
                          DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
                          const SYSTEMTIME& savedTime);
+// Shows a book's record, linked nowhere, and every record below it as items,
+// the book last among the books (not sorted). NULL when an item cannot be
+// made: then no record of the book is left.
+HTREEITEM InsertBookRecord(BookRecord* book);
 HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UINT mask,
                          const char* title, int image, int selectedImage, LPARAM parameter);
 // A section or note with a record of its own (text copied, an empty one
@@ -109,23 +56,16 @@ void SortChildren(HWND tree, HTREEITEM parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // tree/treeitems.cpp: small readers of TreeControl items.
-// How deep the item's children lie in its book: 0 for a book's.
-size_t ChildDepth(const NodeRecord* item);
 NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
 BookRecord* BookOf(HTREEITEM item);     // the owning book's record
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
 HTREEITEM SelectedItem(void);
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
 
-// The books and their branches as records, in TreeControl's order: the
-// first book, a record's first child, next sibling and parent (NULL where
-// there is none). Walks over these send the control no message at all.
+// The first book's record, in TreeControl's order (NULL when none is open);
+// the records link the rest (books/records.h), so walks over them send the
+// control no message at all.
 NodeRecord* FirstBookRecord(void);
-NodeRecord* FirstChildRecord(const NodeRecord* record);
-NodeRecord* NextSiblingRecord(const NodeRecord* record);
-NodeRecord* ParentRecord(const NodeRecord* record);
-// The record's title (at most 258 characters) into title.
-void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER]);
 
 // ---------------------------------------------------------------------------
 // tree/textbinding.cpp: TextBox shows the selected item's text

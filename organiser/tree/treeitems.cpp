@@ -108,12 +108,3 @@ void MarkBookModified(HTREEITEM item)
     if (book)
         book->modified = 1;
 }
-
-size_t ChildDepth(const NodeRecord* item)
-{
-    size_t depth = 0;
-    for (const NodeRecord* above = item; above && above->kind != KIND_BOOK;
-         above = ParentRecord(above))
-        depth++;
-    return depth;
-}

@@ -7,8 +7,10 @@
 // control reports the item deleted.
 #include "quillory.h"
 
-#include <stdlib.h>
 #include <string.h>
+
+#include <new>
+#include <vector>
 
 // The books in the control's order.
 static RecordPlace Books;
@@ -16,68 +18,9 @@ static RecordPlace Books;
 // where the next item's parent is found without asking the control.
 static NodeRecord* LastInserted;
 
-// A text of its own: a zero-filled heap block of its length plus one.
-static char* CopyText(const char* text)
-{
-    size_t length = strlen(text);
-    char* copy = static_cast<char*>(calloc(length + 1, 1));
-    if (copy)
-        memcpy(copy, text, length);
-    return copy;
-}
-
-// A title of at most 258 characters, in a block that always has room for a
-// rename, so a rename never needs memory.
-static char* CopyTitle(const char* title)
-{
-    size_t length = strnlen(title, TITLE_LIMIT - 1);
-    char* copy =
-        static_cast<char*>(calloc(length > RENAME_LIMIT ? length + 1 : RENAME_LIMIT + 1, 1));
-    if (copy)
-        memcpy(copy, title, length);
-    return copy;
-}
-
 static RecordPlace& SiblingsOf(NodeRecord* record)
 {
     return record->place.parent ? record->place.parent->place : Books;
-}
-
-// Appends the record as the last of the siblings in owner.
-static void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
-{
-    record->place.parent = parent;
-    record->place.previous = owner.lastChild;
-    record->place.next = NULL;
-    if (owner.lastChild)
-        owner.lastChild->place.next = record;
-    else
-        owner.firstChild = record;
-    owner.lastChild = record;
-}
-
-static void Unlink(NodeRecord* record)
-{
-    RecordPlace& owner = SiblingsOf(record);
-    NodeRecord* previous = record->place.previous;
-    NodeRecord* next = record->place.next;
-    if (previous)
-        previous->place.next = next;
-    else if (owner.firstChild == record)
-        owner.firstChild = next;
-    if (next)
-        next->place.previous = previous;
-    else if (owner.lastChild == record)
-        owner.lastChild = previous;
-}
-
-// Frees the record's own blocks; the caller frees the record.
-static void FreeRecordParts(NodeRecord* record)
-{
-    free(record->text);
-    free(record->place.title);
-    if (BookRecord* book = AsBook(record))
-        SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
 }
 
 static HTREEITEM SendInsert(HWND tree, const TVINSERTSTRUCTA& insert)
@@ -103,55 +46,36 @@ static TVINSERTSTRUCTA InsertRequest(HTREEITEM parent, HTREEITEM insertAfter, UI
 
 // --- making records and items --------------------------------------------
 
-static void DiscardRecord(NodeRecord* record)
+// The book's item, last among the books, for a record linked nowhere.
+static HTREEITEM InsertBookRecordItem(BookRecord* record, bool hasChildren)
 {
-    FreeRecordParts(record);
-    free(record);
-}
-
-// The parts both records share: kind, title and a text of their own (an
-// empty one too; none for NULL). False, with the record freed, when memory
-// for a copy runs out.
-static bool FillRecord(NodeRecord* record, NodeKind kind, const char* title, const char* text)
-{
-    record->kind = kind;
-    record->place.title = CopyTitle(title);
-    if (text)
-        record->text = CopyText(text);
-    if (record->place.title && (!text || record->text))
-        return true;
-    DiscardRecord(record);
-    return false;
+    TVINSERTSTRUCTA insert =
+        InsertRequest(TVI_ROOT, TVI_LAST,
+                      TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
+                      record->place.title, KindImage(KIND_BOOK), KindImage(KIND_BOOK) + 1,
+                      reinterpret_cast<LPARAM>(record));
+    insert.item.cChildren = hasChildren ? 1 : 0;
+    HTREEITEM item = SendInsert(TreeControl, insert);
+    if (!item)
+        return NULL;
+    record->item = item;
+    LinkLast(Books, NULL, record);
+    return item;
 }
 
 HTREEITEM InsertBookItem(const char* title, const char* description, const char* filePath,
                          DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
                          const SYSTEMTIME& savedTime)
 {
-    BookRecord* record = static_cast<BookRecord*>(calloc(1, sizeof(BookRecord)));
+    FileFacts facts = {};
+    facts.size = fileSize;
+    facts.savedTime = savedTime;
+    BookRecord* record = NewBookRecord(title, description, filePath, facts, hasPassword, key);
     if (!record)
         return NULL;
-    if (!FillRecord(record, KIND_BOOK, title, description))
-        return NULL;
-    lstrcpynA(record->filePath, filePath, MAX_PATH);
-    record->modified = 0;
-    memcpy(&record->passwordKey, &key, sizeof(PasswordKey));
-    record->fileSize = fileSize;
-    record->hasPassword = hasPassword;
-    record->savedTime = savedTime;
-
-    TVINSERTSTRUCTA insert = InsertRequest(
-        TVI_ROOT, TVI_LAST,
-        TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN, title,
-        KindImage(KIND_BOOK), KindImage(KIND_BOOK) + 1, reinterpret_cast<LPARAM>(record));
-    insert.item.cChildren = 0;
-    HTREEITEM item = SendInsert(TreeControl, insert);
-    if (!item) {
+    HTREEITEM item = InsertBookRecordItem(record, false);
+    if (!item)
         DiscardRecord(record);
-        return NULL;
-    }
-    record->item = item;
-    LinkLast(Books, NULL, record);
     return item;
 }
 
@@ -185,21 +109,33 @@ static NodeRecord* ParentForInsert(HTREEITEM parent)
     return ItemRecord(parent);
 }
 
+// The item of a record under its parent's item, last; a parent with
+// children shows its button from the start.
+static HTREEITEM InsertRecordItem(HTREEITEM parent, NodeRecord* record)
+{
+    int image = KindImage(record->kind == KIND_SECTION ? KIND_SECTION : KIND_NOTE);
+    UINT mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    TVINSERTSTRUCTA insert = InsertRequest(parent, TVI_LAST, mask, record->place.title, image,
+                                           image + 1, reinterpret_cast<LPARAM>(record));
+    if (record->place.firstChild) {
+        insert.item.mask |= TVIF_CHILDREN;
+        insert.item.cChildren = 1;
+    }
+    HTREEITEM item = SendInsert(TreeControl, insert);
+    record->item = item;
+    return item;
+}
+
 HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
 {
-    NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
-    if (!record || !FillRecord(record, kind, title, text))
+    NodeRecord* record = NewNodeRecord(kind, title, text);
+    if (!record)
         return NULL;
-    int image = KindImage(kind == KIND_SECTION ? KIND_SECTION : KIND_NOTE);
-    HTREEITEM item = SendInsert(
-        TreeControl,
-        InsertRequest(parent, TVI_LAST, TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                      title, image, image + 1, reinterpret_cast<LPARAM>(record)));
+    HTREEITEM item = InsertRecordItem(parent, record);
     if (!item) {
         DiscardRecord(record);
         return NULL;
     }
-    record->item = item;
     // Only a parent's first child gives it its button: once it shows
     // children it keeps showing them.
     NodeRecord* parentRecord = ParentForInsert(parent);
@@ -209,6 +145,59 @@ HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, con
         LinkLast(parentRecord->place, parentRecord, record);
     LastInserted = record;
     return item;
+}
+
+// The records not yet shown, from the one whose item could not be made on:
+// in tree order they follow it, so freeing them from the last back frees
+// each before its parent.
+static void DiscardUnshown(std::vector<NodeRecord*>& order, size_t from)
+{
+    for (size_t index = order.size(); index-- > from;) {
+        NodeRecord* record = order[index];
+        Unlink(record->place.parent->place, record);
+        DiscardRecord(record);
+    }
+}
+
+// Every record below the book in tree order, each section before its children.
+static void ListBranch(const BookRecord* book, std::vector<NodeRecord*>& order)
+{
+    NodeRecord* at = FirstChildRecord(book);
+    while (at) {
+        order.push_back(at);
+        if (at->place.firstChild) {
+            at = at->place.firstChild;
+            continue;
+        }
+        while (at && !at->place.next && at->place.parent != book)
+            at = at->place.parent;
+        at = at && at != book ? at->place.next : NULL;
+    }
+}
+
+HTREEITEM InsertBookRecord(BookRecord* book)
+{
+    std::vector<NodeRecord*> order;
+    try {
+        ListBranch(book, order);
+    } catch (const std::bad_alloc&) {
+        DiscardBranch(book);
+        return NULL;
+    }
+    HTREEITEM bookItem = InsertBookRecordItem(book, book->place.firstChild != NULL);
+    if (!bookItem) {
+        DiscardBranch(book);
+        return NULL;
+    }
+    for (size_t index = 0; index < order.size(); index++) {
+        NodeRecord* record = order[index];
+        if (!InsertRecordItem(record->place.parent->item, record)) {
+            DiscardUnshown(order, index);
+            DeleteSubtree(bookItem);
+            return NULL;
+        }
+    }
+    return bookItem;
 }
 
 void SetItemTitle(HTREEITEM item, const char* title)
@@ -225,7 +214,7 @@ void SetItemTitle(HTREEITEM item, const char* title)
     change.pszText = cut;
     SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
     if (record)
-        memcpy(record->place.title, cut, sizeof cut);
+        SetRecordTitle(record, cut);
 }
 
 // --- freeing ---------------------------------------------------------------
@@ -242,7 +231,7 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
     NodeRecord* record = reinterpret_cast<NodeRecord*>(deletion->itemOld.lParam);
     if (!record)
         return;
-    Unlink(record);
+    Unlink(SiblingsOf(record), record);
     if (LastInserted == record)
         LastInserted = record->place.parent;
     DiscardRecord(record);
@@ -253,26 +242,6 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
 NodeRecord* FirstBookRecord(void)
 {
     return Books.firstChild;
-}
-
-NodeRecord* FirstChildRecord(const NodeRecord* record)
-{
-    return record->place.firstChild;
-}
-
-NodeRecord* NextSiblingRecord(const NodeRecord* record)
-{
-    return record->place.next;
-}
-
-NodeRecord* ParentRecord(const NodeRecord* record)
-{
-    return record->place.parent;
-}
-
-void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
-{
-    lstrcpynA(title, record->place.title, TITLE_LIMIT);
 }
 
 // --- the order of siblings -----------------------------------------------------

@@ -27,8 +27,6 @@ void ResetOrganiserState()
     ResetInfoPanelState();
     ResetTreeStoreState();
     ResetTreeDragState();
-    ResetBookCommandsState();
-    ResetSafeReplaceState();
 }
 
 void DiscardAllBooks()
@@ -84,6 +82,12 @@ void SelectItem(HTREEITEM item)
 {
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
     PumpMessages();
+}
+
+SaveResult SaveBook(HTREEITEM book)
+{
+    const BookRecord* record = BookOf(book);
+    return SaveBook(*record, record->filePath).result;
 }
 
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)

@@ -40,6 +40,9 @@ HTREEITEM AddBook(const char* title, const char* description = "",
 // Selects the item in TreeControl (NULL: none) as a click does, and runs the
 // messages the selection change leaves waiting.
 void SelectItem(HTREEITEM item);
+// Saves the item's book into its own file as the saver does, without the
+// safe replace; the outcome's result.
+SaveResult SaveBook(HTREEITEM book);
 // Puts a section or note under parent, after its last child (no sorting).
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text = "");
 

@@ -34,12 +34,6 @@ int AskAboutItem(HWND owner, HTREEITEM item, int mode)
     return IDCANCEL;
 }
 
-bool SamePathText(const char* one, const char* other)
-{
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one, -1, other,
-                          -1) == CSTR_EQUAL;
-}
-
 // Which file a path names, whatever its spelling: the volume and the file's
 // index on it. Opened for no access, so a file another program holds still
 // answers. False when the file cannot be reached, or when its file system
@@ -113,21 +107,6 @@ void EndBusy(void)
 {
     EnableBookWindows(TRUE);
     SetCursor(LoadCursor(NULL, IDC_ARROW));
-}
-
-bool LoadBookWithProgress(const char* path, bool quiet)
-{
-    SetStatusProgress("Loading file: ", path);
-    BusyScope busy;
-    bool loaded = LoadBook(path, quiet);
-    busy.End();
-    if (loaded)
-        ForgetUnopenedBook(path);
-    SetStatusText("");
-    RefreshStatusText();
-    // The busy state disabled the tree while the loader gave it the focus.
-    SetFocus(TreeControl);
-    return loaded;
 }
 
 typedef BOOL(WINAPI* FileDialogRunner)(LPOPENFILENAMEA);

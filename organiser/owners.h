@@ -1,9 +1,11 @@
 // Small owners of platform resources: each releases what it holds when it
 // goes out of scope, so no exit path forgets a handle, a key, a device
-// context, a GDI object or the busy state. Where the order of release
+// context or a GDI object. Where the order of release
 // matters (a message shown only after the file is closed), Close() releases
 // early and the destructor then does nothing.
 #pragma once
+
+#include "platform.h"
 
 class FileHandle {
   public:
@@ -118,29 +120,4 @@ template <class Handle> class GdiObject {
 
   private:
     Handle handle_;
-};
-
-// The busy state (wait cursor, main window disabled) for the length of a scope.
-class BusyScope {
-  public:
-    BusyScope()
-    {
-        BeginBusy();
-    }
-    ~BusyScope()
-    {
-        End();
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-    void End()
-    {
-        if (busy_)
-            EndBusy();
-        busy_ = false;
-    }
-
-  private:
-    bool busy_ = true;
 };

@@ -1,4 +1,6 @@
 // The book commands: create, open, close, save all modified books, save as.
+#include "quillory.h"
+
 #include "books/bookwriter.h"
 
 #include <string.h>
@@ -6,11 +8,6 @@
 
 static const char OpenFilter[] = "Quillory books\0*.QY\0";
 static const char SaveAsFilter[] = "Quillory books\0*.qy\0";
-
-static char NewPath[MAX_PATH];
-static char OpenPath[MAX_PATH];
-static char SaveAsPath[MAX_PATH];
-static char PreviousPath[MAX_PATH];
 
 static const SaveMessages SaveAsMessages = {
     NULL,
@@ -94,33 +91,33 @@ static NewPathCheck CheckNewPath(HWND owner, char path[MAX_PATH])
 void NewBook(HWND owner)
 {
     CommitTextBox();
-    if (!ChooseSaveFile(OpenFilter, NewPath, NULL) ||
-        CheckNewPath(owner, NewPath) != PathAccepted) {
+    char path[MAX_PATH];
+    if (!ChooseSaveFile(OpenFilter, path, NULL) || CheckNewPath(owner, path) != PathAccepted) {
         return;
     }
     const PasswordKey noPassword = {};
-    SaveResult result = EncodeBookFile(NewPath, NewBookSource(), noPassword);
+    SaveResult result = EncodeBookFile(path, NewBookSource(), noPassword).result;
     if (result == NoMemory) {
-        ShowMessage(owner, MB_OK, "File: %s\n\nCan't allocate memory to create this file.",
-                    NewPath);
+        ShowMessage(owner, MB_OK, "File: %s\n\nCan't allocate memory to create this file.", path);
     }
     if (result != Saved) {
         return;
     }
-    LoadBookWithProgress(NewPath, true);
+    LoadBookWithProgress(path, true);
 }
 
 void OpenBook(HWND owner)
 {
     CommitTextBox();
-    if (!ChooseOpenFile(OpenFilter, OpenPath, NULL)) {
+    char path[MAX_PATH];
+    if (!ChooseOpenFile(OpenFilter, path, NULL)) {
         return;
     }
-    if (IsBookOpen(OpenPath)) {
+    if (IsBookOpen(path)) {
         ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
         return;
     }
-    LoadBookWithProgress(OpenPath, false);
+    LoadBookWithProgress(path, false);
 }
 
 static void RemoveBook(HTREEITEM bookItem)
@@ -143,7 +140,7 @@ bool CloseBook(HWND owner, HTREEITEM bookItem)
     }
     switch (AskAboutItem(owner, bookItem, ASK_SAVE)) {
     case IDYES:
-        if (!SaveBookSafely(owner, bookItem, CloseBookMessages)) {
+        if (!SaveBookWithMessages(owner, book, CloseBookMessages)) {
             return false;
         }
         RemoveBook(bookItem);
@@ -174,53 +171,48 @@ void SaveAllBooks(HWND owner)
         if (!book->modified) {
             continue;
         }
-        if (!SaveBookSafely(owner, item, SaveAllMessages)) {
+        if (!SaveBookWithMessages(owner, book, SaveAllMessages)) {
             return;
         }
         MarkSaved(book);
     }
 }
 
+// The book is written to the chosen file, and takes that file as its own
+// only once the file is written whole.
 void SaveBookAs(HWND owner)
 {
     HTREEITEM item = SelectedItem();
-    const NodeRecord* record = item ? ItemRecord(item) : NULL;
-    if (!record || record->kind != KIND_BOOK) {
+    BookRecord* book = item ? AsBook(ItemRecord(item)) : NULL;
+    if (!book) {
         return;
     }
     CommitTextBox();
-    BookRecord* book = BookOf(item);
-    if (!ChooseSaveFile(SaveAsFilter, SaveAsPath, NULL)) {
+    char path[MAX_PATH];
+    if (!ChooseSaveFile(SaveAsFilter, path, NULL)) {
         return;
     }
     char title[TITLE_BUFFER];
-    switch (CheckNewPath(owner, SaveAsPath)) {
+    RecordTitle(book, title);
+    switch (CheckNewPath(owner, path)) {
     case PathRefused:
         return;
     case PathTooLong:
         // No file can be made under that name: said as for any file that
         // cannot be created.
-        ItemTitle(item, title);
-        ShowSaveResult(owner, CannotCreate, SaveAsMessages, SaveAsPath, title);
+        ShowSaveResult(owner, CannotCreate, SaveAsMessages, path, title);
         return;
     case PathAccepted:
         break;
     }
-    lstrcpynA(PreviousPath, book->filePath, MAX_PATH);
-    lstrcpynA(book->filePath, SaveAsPath, MAX_PATH);
-    SetStatusProgress("Saving file: ", SaveAsPath);
-    SaveResult result = SaveBook(item);
+    SetStatusProgress("Saving file: ", path);
+    HCURSOR previous = SetCursor(BusyCursor);
+    SaveResult result = SaveBook(*book, path).result;
+    SetCursor(previous);
     if (result != Saved) {
-        ItemTitle(item, title);
-        ShowSaveResult(owner, result, SaveAsMessages, SaveAsPath, title);
-        lstrcpynA(book->filePath, PreviousPath, MAX_PATH);
+        ShowSaveResult(owner, result, SaveAsMessages, path, title);
         return;
     }
+    lstrcpynA(book->filePath, path, MAX_PATH);
     MarkSaved(book);
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetBookCommandsState(void)
-{
-    NewPath[0] = OpenPath[0] = SaveAsPath[0] = PreviousPath[0] = 0;
 }

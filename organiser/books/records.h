@@ -1,0 +1,104 @@
+// The records of the open books: a book's record and below it a record for
+// each section and note, linked as the tree shows them, each owning its
+// title and its text. They know no window; the tree store (tree/) shows them
+// as TreeControl's items.
+#pragma once
+
+#include "platform.h"
+
+#include "books/bookcodec.h"
+
+typedef INT32 NodeKind;
+enum : INT32 { KIND_NONE = -1, KIND_BOOK = 0, KIND_SECTION = 1, KIND_NOTE = 2 };
+
+struct NodeRecord;
+
+// Where a record stands among the records, kept by the store in step with
+// TreeControl: items are made only by InsertBookItem and InsertNodeItem,
+// reordered only by SortChildren, retitled only by SetItemTitle, and the
+// record goes when the control reports its item deleted. A book has no
+// parent; books are linked to each other in the control's order.
+struct RecordPlace {
+    NodeRecord* parent;
+    NodeRecord* firstChild;
+    NodeRecord* lastChild;
+    NodeRecord* previous;
+    NodeRecord* next;
+    char* title; // the item's text, at most 258 characters
+    UINT rank;   // the place among its siblings after the last sort
+};
+
+// Every item's record: its item (NULL until the store shows it), kind, text
+// (a book's description) and place.
+struct NodeRecord {
+    HTREEITEM item;
+    NodeKind kind;
+    char* text;
+    RecordPlace place;
+};
+
+// A book's record adds what the book knows of its file.
+struct BookRecord : NodeRecord {
+    char filePath[MAX_PATH];
+    BYTE modified;
+    INT32 hasPassword;
+    PasswordKey passwordKey;
+    DWORD fileSize;
+    SYSTEMTIME savedTime;
+    FILETIME writeTime; // of the file as last read or written; zero when not known
+};
+
+// The book record of a book's record, NULL for any other (and for NULL).
+inline BookRecord* AsBook(NodeRecord* record)
+{
+    return record && record->kind == KIND_BOOK ? static_cast<BookRecord*>(record) : NULL;
+}
+inline const BookRecord* AsBook(const NodeRecord* record)
+{
+    return record && record->kind == KIND_BOOK ? static_cast<const BookRecord*>(record) : NULL;
+}
+
+// Titles are read back with a limit of 259 characters (258 and a terminator).
+#define TITLE_BUFFER 260
+#define TITLE_LIMIT 259
+// A title changed in place is cut to this many bytes.
+#define RENAME_LIMIT 50
+// A note or description holds at most this many bytes ("32 Kb").
+#define NOTE_LIMIT 32766
+
+// What a book remembers of its file, to show it and to notice a change.
+struct FileFacts {
+    DWORD size;
+    SYSTEMTIME savedTime; // the last-write time in local time
+    FILETIME writeTime;   // the last-write time as the file system keeps it
+};
+
+// A section's or note's record with its title (cut to 258 characters) and a
+// text of its own (an empty one too; none for NULL), linked nowhere. NULL,
+// with nothing left behind, when memory runs out.
+NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text);
+// A book's record, not modified, linked nowhere; NULL when memory runs out.
+BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
+                          const FileFacts& facts, INT32 hasPassword, const PasswordKey& key);
+// Frees the record, its title and its text (and wipes a book's key); it must
+// be linked nowhere, or unlinked first.
+void DiscardRecord(NodeRecord* record);
+// Frees the record with every record below it; for a book linked nowhere.
+void DiscardBranch(NodeRecord* record);
+
+// Appends the record as the last of the records owner holds, parent (NULL
+// for a book) its parent.
+void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record);
+// Takes the record out of the records owner holds.
+void Unlink(RecordPlace& owner, NodeRecord* record);
+
+// A record's first child, next sibling and parent (NULL where there is none).
+NodeRecord* FirstChildRecord(const NodeRecord* record);
+NodeRecord* NextSiblingRecord(const NodeRecord* record);
+NodeRecord* ParentRecord(const NodeRecord* record);
+// The record's title (at most 258 characters) into title.
+void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER]);
+// Sets the title, cut to RENAME_LIMIT bytes; never needs memory.
+void SetRecordTitle(NodeRecord* record, const char* title);
+// How deep the record's children lie in its book: 0 for a book's.
+size_t ChildDepth(const NodeRecord* record);

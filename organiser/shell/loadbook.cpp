@@ -1,0 +1,120 @@
+// Opening one book file as a book in TreeControl: the file's records from
+// the loader, the password asked for when the book has one, the messages of
+// what went wrong, and the new book selected.
+#include "quillory.h"
+
+static const char DamagedText[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
+static const char NoMemoryText[] = "File: %s\n\nNot enough memory to read this file.";
+
+// The message of each outcome of reading the file.
+struct LoadMessage {
+    LoadResult result;
+    UINT flags;
+    const char* format;
+};
+
+static const LoadMessage LoadMessages[] = {
+    {LoadCannotOpen, MB_ICONERROR, "Can't open file:\n%s"},
+    {LoadDamaged, MB_ICONERROR, DamagedText},
+    {LoadNoMemory, MB_OK, NoMemoryText},
+    {LoadReadFailed, MB_ICONERROR, "File: %s\n\nError occurred while reading this file."},
+};
+
+static void Complain(bool quiet, LoadResult result, const char* path)
+{
+    if (quiet) {
+        return;
+    }
+    for (const LoadMessage& message : LoadMessages) {
+        if (message.result == result) {
+            ShowMessage(MainWindow, message.flags, message.format, path);
+        }
+    }
+}
+
+// Shows the prompt until the typed password passes the byte counts. False
+// when the user cancels.
+static bool AskForKey(BookImage* image, const char* path, PasswordKey* key)
+{
+    PasswordRequest request;
+    for (;;) {
+        lstrcpynA(request.path, path, MAX_PATH);
+        SecureZeroMemory(request.key, sizeof request.key);
+        if (PasswordPromptDialog(MainWindow, &request) != 1) {
+            SecureZeroMemory(request.key, sizeof request.key);
+            return false;
+        }
+        CopyMemory(key->bytes, request.key, kKeySize);
+        SecureZeroMemory(request.key, sizeof request.key);
+        if (UnlockBookImage(image, *key)) {
+            return true;
+        }
+        ShowMessage(MainWindow, MB_ICONERROR, "File: %s\n\nPassword is incorrect!", path);
+        SecureZeroMemory(key, sizeof *key);
+    }
+}
+
+// Checks the frame, finds the key (asking for it when the book has a
+// password), unscrambles the body and reads its records. LoadCancelled when
+// the user cancelled the prompt.
+static LoadResult ReadBook(BookImage* image, const char* path, BookRecord** book)
+{
+    *book = NULL;
+    LoadResult result = CheckBookFrame(*image);
+    if (result != Loaded) {
+        return result;
+    }
+    PasswordKey key = {};
+    if (BookNeedsPassword(*image)) {
+        if (!AskForKey(image, path, &key)) {
+            return LoadCancelled;
+        }
+    } else if (!UnlockBookImage(image, key)) {
+        return LoadDamaged;
+    }
+    result = ReadBookRecords(*image, path, key, book);
+    SecureZeroMemory(&key, sizeof key);
+    return result;
+}
+
+bool LoadBook(const char* path, bool quiet)
+{
+    BookImage image;
+    LoadResult result = ReadBookImage(path, &image);
+    if (result != Loaded) {
+        Complain(quiet, result, path);
+        return false;
+    }
+    BookRecord* record;
+    result = ReadBook(&image, path, &record);
+    FreeBookImage(&image);
+    if (result != Loaded) {
+        Complain(quiet, result, path);
+        return false;
+    }
+    HTREEITEM book = InsertBookRecord(record);
+    if (!book) {
+        Complain(quiet, LoadNoMemory, path);
+        return false;
+    }
+    SortChildren(TreeControl, NULL);
+    SendMessageA(TreeControl, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
+    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
+    SetFocus(TreeControl);
+    return true;
+}
+
+bool LoadBookWithProgress(const char* path, bool quiet)
+{
+    SetStatusProgress("Loading file: ", path);
+    BusyScope busy;
+    bool loaded = LoadBook(path, quiet);
+    busy.End();
+    if (loaded)
+        ForgetUnopenedBook(path);
+    SetStatusText("");
+    RefreshStatusText();
+    // The busy state disabled the tree while the loader gave it the focus.
+    SetFocus(TreeControl);
+    return loaded;
+}
