@@ -3,12 +3,12 @@
 // declaration lives in the header of the subsystem that owns it.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include "resources/resource.h"
 
 #include "books/books.h"
-#include "owners.h"
+#include "platform/owners.h"
 #include "tree/tree.h"
 #include "editor/editor.h"
 #include "shell/shell.h"

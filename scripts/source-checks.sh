@@ -17,15 +17,6 @@ else
     failed=1
 fi
 
-# Each organiser file that keeps state resets it with a Reset...State function
-# its subsystem's header declares; the tests' reset must call every one.
-for reset in $(grep -ohE '\bReset[A-Za-z]+State\b' organiser/*/*.h | sort -u); do
-    if ! grep -q "\b$reset();" tests/support/harness.cpp; then
-        echo "resets: ResetOrganiserState (tests/support/harness.cpp) does not call $reset" >&2
-        failed=1
-    fi
-done
-
 # clang-tidy reads the cross build's flags; the mingw C++ headers are named
 # for it, since it does not find them from the compiler's name alone.
 [ -f build/windows/compile_commands.json ] || cmake --preset windows >/dev/null

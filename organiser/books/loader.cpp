@@ -3,7 +3,7 @@
 // nothing is shown: the caller turns each outcome into its message.
 #include "books/books.h"
 
-#include "owners.h"
+#include "platform/owners.h"
 
 #include <new>
 #include <vector>

@@ -4,7 +4,7 @@
 // as TreeControl's items.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include "books/bookcodec.h"
 

@@ -4,7 +4,7 @@
 // commands say what the outcomes mean.
 #include "books/books.h"
 
-#include "owners.h"
+#include "platform/owners.h"
 
 bool SamePathText(const char* one, const char* other)
 {

@@ -1,7 +1,7 @@
 // Writing one open book, its tree read from its records, into a file.
 #include "books/bookwriter.h"
 
-#include "owners.h"
+#include "platform/owners.h"
 
 #include <string.h>
 #include <string_view>

@@ -3,18 +3,54 @@
 // and note import and export.
 #pragma once
 
+#include "platform/platform.h"
+
+#define FIND_TEXT_SIZE 80
+#define INFO_LINE_COUNT 6
+
+// The record a modeless Find or Replace dialog keeps using while it is open.
+struct DialogRecord {
+    FINDREPLACEA record;
+    char findWhat[FIND_TEXT_SIZE];
+    char replaceWith[FIND_TEXT_SIZE];
+};
+
+// The note editor of the main window: RightPanel with TextBox and InfoPanel,
+// the fonts and the brush they paint with, and the Find or Replace dialog
+// over the note. The main window owns it; its windows go with the main
+// window's children, its fonts and brush with it.
+struct NoteEditor {
+    HWND owner = NULL; // the main window
+    HWND rightPanel = NULL, infoPanel = NULL, textBox = NULL;
+    HFONT textBoxFont = NULL;
+    HBRUSH textBoxBrush = NULL;
+    int panelWidth = 0, panelHeight = 0; // RightPanel's client size at its last WM_SIZE
+    HFONT panelFont = NULL;              // InfoPanel's
+    HWND infoLines[INFO_LINE_COUNT] = {};
+    int infoWidth = 0; // InfoPanel's client width at its last WM_SIZE
+    WNDPROC editProcedure = NULL;
+    HWND findReplaceDialog = NULL;
+    DialogRecord findRecord = {}, replaceRecord = {};
+
+    NoteEditor() = default;
+    ~NoteEditor();
+    NoteEditor(const NoteEditor&) = delete;
+    NoteEditor& operator=(const NoteEditor&) = delete;
+};
+
+// The editor of the main window that exists; attached while it does.
+NoteEditor& Editor(void);
+void AttachNoteEditor(NoteEditor* editor);
+
 // ---------------------------------------------------------------------------
 // editor/rightpanel.cpp, editor/fontcolors.cpp, editor/textbox.cpp
 // ---------------------------------------------------------------------------
-extern HWND RightPanel, InfoPanel, TextBox;
-extern HFONT TextBoxFont;
-extern HBRUSH TextBoxBrush;
-extern int panelWidth, panelHeight;
 
 #define RIGHT_PANEL_CLASS "_BookInfoClass_"
 #define INFO_PANEL_CLASS "mypanel"
 
-HWND CreateRightPanel(HWND owner);
+// Makes RightPanel (id 6) in owner with InfoPanel and TextBox, for this editor.
+HWND CreateRightPanel(NoteEditor* editor, HWND owner);
 LRESULT ChooseTextBoxFont(HWND window, WPARAM wParam);
 LRESULT ChooseColorScheme(HWND window, WPARAM wParam);
 void SchemeColors(int scheme, COLORREF* text, COLORREF* background);
@@ -34,7 +70,6 @@ void RefreshInfoPanel(void);
 // editor/textboxsearch.cpp: search and replace on an edit control
 // (the text work in editor/textsearch.portable.cpp)
 // ---------------------------------------------------------------------------
-extern HWND FindReplaceDialog;
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
@@ -61,12 +96,3 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM wParam, LPARAM lParam); // 146
 // 1 when the file's text is now in TextBox (marked modified), else 0 after
 // the file's message, if any.
 int ReadTextFile(const char* path);
-
-// ---------------------------------------------------------------------------
-// Each file's state back to how the program starts (defined at the end of the
-// file named), for a new main window in the same process
-// ---------------------------------------------------------------------------
-void ResetRightPanelState(void);  // editor/rightpanel.cpp
-void ResetFindReplaceState(void); // editor/findreplace.cpp
-void ResetTextBoxState(void);     // editor/textbox.cpp
-void ResetInfoPanelState(void);   // editor/infopanel.cpp

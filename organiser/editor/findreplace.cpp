@@ -4,18 +4,6 @@
 
 #include <string.h>
 
-HWND FindReplaceDialog;
-
-#define FIND_TEXT_SIZE 80
-
-// A modeless dialog keeps using its record, so both live for the whole run.
-struct DialogRecord {
-    FINDREPLACEA record;
-    char findWhat[FIND_TEXT_SIZE];
-    char replaceWith[FIND_TEXT_SIZE];
-};
-static DialogRecord FindRecord, ReplaceRecord;
-
 static_assert(sizeof(FINDREPLACEA) == 40, "the record the dialogs expect");
 
 typedef HWND(WINAPI* DialogOpener)(LPFINDREPLACEA);
@@ -31,9 +19,9 @@ static LRESULT OpenDialog(HWND window, DialogRecord& dialog, DialogOpener open)
     CommitTextBox();
     if (SelectedKind() != KIND_NOTE)
         return 0;
-    SetFocus(TextBox);
-    ClearTexts(FindRecord);
-    ClearTexts(ReplaceRecord);
+    SetFocus(Editor().textBox);
+    ClearTexts(Editor().findRecord);
+    ClearTexts(Editor().replaceRecord);
     FINDREPLACEA& record = dialog.record;
     memset(&record, 0, sizeof record);
     record.lStructSize = sizeof record;
@@ -43,25 +31,25 @@ static LRESULT OpenDialog(HWND window, DialogRecord& dialog, DialogOpener open)
     record.wFindWhatLen = FIND_TEXT_SIZE;
     record.lpstrReplaceWith = dialog.replaceWith;
     record.wReplaceWithLen = FIND_TEXT_SIZE;
-    FindReplaceDialog = open(&record);
+    Editor().findReplaceDialog = open(&record);
     return 0;
 }
 
 LRESULT OpenFindDialog(HWND window, WPARAM, LPARAM)
 {
-    return OpenDialog(window, FindRecord, FindTextA);
+    return OpenDialog(window, Editor().findRecord, FindTextA);
 }
 
 LRESULT OpenReplaceDialog(HWND window, WPARAM, LPARAM)
 {
-    return OpenDialog(window, ReplaceRecord, ReplaceTextA);
+    return OpenDialog(window, Editor().replaceRecord, ReplaceTextA);
 }
 
 // A modeless dialog is destroyed, not ended: EndDialog would only hide it.
 static void CloseFindReplaceDialog(void)
 {
-    HWND dialog = FindReplaceDialog;
-    FindReplaceDialog = NULL;
+    HWND dialog = Editor().findReplaceDialog;
+    Editor().findReplaceDialog = NULL;
     if (dialog)
         DestroyWindow(dialog);
 }
@@ -79,19 +67,19 @@ static bool PreparePattern(FINDREPLACEA* record)
 static void TellSearchEnd(HWND window, const char* text, const char* caption)
 {
     MessageBoxA(window, text, caption, MB_ICONWARNING);
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
 }
 
 static void FindNext(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
-    if (FindInTextBox(TextBox, record->lpstrFindWhat, caseSensitive)) {
+    if (FindInTextBox(Editor().textBox, record->lpstrFindWhat, caseSensitive)) {
         DWORD start = 0, end = 0;
-        SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
         DWORD caret = start < end ? end : start;
-        SendMessageA(TextBox, EM_SETSEL, caret, caret + lstrlenA(record->lpstrFindWhat));
-        SendMessageA(TextBox, EM_SCROLLCARET, 0, 0);
-        SetFocus(TextBox);
+        SendMessageA(Editor().textBox, EM_SETSEL, caret, caret + lstrlenA(record->lpstrFindWhat));
+        SendMessageA(Editor().textBox, EM_SCROLLCARET, 0, 0);
+        SetFocus(Editor().textBox);
         return;
     }
     CloseFindReplaceDialog();
@@ -101,7 +89,7 @@ static void FindNext(HWND window, FINDREPLACEA* record)
 static void ReplaceNext(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
-    if (ReplaceNextInTextBox(TextBox, record->lpstrFindWhat, record->lpstrReplaceWith,
+    if (ReplaceNextInTextBox(Editor().textBox, record->lpstrFindWhat, record->lpstrReplaceWith,
                              caseSensitive))
         return;
     CloseFindReplaceDialog();
@@ -112,11 +100,11 @@ static void ReplaceAll(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
     bool stoppedAtLimit = false;
-    int count = ReplaceAllInTextBox(TextBox, record->lpstrFindWhat, record->lpstrReplaceWith,
-                                    caseSensitive, &stoppedAtLimit);
+    int count = ReplaceAllInTextBox(Editor().textBox, record->lpstrFindWhat,
+                                    record->lpstrReplaceWith, caseSensitive, &stoppedAtLimit);
     CloseFindReplaceDialog();
     if (stoppedAtLimit)
-        ShowMessage(RightPanel, MB_ICONWARNING, NOTE_SIZE_WARNING);
+        ShowMessage(Editor().rightPanel, MB_ICONWARNING, NOTE_SIZE_WARNING);
     char text[64];
     wsprintfA(text, "Total replacements: %d", count);
     TellSearchEnd(window, text, "End of replace");
@@ -127,19 +115,13 @@ LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
 {
     FINDREPLACEA* record = reinterpret_cast<FINDREPLACEA*>(lParam);
     if (record->Flags & FR_DIALOGTERM)
-        FindReplaceDialog = NULL;
+        Editor().findReplaceDialog = NULL;
     else if (record->Flags & FR_FINDNEXT)
         FindNext(window, record);
     else if (record->Flags & FR_REPLACE)
         ReplaceNext(window, record);
     else if (record->Flags & FR_REPLACEALL)
         ReplaceAll(window, record);
-    RefreshStatusText();
+    RequestStatusRefresh(Editor().owner);
     return 0;
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetFindReplaceState(void)
-{
-    FindReplaceDialog = NULL;
 }

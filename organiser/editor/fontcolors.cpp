@@ -2,7 +2,7 @@
 // scheme commands (151 to 156) and the colours each scheme paints with.
 #include "quillory.h"
 
-#include "owners.h"
+#include "platform/owners.h"
 
 #include <commdlg.h>
 
@@ -35,28 +35,28 @@ void SchemeColors(int scheme, COLORREF* text, COLORREF* background)
 
 void ReplaceTextBoxFont(const LOGFONTA* font)
 {
-    HFONT previous = TextBoxFont;
-    TextBoxFont = CreateFontIndirectA(font);
-    SendMessageA(TextBox, WM_SETFONT, (WPARAM)TextBoxFont, TRUE);
+    HFONT previous = Editor().textBoxFont;
+    Editor().textBoxFont = CreateFontIndirectA(font);
+    SendMessageA(Editor().textBox, WM_SETFONT, (WPARAM)Editor().textBoxFont, TRUE);
     if (previous)
         DeleteObject(previous);
 }
 
 static void KeepFontSettings(const LOGFONTA& font)
 {
-    FontSettings.lfHeight = font.lfHeight;
-    FontSettings.lfWidth = font.lfWidth;
-    FontSettings.lfWeight = font.lfWeight;
-    FontSettings.lfItalic = font.lfItalic;
-    FontSettings.lfCharSet = font.lfCharSet;
-    lstrcpynA(FontSettings.lfFaceName, font.lfFaceName, sizeof FontSettings.lfFaceName);
+    Settings().font.lfHeight = font.lfHeight;
+    Settings().font.lfWidth = font.lfWidth;
+    Settings().font.lfWeight = font.lfWeight;
+    Settings().font.lfItalic = font.lfItalic;
+    Settings().font.lfCharSet = font.lfCharSet;
+    lstrcpynA(Settings().font.lfFaceName, font.lfFaceName, sizeof Settings().font.lfFaceName);
 }
 
 // The largest size the Font dialog takes, in points: a font no taller than
 // the stored settings accept, so that the next start keeps it.
 static int LargestFontPoints(void)
 {
-    WindowDC dc(TextBox);
+    WindowDC dc(Editor().textBox);
     int dotsPerInch = GetDeviceCaps(dc.Get(), LOGPIXELSY);
     return dotsPerInch > 0 ? FONT_PIXEL_LIMIT * 72 / dotsPerInch : 72;
 }
@@ -65,12 +65,12 @@ LRESULT ChooseTextBoxFont(HWND, WPARAM)
 {
     CommitTextBox();
     LOGFONTA font = {};
-    HFONT current = (HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0);
+    HFONT current = (HFONT)SendMessageA(Editor().textBox, WM_GETFONT, 0, 0);
     GetObjectA(current, sizeof font, &font);
 
     CHOOSEFONTA choice = {};
     choice.lStructSize = sizeof choice;
-    choice.hwndOwner = MainWindow;
+    choice.hwndOwner = Editor().owner;
     choice.lpLogFont = &font;
     choice.Flags =
         CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOSCRIPTSEL | CF_LIMITSIZE;
@@ -80,14 +80,14 @@ LRESULT ChooseTextBoxFont(HWND, WPARAM)
         ReplaceTextBoxFont(&font);
         KeepFontSettings(font);
     }
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     return 0;
 }
 
 LRESULT ChooseColorScheme(HWND, WPARAM wParam)
 {
-    ColorScheme = LOWORD(wParam);
-    InvalidateRect(TextBox, NULL, TRUE);
-    UpdateWindow(TextBox);
+    Settings().colorScheme = LOWORD(wParam);
+    InvalidateRect(Editor().textBox, NULL, TRUE);
+    UpdateWindow(Editor().textBox);
     return 0;
 }

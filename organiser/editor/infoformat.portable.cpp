@@ -1,7 +1,7 @@
 // Formatters of the size line and the saved-time line of the information panel.
 #include "editor/infoformat.h"
 
-#include "shell/datestamp.h"
+#include "editor/datestamp.h"
 
 #include <cstdio>
 

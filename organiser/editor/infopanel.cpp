@@ -4,12 +4,7 @@
 
 #include "editor/infoformat.h"
 
-#define INFO_LINE_COUNT 6
 #define INFO_LINE_BUFFER 400
-
-static HFONT PanelFont; // made once, kept for the whole run
-static HWND InfoLines[INFO_LINE_COUNT];
-static int infoWidth; // InfoPanel's client width at its last WM_SIZE
 
 static HFONT CreatePanelFont(HWND window)
 {
@@ -26,22 +21,22 @@ static HFONT CreatePanelFont(HWND window)
 
 static LRESULT OnInfoPanelCreate(HWND window)
 {
-    if (!PanelFont)
-        PanelFont = CreatePanelFont(window);
-    SendMessageA(window, WM_SETFONT, (WPARAM)PanelFont, TRUE);
+    if (!Editor().panelFont)
+        Editor().panelFont = CreatePanelFont(window);
+    SendMessageA(window, WM_SETFONT, (WPARAM)Editor().panelFont, TRUE);
     for (int k = 0; k < INFO_LINE_COUNT; ++k) {
-        InfoLines[k] =
+        Editor().infoLines[k] =
             CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
-                            (HMENU)(INT_PTR)(IDC_INFO_FIRST_LINE + k), AppInstance, NULL);
-        SendMessageA(InfoLines[k], WM_SETFONT, (WPARAM)PanelFont, TRUE);
+                            (HMENU)(INT_PTR)(IDC_INFO_FIRST_LINE + k), ProgramInstance(), NULL);
+        SendMessageA(Editor().infoLines[k], WM_SETFONT, (WPARAM)Editor().panelFont, TRUE);
     }
     return 0;
 }
 
 static LRESULT OnInfoPanelSize(LPARAM lParam)
 {
-    infoWidth = LOWORD(lParam);
+    Editor().infoWidth = LOWORD(lParam);
     RefreshInfoPanel();
     return 0;
 }
@@ -63,7 +58,7 @@ LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // Height of a line in the font MainWindow's device context holds.
 static int InfoLineHeight(void)
 {
-    WindowDC dc(MainWindow);
+    WindowDC dc(Editor().owner);
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc.Get(), &metrics);
     return metrics.tmHeight + metrics.tmInternalLeading;
@@ -71,17 +66,17 @@ static int InfoLineHeight(void)
 
 static void ShowNothing(void)
 {
-    SetWindowTextA(TextBox, "");
-    SendMessageA(TextBox, EM_SETMODIFY, FALSE, 0);
-    ShowWindow(TextBox, SW_HIDE);
-    ShowWindow(InfoPanel, SW_HIDE);
+    SetWindowTextA(Editor().textBox, "");
+    SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
+    ShowWindow(Editor().textBox, SW_HIDE);
+    ShowWindow(Editor().infoPanel, SW_HIDE);
 }
 
 static void ShowTextBoxAlone(void)
 {
-    MoveWindow(TextBox, 0, 0, panelWidth, panelHeight, TRUE);
-    ShowWindow(InfoPanel, SW_HIDE);
-    ShowWindow(TextBox, SW_SHOW);
+    MoveWindow(Editor().textBox, 0, 0, Editor().panelWidth, Editor().panelHeight, TRUE);
+    ShowWindow(Editor().infoPanel, SW_HIDE);
+    ShowWindow(Editor().textBox, SW_SHOW);
 }
 
 static void FormatInfoLines(const BookRecord& book, const char* title,
@@ -102,25 +97,27 @@ static void FormatInfoLines(const BookRecord& book, const char* title,
 // with the new width, and this one then does the same again.
 static void ShowBook(const BookRecord& book, const char* title, int lineHeight)
 {
-    MoveWindow(InfoPanel, 0, 0, panelWidth, panelHeight / 3, TRUE);
-    MoveWindow(TextBox, 0, panelHeight / 3, panelWidth, (2 * panelHeight) / 3, TRUE);
+    MoveWindow(Editor().infoPanel, 0, 0, Editor().panelWidth, Editor().panelHeight / 3, TRUE);
+    MoveWindow(Editor().textBox, 0, Editor().panelHeight / 3, Editor().panelWidth,
+               (2 * Editor().panelHeight) / 3, TRUE);
     for (int k = 0; k < INFO_LINE_COUNT; ++k)
-        MoveWindow(InfoLines[k], 5, 10 + k * lineHeight, infoWidth - 5, lineHeight, TRUE);
+        MoveWindow(Editor().infoLines[k], 5, 10 + k * lineHeight, Editor().infoWidth - 5,
+                   lineHeight, TRUE);
 
     char lines[INFO_LINE_COUNT][INFO_LINE_BUFFER];
     FormatInfoLines(book, title, lines);
     for (int k = 0; k < INFO_LINE_COUNT; ++k)
-        SetWindowTextA(InfoLines[k], lines[k]);
+        SetWindowTextA(Editor().infoLines[k], lines[k]);
 
-    ShowWindow(InfoPanel, SW_SHOW);
-    ShowWindow(TextBox, SW_SHOW);
-    InvalidateRect(InfoPanel, NULL, TRUE);
-    UpdateWindow(InfoPanel);
+    ShowWindow(Editor().infoPanel, SW_SHOW);
+    ShowWindow(Editor().textBox, SW_SHOW);
+    InvalidateRect(Editor().infoPanel, NULL, TRUE);
+    UpdateWindow(Editor().infoPanel);
 }
 
 void RefreshInfoPanel(void)
 {
-    if (!InfoPanel || !TextBox) // RightPanel's children are still being created
+    if (!Editor().infoPanel || !Editor().textBox) // RightPanel's children are still being created
         return;
     int lineHeight = InfoLineHeight();
     HTREEITEM selected = SelectedItem();
@@ -137,14 +134,4 @@ void RefreshInfoPanel(void)
         ShowBook(*book, title, lineHeight);
     else
         ShowTextBoxAlone();
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetInfoPanelState(void)
-{
-    if (PanelFont)
-        DeleteObject(PanelFont);
-    PanelFont = NULL;
-    ZeroMemory(InfoLines, sizeof InfoLines);
-    infoWidth = 0;
 }

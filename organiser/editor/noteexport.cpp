@@ -89,7 +89,7 @@ LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
         return 0;
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseSaveFile(ExportFilter, path, NULL))
+    if (!ChooseSaveFile(window, ExportFilter, path, NULL))
         return 0;
     if (HasBookExtension(path)) {
         ShowMessage(window, MB_ICONERROR, "Do not save to files with .QY-extension");

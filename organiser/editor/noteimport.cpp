@@ -18,36 +18,37 @@ int ReadTextFile(const char* path)
         return 0;
     DWORD size = GetFileSize(file.Get(), NULL);
     if (size > NOTE_LIMIT) {
-        ShowMessage(MainWindow, MB_ICONWARNING,
+        ShowMessage(Editor().owner, MB_ICONWARNING,
                     "You cannot load file which size is more than 32 Kb!");
         return 0;
     }
     if (size == 0) {
-        ShowMessage(MainWindow, MB_ICONWARNING, "File you are loading is empty.");
+        ShowMessage(Editor().owner, MB_ICONWARNING, "File you are loading is empty.");
         return 0;
     }
     unsigned char* block = static_cast<unsigned char*>(calloc(size + 1, 1));
     if (!block) {
         file.Close();
-        ShowMessage(MainWindow, MB_OK, "File: %s\n\nNot enough memory to load this file.", path);
+        ShowMessage(Editor().owner, MB_OK, "File: %s\n\nNot enough memory to load this file.",
+                    path);
         return 0;
     }
     DWORD read = 0;
     if (!ReadFile(file.Get(), block, size, &read, NULL) || read != size) {
-        ShowMessage(MainWindow, MB_ICONERROR, "Error occurred while reading file!");
+        ShowMessage(Editor().owner, MB_ICONERROR, "Error occurred while reading file!");
         file.Close();
         free(block);
         return 0;
     }
     file.Close();
     if (FirstNonTextByte(block, size) != size) {
-        ShowMessage(MainWindow, MB_ICONWARNING, "You are loading non-text file!");
+        ShowMessage(Editor().owner, MB_ICONWARNING, "You are loading non-text file!");
         free(block);
         return 0;
     }
-    SetWindowTextA(TextBox, reinterpret_cast<char*>(block));
+    SetWindowTextA(Editor().textBox, reinterpret_cast<char*>(block));
     free(block);
-    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
     return 1;
 }
 
@@ -59,11 +60,11 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     if (!item)
         return 0;
     char path[MAX_PATH];
-    if (!ChooseOpenFile(ImportFilter, path, NULL))
+    if (!ChooseOpenFile(window, ImportFilter, path, NULL))
         return 0;
     if (MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
         ReadTextFile(path))
         MarkBookModified(item);
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     return 0;
 }

@@ -3,11 +3,6 @@
 // panel answers TextBox's notifications and paints it in the colour scheme.
 #include "quillory.h"
 
-HWND RightPanel, InfoPanel, TextBox;
-HFONT TextBoxFont;
-HBRUSH TextBoxBrush;
-int panelWidth, panelHeight;
-
 // Lines do not wrap; long lines scroll sideways.
 #define TEXT_BOX_STYLE                                                                             \
     (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | \
@@ -18,7 +13,7 @@ static void RegisterPanelClass(const char* name, WNDPROC procedure)
     WNDCLASSEXA panelClass = {};
     panelClass.cbSize = sizeof panelClass;
     panelClass.lpfnWndProc = procedure;
-    panelClass.hInstance = AppInstance;
+    panelClass.hInstance = ProgramInstance();
     panelClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
     panelClass.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     panelClass.lpszClassName = name;
@@ -28,82 +23,76 @@ static void RegisterPanelClass(const char* name, WNDPROC procedure)
 static HWND CreateChild(DWORD exStyle, const char* className, DWORD style, HWND parent, int id)
 {
     return CreateWindowExA(exStyle, className, "", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, parent, (HMENU)(INT_PTR)id, AppInstance,
-                           NULL);
+                           CW_USEDEFAULT, CW_USEDEFAULT, parent, (HMENU)(INT_PTR)id,
+                           ProgramInstance(), NULL);
 }
 
-// The settings as LoadSettings left them, or the defaults when it failed;
-// either way they end up in FontSettings, ColorScheme and xDivider.
+// The stored settings when they pass their check, else the defaults, with
+// the default font's height in the text box's pixels.
 static void ApplySettings(HDC textBoxDC)
 {
-    if (LoadSettings()) {
-        ColorScheme = stagedColorScheme;
-        xDivider = stagedDivider;
+    if (LoadSettings(&Settings()))
         return;
-    }
-    FontSettings.lfHeight = -MulDiv(9, GetDeviceCaps(textBoxDC, LOGPIXELSY), 72);
-    FontSettings.lfWidth = 0;
-    FontSettings.lfWeight = 400;
-    FontSettings.lfItalic = 0;
-    FontSettings.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(FontSettings.lfFaceName, "Courier New", sizeof FontSettings.lfFaceName);
-    ColorScheme = CMD_SCHEME_FIRST;
-    xDivider = 200;
+    Settings() = DefaultSettings;
+    Settings().font.lfHeight =
+        -MulDiv(kDefaultFontPoints, GetDeviceCaps(textBoxDC, LOGPIXELSY), 72);
 }
 
 // FontSettings keeps six fields of the font; the others are always these.
 static LOGFONTA FontFromSettings(void)
 {
     LOGFONTA font = {};
-    font.lfHeight = FontSettings.lfHeight;
-    font.lfWidth = FontSettings.lfWidth;
-    font.lfWeight = FontSettings.lfWeight;
-    font.lfItalic = (BYTE)FontSettings.lfItalic;
-    font.lfCharSet = (BYTE)FontSettings.lfCharSet;
+    font.lfHeight = Settings().font.lfHeight;
+    font.lfWidth = Settings().font.lfWidth;
+    font.lfWeight = Settings().font.lfWeight;
+    font.lfItalic = (BYTE)Settings().font.lfItalic;
+    font.lfCharSet = (BYTE)Settings().font.lfCharSet;
     font.lfOutPrecision = OUT_STRING_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
-    lstrcpynA(font.lfFaceName, FontSettings.lfFaceName, sizeof font.lfFaceName);
+    lstrcpynA(font.lfFaceName, Settings().font.lfFaceName, sizeof font.lfFaceName);
     return font;
 }
 
 static void SetUpTextBox(void)
 {
     LOGBRUSH black = {BS_SOLID, 0, 0};
-    TextBoxBrush = CreateBrushIndirect(&black); // stands in until the first colour request
+    Editor().textBoxBrush = CreateBrushIndirect(&black); // stands in until the first colour request
 
-    ApplySettings(WindowDC(TextBox).Get());
+    ApplySettings(WindowDC(Editor().textBox).Get());
 
     LOGFONTA font = FontFromSettings();
     ReplaceTextBoxFont(&font);
-    SendMessageA(TextBox, EM_LIMITTEXT, NOTE_LIMIT, 0);
-    SubclassTextBox(TextBox);
+    SendMessageA(Editor().textBox, EM_LIMITTEXT, NOTE_LIMIT, 0);
+    SubclassTextBox(Editor().textBox);
 }
 
 static LRESULT OnRightPanelCreate(HWND window)
 {
     RegisterPanelClass(INFO_PANEL_CLASS, InfoPanelProc);
-    InfoPanel = CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
-    TextBox = CreateChild(WS_EX_CLIENTEDGE, "edit", TEXT_BOX_STYLE, window, IDC_TEXTBOX);
+    Editor().infoPanel =
+        CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
+    Editor().textBox = CreateChild(WS_EX_CLIENTEDGE, "edit", TEXT_BOX_STYLE, window, IDC_TEXTBOX);
     SetUpTextBox();
     return 0;
 }
 
 static LRESULT OnRightPanelSize(LPARAM lParam)
 {
-    panelWidth = LOWORD(lParam);
-    panelHeight = HIWORD(lParam);
+    Editor().panelWidth = LOWORD(lParam);
+    Editor().panelHeight = HIWORD(lParam);
     RefreshInfoPanel();
     return 0;
 }
 
 static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if ((HWND)lParam != TextBox)
+    if ((HWND)lParam != Editor().textBox)
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
     switch (HIWORD(wParam)) {
     case EN_SETFOCUS:
-        SavedFocus = TextBox;
-        RefreshStatusText();
+        // The main window keeps where the focus was.
+        SendMessageA(Editor().owner, WM_COMMAND, wParam, lParam);
+        RequestStatusRefresh(Editor().owner);
         return 0;
     case EN_ERRSPACE:
     case EN_MAXTEXT:
@@ -118,22 +107,22 @@ static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
 // deletes the one before, so exactly one text box brush exists.
 static LRESULT OnTextBoxColor(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if ((HWND)lParam != TextBox)
+    if ((HWND)lParam != Editor().textBox)
         return DefWindowProcA(window, WM_CTLCOLOREDIT, wParam, lParam);
     HDC dc = (HDC)wParam;
     COLORREF text, background;
-    SchemeColors(ColorScheme, &text, &background);
+    SchemeColors(Settings().colorScheme, &text, &background);
     COLORREF nearest = GetNearestColor(dc, background);
     if (nearest != CLR_INVALID)
         background = nearest;
     SetBkColor(dc, background);
     SetTextColor(dc, text);
 
-    if (TextBoxBrush)
-        DeleteObject(TextBoxBrush);
+    if (Editor().textBoxBrush)
+        DeleteObject(Editor().textBoxBrush);
     LOGBRUSH solid = {BS_SOLID, background, 0};
-    TextBoxBrush = CreateBrushIndirect(&solid);
-    return (LRESULT)TextBoxBrush;
+    Editor().textBoxBrush = CreateBrushIndirect(&solid);
+    return (LRESULT)Editor().textBoxBrush;
 }
 
 static LRESULT CALLBACK RightPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -154,20 +143,32 @@ static LRESULT CALLBACK RightPanelProc(HWND window, UINT message, WPARAM wParam,
     }
 }
 
-HWND CreateRightPanel(HWND owner)
+static NoteEditor* Attached;
+
+NoteEditor& Editor(void)
 {
-    RegisterPanelClass(RIGHT_PANEL_CLASS, RightPanelProc);
-    RightPanel = CreateChild(0, RIGHT_PANEL_CLASS, WS_CHILD | WS_VISIBLE, owner, IDC_RIGHTPANEL);
-    ShowWindow(RightPanel, SW_SHOW);
-    UpdateWindow(RightPanel);
-    return RightPanel;
+    return *Attached;
 }
 
-// Back to the state at start, for a new main window in the same process.
-void ResetRightPanelState(void)
+void AttachNoteEditor(NoteEditor* editor)
 {
-    RightPanel = InfoPanel = TextBox = NULL;
-    TextBoxFont = NULL;
-    TextBoxBrush = NULL;
-    panelWidth = panelHeight = 0;
+    Attached = editor;
+}
+
+NoteEditor::~NoteEditor()
+{
+    for (HGDIOBJ made : {(HGDIOBJ)textBoxFont, (HGDIOBJ)textBoxBrush, (HGDIOBJ)panelFont})
+        if (made)
+            DeleteObject(made);
+}
+
+HWND CreateRightPanel(NoteEditor* editor, HWND owner)
+{
+    editor->owner = owner;
+    RegisterPanelClass(RIGHT_PANEL_CLASS, RightPanelProc);
+    editor->rightPanel =
+        CreateChild(0, RIGHT_PANEL_CLASS, WS_CHILD | WS_VISIBLE, owner, IDC_RIGHTPANEL);
+    ShowWindow(editor->rightPanel, SW_SHOW);
+    UpdateWindow(editor->rightPanel);
+    return editor->rightPanel;
 }

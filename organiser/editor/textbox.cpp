@@ -3,8 +3,6 @@
 // bar current. Everything then goes on to the edit control's own procedure.
 #include "quillory.h"
 
-static WNDPROC EditProcedure;
-
 // The first key release that changed the text marks the owning book; the
 // information panel shows it at once when the book itself is selected.
 static void MarkFirstEdit(void)
@@ -12,9 +10,9 @@ static void MarkFirstEdit(void)
     HTREEITEM selected = SelectedItem();
     if (!selected)
         return;
-    HTREEITEM bookItem = OwningBookItem(TreeControl, selected);
+    HTREEITEM bookItem = OwningBookItem(Store().tree, selected);
     BookRecord* book = AsBook(ItemRecord(bookItem));
-    if (!book || book->modified || !SendMessageA(TextBox, EM_GETMODIFY, 0, 0))
+    if (!book || book->modified || !SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0))
         return;
     book->modified = 1;
     if (selected == bookItem)
@@ -26,22 +24,17 @@ static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_KEYUP:
         MarkFirstEdit();
-        RefreshStatusText();
+        RequestStatusRefresh(Editor().owner);
         break;
     case WM_LBUTTONUP:
-        RefreshStatusText();
+        RequestStatusRefresh(Editor().owner);
         break;
     }
-    return CallWindowProcA(EditProcedure, window, message, wParam, lParam);
+    return CallWindowProcA(Editor().editProcedure, window, message, wParam, lParam);
 }
 
 void SubclassTextBox(HWND textBox)
 {
-    EditProcedure = (WNDPROC)SetWindowLongPtrA(textBox, GWLP_WNDPROC, (LONG_PTR)TextBoxProc);
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetTextBoxState(void)
-{
-    EditProcedure = NULL;
+    Editor().editProcedure =
+        (WNDPROC)SetWindowLongPtrA(textBox, GWLP_WNDPROC, (LONG_PTR)TextBoxProc);
 }

@@ -67,7 +67,7 @@ static INT_PTR OnAboutInit(HWND box, LPARAM lParam)
 {
     AboutObjects* objects = reinterpret_cast<AboutObjects*>(lParam);
     SetWindowLongPtrA(box, DWLP_USER, lParam);
-    objects->picture.Reset(LoadBitmapA(AppInstance, MAKEINTRESOURCEA(IDB_ABOUT)));
+    objects->picture.Reset(LoadBitmapA(ProgramInstance(), MAKEINTRESOURCEA(IDB_ABOUT)));
     SendDlgItemMessageA(box, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
                         (LPARAM)objects->picture.Get());
     LOGFONTA font;
@@ -161,6 +161,6 @@ static INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPAR
 void ShowAboutBox(HWND owner)
 {
     AboutObjects objects;
-    DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutBoxProc,
+    DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutBoxProc,
                     (LPARAM)&objects);
 }

@@ -92,7 +92,8 @@ void NewBook(HWND owner)
 {
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseSaveFile(OpenFilter, path, NULL) || CheckNewPath(owner, path) != PathAccepted) {
+    if (!ChooseSaveFile(owner, OpenFilter, path, NULL) ||
+        CheckNewPath(owner, path) != PathAccepted) {
         return;
     }
     const PasswordKey noPassword = {};
@@ -110,7 +111,7 @@ void OpenBook(HWND owner)
 {
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseOpenFile(OpenFilter, path, NULL)) {
+    if (!ChooseOpenFile(owner, OpenFilter, path, NULL)) {
         return;
     }
     if (IsBookOpen(path)) {
@@ -130,7 +131,7 @@ static void RemoveBook(HTREEITEM bookItem)
 bool CloseBook(HWND owner, HTREEITEM bookItem)
 {
     CommitTextBox();
-    if (FindReplaceDialog) {
+    if (Editor().findReplaceDialog) {
         return false;
     }
     BookRecord* book = BookOf(bookItem);
@@ -189,7 +190,7 @@ void SaveBookAs(HWND owner)
     }
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseSaveFile(SaveAsFilter, path, NULL)) {
+    if (!ChooseSaveFile(owner, SaveAsFilter, path, NULL)) {
         return;
     }
     char title[TITLE_BUFFER];
@@ -206,7 +207,7 @@ void SaveBookAs(HWND owner)
         break;
     }
     SetStatusProgress("Saving file: ", path);
-    HCURSOR previous = SetCursor(BusyCursor);
+    HCURSOR previous = SetCursor(Main().busyCursor);
     SaveResult result = SaveBook(*book, path).result;
     SetCursor(previous);
     if (result != Saved) {

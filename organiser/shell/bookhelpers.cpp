@@ -1,38 +1,6 @@
-// Small helpers of the book commands that other parts share: the save or
-// delete question, the already-open test, the busy state, loading with the
-// progress shown, and the file dialogs.
+// Small helpers of the book commands that other parts share: the
+// already-open test and the busy state.
 #include "quillory.h"
-
-struct ItemQuestion {
-    int mode;
-    NodeKind kind;
-    const char* format; // a book's question names its file before its title
-};
-
-static const ItemQuestion ItemQuestions[] = {
-    {ASK_SAVE, KIND_BOOK, "File name: %s\n\nBook name: '%s'\n\nSave this book?"},
-    {ASK_DELETE, KIND_SECTION, "Delete section '%s'?"},
-    {ASK_DELETE, KIND_NOTE, "Delete note '%s'?"},
-};
-
-int AskAboutItem(HWND owner, HTREEITEM item, int mode)
-{
-    char title[TITLE_BUFFER];
-    ItemTitle(item, title);
-    const NodeRecord* record = ItemRecord(item);
-    if (!record) {
-        return IDCANCEL;
-    }
-    const BookRecord* book = AsBook(record);
-    for (const ItemQuestion& question : ItemQuestions) {
-        if (question.mode == mode && question.kind == record->kind) {
-            const char* first = book ? book->filePath : title;
-            return ShowMessage(owner, MB_YESNOCANCEL | MB_ICONWARNING, question.format, first,
-                               title);
-        }
-    }
-    return IDCANCEL;
-}
 
 // Which file a path names, whatever its spelling: the volume and the file's
 // index on it. Opened for no access, so a file another program holds still
@@ -92,48 +60,19 @@ bool IsBookOpen(const char* path)
 
 static void EnableBookWindows(BOOL enable)
 {
-    EnableWindow(MainWindow, enable);
-    EnableWindow(TreeControl, enable);
-    EnableWindow(TextBox, enable);
+    EnableWindow(Main().window, enable);
+    EnableWindow(Store().tree, enable);
+    EnableWindow(Editor().textBox, enable);
 }
 
 void BeginBusy(void)
 {
     EnableBookWindows(FALSE);
-    SetCursor(BusyCursor);
+    SetCursor(Main().busyCursor);
 }
 
 void EndBusy(void)
 {
     EnableBookWindows(TRUE);
     SetCursor(LoadCursor(NULL, IDC_ARROW));
-}
-
-typedef BOOL(WINAPI* FileDialogRunner)(LPOPENFILENAMEA);
-
-static const char* ChooseFile(FileDialogRunner run, DWORD flags, const char* filter,
-                              char buffer[MAX_PATH], const char* initialFolder)
-{
-    OPENFILENAMEA dialog = {};
-    buffer[0] = 0;
-    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    dialog.hwndOwner = MainWindow;
-    dialog.lpstrFilter = filter;
-    dialog.lpstrFile = buffer;
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrInitialDir = initialFolder;
-    dialog.Flags = flags;
-    return run(&dialog) ? buffer : NULL;
-}
-
-const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder)
-{
-    return ChooseFile(GetOpenFileNameA, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,
-                      filter, buffer, initialFolder);
-}
-
-const char* ChooseSaveFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder)
-{
-    return ChooseFile(GetSaveFileNameA, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                      filter, buffer, initialFolder);
 }

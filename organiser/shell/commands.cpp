@@ -39,9 +39,9 @@ static bool FocusIs(HWND window)
 
 static LRESULT Undo(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (!FocusIs(TextBox))
+    if (!FocusIs(Editor().textBox))
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
-    SendMessageA(TextBox, WM_UNDO, 0, 0);
+    SendMessageA(Editor().textBox, WM_UNDO, 0, 0);
     RefreshStatusText();
     return 0;
 }
@@ -67,27 +67,27 @@ static LRESULT SelectAll(HWND, WPARAM, LPARAM)
 // The stamp ends with CR LF, so the caret lands at the start of the next line.
 void PasteDateTime(void)
 {
-    if (!FocusIs(TextBox))
+    if (!FocusIs(Editor().textBox))
         return;
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[64];
     FormatDateStamp(stamp, sizeof stamp, now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour,
                     now.wMinute);
-    SendMessageA(TextBox, EM_REPLACESEL, TRUE, (LPARAM)stamp);
+    SendMessageA(Editor().textBox, EM_REPLACESEL, TRUE, (LPARAM)stamp);
     RefreshStatusText();
 }
 
 static LRESULT CloseSelectedBook(HWND, WPARAM, LPARAM)
 {
     if (SelectedKind() == KIND_BOOK)
-        CloseBook(MainWindow, SelectedItem());
+        CloseBook(Main().window, SelectedItem());
     return 0;
 }
 
 static LRESULT Exit(HWND, WPARAM, LPARAM)
 {
-    PostMessageA(MainWindow, WM_CLOSE, 0, 0);
+    PostMessageA(Main().window, WM_CLOSE, 0, 0);
     return 0;
 }
 
@@ -109,7 +109,7 @@ static LRESULT About(HWND, WPARAM, LPARAM)
 {
     CommitTextBox();
     SetStatusText("");
-    ShowAboutBox(MainWindow);
+    ShowAboutBox(Main().window);
     RefreshStatusText();
     return 0;
 }
@@ -117,7 +117,7 @@ static LRESULT About(HWND, WPARAM, LPARAM)
 // F6, from the keyboard only.
 static LRESULT SwitchFocus(HWND, WPARAM, LPARAM)
 {
-    SetFocus(FocusIs(TreeControl) ? TextBox : TreeControl);
+    SetFocus(FocusIs(Store().tree) ? Editor().textBox : Store().tree);
     return 0;
 }
 
@@ -125,8 +125,8 @@ static LRESULT SwitchFocus(HWND, WPARAM, LPARAM)
 static LRESULT EditLabelFromKey(HWND, WPARAM, LPARAM)
 {
     HTREEITEM selected = SelectedItem();
-    if (FocusIs(TreeControl) && selected)
-        SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)selected);
+    if (FocusIs(Store().tree) && selected)
+        SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)selected);
     return 0;
 }
 
@@ -206,10 +206,10 @@ LRESULT RunCommand(HWND window, UINT command, WPARAM wParam, LPARAM lParam)
 // dropped, whichever way it came.
 LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (TreeDrag.active || SplitterState.dragging || FindReplaceDialog)
+    if (Store().drag.active || Main().splitter.dragging || Editor().findReplaceDialog)
         return 0;
     UINT command = LOWORD(wParam);
-    if (lParam && (HWND)lParam == Toolbar)
+    if (lParam && (HWND)lParam == Main().toolbar)
         return RunCommand(window, command, wParam, lParam);
     if (lParam)
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);

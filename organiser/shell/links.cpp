@@ -32,19 +32,19 @@ static void OpenShellLink(HWND owner, const char* link)
 // blanks are skipped, and what follows the link on its line goes along.
 LRESULT OpenLinkAtCaret(HWND window, WPARAM, LPARAM)
 {
-    if (!TextBox || GetFocus() != TextBox)
+    if (!Editor().textBox || GetFocus() != Editor().textBox)
         return 0;
     DWORD start = 0, end = 0;
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    DWORD length = (DWORD)SendMessageA(TextBox, EM_LINELENGTH, start, 0);
-    DWORD line = (DWORD)SendMessageA(TextBox, EM_LINEFROMCHAR, start, 0);
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    DWORD length = (DWORD)SendMessageA(Editor().textBox, EM_LINELENGTH, start, 0);
+    DWORD line = (DWORD)SendMessageA(Editor().textBox, EM_LINEFROMCHAR, start, 0);
     char* buffer = static_cast<char*>(calloc(length + 1 < 2 ? 2 : length + 1, 1));
     if (!buffer)
         return 0;
     *reinterpret_cast<WORD*>(buffer) = (WORD)length;
-    SendMessageA(TextBox, EM_GETLINE, line, (LPARAM)buffer); // the zero fill ends it
+    SendMessageA(Editor().textBox, EM_GETLINE, line, (LPARAM)buffer); // the zero fill ends it
     if (start != end) {
-        DWORD lineStart = (DWORD)SendMessageA(TextBox, EM_LINEINDEX, line, 0);
+        DWORD lineStart = (DWORD)SendMessageA(Editor().textBox, EM_LINEINDEX, line, 0);
         DWORD from = start - lineStart;
         DWORD to = end - lineStart < length ? end - lineStart : length;
         memmove(buffer, buffer + from, to - from);

@@ -27,7 +27,7 @@ static void Complain(bool quiet, LoadResult result, const char* path)
     }
     for (const LoadMessage& message : LoadMessages) {
         if (message.result == result) {
-            ShowMessage(MainWindow, message.flags, message.format, path);
+            ShowMessage(Main().window, message.flags, message.format, path);
         }
     }
 }
@@ -40,7 +40,7 @@ static bool AskForKey(BookImage* image, const char* path, PasswordKey* key)
     for (;;) {
         lstrcpynA(request.path, path, MAX_PATH);
         SecureZeroMemory(request.key, sizeof request.key);
-        if (PasswordPromptDialog(MainWindow, &request) != 1) {
+        if (PasswordPromptDialog(Main().window, &request) != 1) {
             SecureZeroMemory(request.key, sizeof request.key);
             return false;
         }
@@ -49,7 +49,7 @@ static bool AskForKey(BookImage* image, const char* path, PasswordKey* key)
         if (UnlockBookImage(image, *key)) {
             return true;
         }
-        ShowMessage(MainWindow, MB_ICONERROR, "File: %s\n\nPassword is incorrect!", path);
+        ShowMessage(Main().window, MB_ICONERROR, "File: %s\n\nPassword is incorrect!", path);
         SecureZeroMemory(key, sizeof *key);
     }
 }
@@ -97,10 +97,10 @@ bool LoadBook(const char* path, bool quiet)
         Complain(quiet, LoadNoMemory, path);
         return false;
     }
-    SortChildren(TreeControl, NULL);
-    SendMessageA(TreeControl, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
-    SetFocus(TreeControl);
+    SortChildren(Store().tree, NULL);
+    SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
+    SetFocus(Store().tree);
     return true;
 }
 
@@ -115,6 +115,6 @@ bool LoadBookWithProgress(const char* path, bool quiet)
     SetStatusText("");
     RefreshStatusText();
     // The busy state disabled the tree while the loader gave it the focus.
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     return loaded;
 }

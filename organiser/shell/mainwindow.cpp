@@ -2,84 +2,82 @@
 // made when it is created, the layout, and the memory of the focus.
 #include "quillory.h"
 
-HWND Toolbar, TreeControl, StatusBar;
-HMENU SHORTCUT_BOOK, SHORTCUT_SECTION, SHORTCUT_NOTE;
-HCURSOR ArrowCursor, SplitterCursor, CopyCursor, NoDropCursor, BusyCursor;
-HIMAGELIST TreeImages;
-HICON TreeIcons[6];
-UINT FindMessage;
-int toolbarHeight;
-HWND SavedFocus;
+static MainWindowRecord* Current;
 
-#define TREE_STYLE                                                                                 \
-    (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_VSCROLL |          \
-     WS_HSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |               \
-     TVS_SHOWSELALWAYS)
-
-static HMENU LoadContextMenu(int resource)
+MainWindowRecord* FindMainWindowRecord(void)
 {
-    return GetSubMenu(LoadMenuA(AppInstance, MAKEINTRESOURCEA(resource)), 0);
+    return Current;
+}
+
+MainWindowRecord& Main(void)
+{
+    return *Current;
 }
 
 static HCURSOR LoadOwnCursor(int resource)
 {
-    return LoadCursorA(AppInstance, MAKEINTRESOURCEA(resource));
+    return LoadCursorA(ProgramInstance(), MAKEINTRESOURCEA(resource));
 }
 
-// Icons 10 to 15 in order: book, open book, section, open section, note, open note.
-static void CreateTreeImages(void)
+// The record comes with the creation's parameters; from here on the
+// window's procedure finds it in GWLP_USERDATA, and the parts below the
+// shell reach their own part of it.
+static void AttachRecord(HWND window, MainWindowRecord* record)
 {
-    TreeImages = ImageList_Create(16, 16, ILC_MASK, 0, 2);
-    for (int i = 0; i < 6; ++i) {
-        TreeIcons[i] = LoadIconA(AppInstance, MAKEINTRESOURCEA(IDI_BOOK + i));
-        ImageList_ReplaceIcon(TreeImages, -1, TreeIcons[i]);
+    record->window = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    Current = record;
+    AttachSettings(&record->settings);
+    AttachBookStore(&record->store);
+    AttachNoteEditor(&record->editor);
+}
+
+// The children are gone by now, and with them every item and record.
+static LRESULT OnMainFinalDestroy(HWND window, MainWindowRecord* record)
+{
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    if (Current == record) {
+        Current = NULL;
+        AttachSettings(NULL);
+        AttachBookStore(NULL);
+        AttachNoteEditor(NULL);
     }
+    delete record;
+    return 0;
 }
 
-static LRESULT OnMainCreate(HWND window)
+static LRESULT OnMainCreate(HWND window, MainWindowRecord& main)
 {
-    MainWindow = window;
     SendMessageA(window, WM_SETICON, ICON_BIG,
-                 (LPARAM)LoadIconA(AppInstance, MAKEINTRESOURCEA(IDI_PROGRAM)));
+                 (LPARAM)LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDI_PROGRAM)));
     SendMessageA(window, WM_SETICON, ICON_SMALL, 0);
 
-    SHORTCUT_BOOK = LoadContextMenu(IDM_SHORTCUT_BOOK);
-    SHORTCUT_SECTION = LoadContextMenu(IDM_SHORTCUT_SECTION);
-    SHORTCUT_NOTE = LoadContextMenu(IDM_SHORTCUT_NOTE);
+    main.findMessage = RegisterWindowMessageA("commdlg_FindReplace");
+    main.arrowCursor = LoadCursorA(NULL, IDC_ARROW);
+    main.splitterCursor = LoadOwnCursor(IDCUR_SPLITTER);
+    main.busyCursor = LoadOwnCursor(IDCUR_BUSY);
 
-    FindMessage = RegisterWindowMessageA("commdlg_FindReplace");
-
-    ArrowCursor = LoadCursorA(NULL, IDC_ARROW);
-    SplitterCursor = LoadOwnCursor(IDCUR_SPLITTER);
-    CopyCursor = LoadOwnCursor(IDCUR_COPY);
-    NoDropCursor = LoadOwnCursor(IDCUR_NODROP);
-    BusyCursor = LoadOwnCursor(IDCUR_BUSY);
-
-    CreateTreeImages();
-
-    TreeControl = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "", TREE_STYLE, 0, 0, 200,
-                                  CW_USEDEFAULT, window, (HMENU)IDC_TREE, AppInstance, NULL);
-    SendMessageA(TreeControl, TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)TreeImages);
-
-    StatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM, "", window, IDC_STATUSBAR);
-    Toolbar = CreateMainToolbar(window);
-    RightPanel = CreateRightPanel(window);
+    CreateBookStore(&main.store, window);
+    main.statusBar =
+        CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM, "", window, IDC_STATUSBAR);
+    main.toolbar = CreateMainToolbar(window);
+    CreateRightPanel(&main.editor, window);
     return 0;
 }
 
 int MeasureToolbarHeight(void)
 {
-    SendMessageA(Toolbar, TB_AUTOSIZE, 0, 0);
+    SendMessageA(Main().toolbar, TB_AUTOSIZE, 0, 0);
     RECT client = {};
-    GetClientRect(Toolbar, &client);
-    toolbarHeight = client.bottom - client.top;
-    return toolbarHeight;
+    GetClientRect(Main().toolbar, &client);
+    Main().toolbarHeight = client.bottom - client.top;
+    return Main().toolbarHeight;
 }
 
 int StatusBarHeight(void)
 {
     RECT frame = {};
-    GetWindowRect(StatusBar, &frame);
+    GetWindowRect(Main().statusBar, &frame);
     return frame.bottom - frame.top;
 }
 
@@ -88,20 +86,22 @@ void LayoutMainWindow(int width, int height)
 {
     MeasureToolbarHeight();
     int s = StatusBarHeight();
-    int middle = height - s - toolbarHeight;
-    MoveWindow(StatusBar, 0, height - s, width, s, TRUE);
-    MoveWindow(TreeControl, 0, toolbarHeight, xDivider, middle, TRUE);
-    MoveWindow(RightPanel, xDivider + 2, toolbarHeight, width - xDivider - 2, middle, TRUE);
+    int middle = height - s - Main().toolbarHeight;
+    MoveWindow(Main().statusBar, 0, height - s, width, s, TRUE);
+    MoveWindow(Store().tree, 0, Main().toolbarHeight, Settings().xDivider, middle, TRUE);
+    MoveWindow(Editor().rightPanel, Settings().xDivider + 2, Main().toolbarHeight,
+               width - Settings().xDivider - 2, middle, TRUE);
 }
 
 void RestoreSavedFocus(void)
 {
-    if (SavedFocus && (SavedFocus == TreeControl || SavedFocus == TextBox)) {
-        SetFocus(SavedFocus);
+    if (Main().savedFocus &&
+        (Main().savedFocus == Store().tree || Main().savedFocus == Editor().textBox)) {
+        SetFocus(Main().savedFocus);
         return;
     }
-    SetFocus(TreeControl);
-    SavedFocus = TreeControl;
+    SetFocus(Store().tree);
+    Main().savedFocus = Store().tree;
 }
 
 // Leaving the window remembers the focus and ends any drag in progress;
@@ -112,42 +112,47 @@ static LRESULT OnMainActivate(WPARAM wParam)
         RestoreSavedFocus();
         return 0;
     }
-    SavedFocus = GetFocus();
-    if (TreeDrag.active)
+    Main().savedFocus = GetFocus();
+    if (Store().drag.active)
         CancelTreeDrag();
-    if (SplitterState.dragging)
+    if (Main().splitter.dragging)
         EndSplitterDrag();
     return 0;
 }
 
-// The main window, RightPanel and InfoPanel draw nothing of their own.
-LRESULT PaintNothing(HWND window)
-{
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
-    return 0;
-}
-
-static LRESULT OnMainNotify(HWND window, WPARAM wParam, LPARAM lParam)
+static LRESULT OnMainNotify(HWND window, MainWindowRecord& main, WPARAM wParam, LPARAM lParam)
 {
     NMHDR* header = (NMHDR*)lParam;
     if (header->code == TTN_NEEDTEXTA)
         return OnToolbarTipRequest((NMTTDISPINFOA*)lParam);
-    if (header->idFrom == IDC_TREE)
-        return OnTreeNotify(window, header);
+    if (header->idFrom == IDC_TREE) {
+        LRESULT result = OnTreeNotify(window, header);
+        if (header->code == NM_SETFOCUS)
+            main.savedFocus = main.store.tree;
+        return result;
+    }
     return DefWindowProcA(window, WM_NOTIFY, wParam, lParam);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE) {
+        const CREATESTRUCTA* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        AttachRecord(window, static_cast<MainWindowRecord*>(creation->lpCreateParams));
+    }
+    MainWindowRecord* main =
+        reinterpret_cast<MainWindowRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!main)
+        return DefWindowProcA(window, message, wParam, lParam);
     // A registered number, so it cannot be a case label.
-    if (FindMessage && message == FindMessage)
+    if (main->findMessage && message == main->findMessage)
         return HandleFindReplace(window, wParam, lParam);
 
     switch (message) {
     case WM_CREATE:
-        return OnMainCreate(window);
+        return OnMainCreate(window, *main);
+    case WM_NCDESTROY:
+        return OnMainFinalDestroy(window, main);
     case WM_SIZE:
         LayoutMainWindow(LOWORD(lParam), HIWORD(lParam));
         return 0;
@@ -156,23 +161,33 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT:
         return PaintNothing(window);
     case WM_NOTIFY:
-        return OnMainNotify(window, wParam, lParam);
+        return OnMainNotify(window, *main, wParam, lParam);
     case WM_KEYDOWN:
         return OnSplitterKeyDown(window, wParam, lParam);
     case WM_COMMAND:
+        if ((HWND)lParam == main->editor.textBox && HIWORD(wParam) == EN_SETFOCUS) {
+            main->savedFocus = main->editor.textBox;
+            return 0;
+        }
         return OnMainCommand(window, wParam, lParam);
+    case QY_REFRESH_STATUS:
+        RefreshStatusText();
+        return 0;
+    case QY_SET_STATUS:
+        SetStatusText(reinterpret_cast<const char*>(lParam));
+        return 0;
     case WM_INITMENUPOPUP:
         return OnInitMenuPopup(window, wParam, lParam);
     case WM_MENUSELECT:
         return OnMenuSelect(window, wParam, lParam);
     case WM_MOUSEMOVE:
-        if (TreeDrag.active)
+        if (main->store.drag.active)
             return OnTreeDragMove(window, wParam, lParam);
         return OnSplitterMouseMove(window, wParam, lParam);
     case WM_LBUTTONDOWN:
         return OnSplitterButtonDown(window, wParam, lParam);
     case WM_LBUTTONUP:
-        if (TreeDrag.active)
+        if (main->store.drag.active)
             return OnTreeDrop(window, wParam, lParam);
         return OnSplitterButtonUp(window, wParam, lParam);
     case WM_CLOSE:
@@ -186,17 +201,4 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetMainWindowState(void)
-{
-    Toolbar = TreeControl = StatusBar = NULL;
-    SHORTCUT_BOOK = SHORTCUT_SECTION = SHORTCUT_NOTE = NULL;
-    ArrowCursor = SplitterCursor = CopyCursor = NoDropCursor = BusyCursor = NULL;
-    TreeImages = NULL;
-    ZeroMemory(TreeIcons, sizeof TreeIcons);
-    FindMessage = 0;
-    toolbarHeight = 0;
-    SavedFocus = NULL;
 }

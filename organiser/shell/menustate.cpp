@@ -67,9 +67,10 @@ static bool ConditionHolds(MenuCondition condition, NodeKind kind)
     case ALWAYS:
         return true;
     case WHEN_EDITING:
-        return focus && (focus == TextBox || focus == TreeView_GetEditControl(TreeControl));
+        return focus &&
+               (focus == Editor().textBox || focus == TreeView_GetEditControl(Store().tree));
     case WHEN_TEXT_BOX:
-        return focus && focus == TextBox;
+        return focus && focus == Editor().textBox;
     }
     return false;
 }
@@ -77,12 +78,12 @@ static bool ConditionHolds(MenuCondition condition, NodeKind kind)
 // The radio mark of the "C&olors" sub-menu follows the current scheme.
 static LRESULT MarkColorScheme(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    HMENU notes = GetSubMenu(GetMenu(MainWindow), MENU_POS_NOTES);
+    HMENU notes = GetSubMenu(GetMenu(Main().window), MENU_POS_NOTES);
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = MIIM_SUBMENU;
     if (GetMenuItemInfoA(notes, MENU_POS_COLORS, TRUE, &info))
-        CheckMenuRadioItem(info.hSubMenu, CMD_SCHEME_FIRST, CMD_SCHEME_LAST, ColorScheme,
+        CheckMenuRadioItem(info.hSubMenu, CMD_SCHEME_FIRST, CMD_SCHEME_LAST, Settings().colorScheme,
                            MF_BYCOMMAND);
     return DefWindowProcA(window, WM_INITMENUPOPUP, wParam, lParam);
 }

@@ -80,6 +80,6 @@ static INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wPa
 
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request)
 {
-    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PASSWORD_PROMPT), owner,
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_PASSWORD_PROMPT), owner,
                            PasswordPromptProc, (LPARAM)request);
 }

@@ -75,7 +75,7 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
     }
     SetStatusProgress("Saving file: ", path);
     // The wait cursor shows while the book is encoded and written.
-    HCURSOR previous = SetCursor(BusyCursor);
+    HCURSOR previous = SetCursor(Main().busyCursor);
     SaveBookSafely(*book, &save);
     SetCursor(previous);
     RefreshStatusText();

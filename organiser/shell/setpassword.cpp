@@ -42,8 +42,8 @@ static INT_PTR CALLBACK SetPasswordProc(HWND dialog, UINT message, WPARAM wParam
 INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem)
 {
     SetPasswordRecord data = {bookItem, BookOf(bookItem)};
-    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_SET_PASSWORD), owner, SetPasswordProc,
-                           (LPARAM)&data);
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SET_PASSWORD), owner,
+                           SetPasswordProc, (LPARAM)&data);
 }
 
 void SetBookPassword(HWND owner)

@@ -3,17 +3,60 @@
 // status bar, the settings, the start-up list, shut-down and messages.
 #pragma once
 
-#include "shell/datestamp.h"
-#include "shell/settingscheck.h"
+#include "books/books.h"
+#include "editor/datestamp.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "settings/settings.h"
 #include "shell/linktarget.h"
+#include "tree/tree.h"
 
 #include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// shell/mainwindow.cpp: the main window's own record
+// ---------------------------------------------------------------------------
+struct SplitterStateRecord {
+    bool dragging;
+    int bandX;
+};
+
+// Everything one main window holds: its children, accelerators, cursors and
+// the state of its splitter and focus, the settings, the book store and the
+// note editor. Made with the window (CreateMainWindow), reached from its
+// handle (GWLP_USERDATA) and freed when the window goes, so a new main
+// window starts from nothing that an earlier one left.
+struct MainWindowRecord {
+    HWND window = NULL;
+    HWND toolbar = NULL, statusBar = NULL;
+    // A hidden child that the accelerators are translated for. Having no
+    // menu of its own, it is sent every key's WM_COMMAND, whatever is greyed
+    // in the main window's menu and whoever holds the mouse capture.
+    HWND keyTarget = NULL;
+    HACCEL accelerators = NULL;
+    HCURSOR arrowCursor = NULL, splitterCursor = NULL, busyCursor = NULL;
+    UINT findMessage = 0;  // "commdlg_FindReplace"
+    int toolbarHeight = 0; // the toolbar's client height at the last layout
+    HWND savedFocus = NULL;
+    SplitterStateRecord splitter = {};
+    // Listed books that could not be opened at this start but may be readable
+    // later (held by another program, on a drive that is absent now, damaged,
+    // or their password prompt cancelled): the next list names them again.
+    std::vector<std::string> unopenedBooks;
+    SettingsValues settings = {};
+    BookStore store;
+    NoteEditor editor;
+};
+
+// The record of the main window that exists; NULL when there is none.
+MainWindowRecord* FindMainWindowRecord(void);
+// The record of the main window that exists.
+MainWindowRecord& Main(void);
 
 // ---------------------------------------------------------------------------
 // shell/startup.cpp: start-up, one instance, the message loop
 // ---------------------------------------------------------------------------
-extern HINSTANCE AppInstance;
-extern HWND MainWindow;
 
 #define MAIN_CLASS "_My_Quillory_"
 #define MAIN_TITLE "Quillory"
@@ -21,7 +64,11 @@ extern HWND MainWindow;
 #define INSTANCE_MUTEX "Local\\Quillory-Organiser" // one organiser per session
 
 int RunOrganiser(HINSTANCE instance);
-bool TakeInstance(void); // false when another organiser was found (and brought forward)
+// False when another organiser was found (and brought forward); else the
+// instance mutex, to be held for the whole run: its existence says an
+// organiser is starting or running in this session, before that organiser's
+// window exists (NULL when it could not be made).
+bool TakeInstance(HANDLE* instanceMutex);
 bool BringRunningOrganiserForward(void);
 bool SetupProgramRunning(void);
 // Registers the class, loads the accelerators, makes the window and the
@@ -33,21 +80,12 @@ int RunMessageLoop(void);
 // ---------------------------------------------------------------------------
 // shell/mainwindow.cpp: the main window procedure, children, layout
 // ---------------------------------------------------------------------------
-extern HWND Toolbar, TreeControl, StatusBar;
-extern HMENU SHORTCUT_BOOK, SHORTCUT_SECTION, SHORTCUT_NOTE;
-extern HCURSOR ArrowCursor, SplitterCursor, CopyCursor, NoDropCursor, BusyCursor;
-extern HIMAGELIST TreeImages;
-extern HICON TreeIcons[6];
-extern UINT FindMessage;
-extern int toolbarHeight;
-extern HWND SavedFocus;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LayoutMainWindow(int width, int height);
-int MeasureToolbarHeight(void);    // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
-int StatusBarHeight(void);         // height of StatusBar's window rectangle
-void RestoreSavedFocus(void);      // SavedFocus if it is TreeControl or TextBox, else TreeControl
-LRESULT PaintNothing(HWND window); // BeginPaint and EndPaint only
+int MeasureToolbarHeight(void); // TB_AUTOSIZE, then toolbarHeight = Toolbar's client height
+int StatusBarHeight(void);      // height of StatusBar's window rectangle
+void RestoreSavedFocus(void);   // SavedFocus if it is TreeControl or TextBox, else TreeControl
 
 // ---------------------------------------------------------------------------
 // shell/toolbar.cpp
@@ -59,11 +97,6 @@ LRESULT OnToolbarTipRequest(NMTTDISPINFOA* info);
 // ---------------------------------------------------------------------------
 // shell/splitter.cpp
 // ---------------------------------------------------------------------------
-struct SplitterStateRecord {
-    bool dragging;
-    int bandX;
-};
-extern SplitterStateRecord SplitterState;
 
 LRESULT OnSplitterMouseMove(HWND window, WPARAM wParam, LPARAM lParam);
 LRESULT OnSplitterButtonDown(HWND window, WPARAM wParam, LPARAM lParam);
@@ -106,21 +139,6 @@ void SetStatusProgress(const char* prefix, const char* path); // "Loading file: 
 LRESULT OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
-// shell/settings.cpp (checks in shell/settingscheck.portable.cpp)
-// ---------------------------------------------------------------------------
-extern FontSettingsRecord FontSettings;
-extern int ColorScheme;
-extern int xDivider;
-extern int stagedColorScheme, stagedDivider; // filled by LoadSettings
-
-#define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
-
-bool LoadSettings(void);
-void SaveSettings(void);
-// The file's path beside the program; empty when it would not fit in MAX_PATH.
-std::string ProgramFolderPath(const char* fileName);
-
-// ---------------------------------------------------------------------------
 // shell/startuplist.cpp (line test in shell/startupline.portable.cpp)
 // ---------------------------------------------------------------------------
 #define STARTUP_FILE "STARTUP.DAT"
@@ -138,13 +156,6 @@ LRESULT OnMainDestroy(HWND window);
 LRESULT OnQueryEndSession(HWND window);
 bool CloseAllBooks(HWND window); // true when no book is left
 bool ModalBoxOpen(void);         // a message box or modal dialog of this thread is open
-
-// ---------------------------------------------------------------------------
-// shell/messages.cpp: the one way the organiser shows a message box
-// ---------------------------------------------------------------------------
-#define APP_CAPTION "Quillory"
-// wsprintfA-formats into a module buffer; caption "Quillory".
-int ShowMessage(HWND owner, UINT flags, const char* format, ...);
 
 // ---------------------------------------------------------------------------
 // shell/loadbook.cpp, shell/passwordprompt.cpp: opening a book file
@@ -205,15 +216,10 @@ void SaveBookAs(HWND owner);
 void SetBookPassword(HWND owner);
 INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
 
-#define ASK_DELETE 1
-#define ASK_SAVE 2
-int AskAboutItem(HWND owner, HTREEITEM item, int mode);
 // True when an open book has this path, or another spelling of its file.
 bool IsBookOpen(const char* path);
 void BeginBusy(void);
 void EndBusy(void);
-const char* ChooseOpenFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
-const char* ChooseSaveFile(const char* filter, char buffer[MAX_PATH], const char* initialFolder);
 
 // The busy state (wait cursor, main window disabled) for the length of a scope.
 class BusyScope {
@@ -239,12 +245,3 @@ class BusyScope {
   private:
     bool busy_ = true;
 };
-
-// ---------------------------------------------------------------------------
-// Each file's state back to how the program starts (defined at the end of the
-// file named), for a new main window in the same process
-// ---------------------------------------------------------------------------
-void ResetStartupState(void);    // shell/startup.cpp
-void ResetMainWindowState(void); // shell/mainwindow.cpp
-void ResetSplitterState(void);   // shell/splitter.cpp
-void ResetSettingsState(void);   // shell/settings.cpp

@@ -19,7 +19,7 @@ bool CloseAllBooks(HWND window)
 // item of a book about to close, so it ends first.
 LRESULT OnMainClose(HWND window)
 {
-    if (TreeDrag.active)
+    if (Store().drag.active)
         CancelTreeDrag();
     CommitTextBox();
     WriteStartupList();
@@ -28,21 +28,23 @@ LRESULT OnMainClose(HWND window)
     return 0;
 }
 
+// The text box's font and brush and the context menus go at once; the rest
+// of the window's record goes when the window itself does.
 LRESULT OnMainDestroy(HWND)
 {
-    SaveSettings();
-    if (TextBoxFont)
-        DeleteObject(TextBoxFont);
-    HMENU* menus[] = {&SHORTCUT_BOOK, &SHORTCUT_SECTION, &SHORTCUT_NOTE};
-    for (HMENU* menu : menus) {
-        if (*menu)
-            DestroyMenu(*menu);
-        *menu = NULL;
+    MainWindowRecord& main = Main();
+    SaveSettings(main.settings);
+    if (main.editor.textBoxFont)
+        DeleteObject(main.editor.textBoxFont);
+    if (main.editor.textBoxBrush)
+        DeleteObject(main.editor.textBoxBrush);
+    main.editor.textBoxFont = NULL;
+    main.editor.textBoxBrush = NULL;
+    for (int kind = KIND_BOOK; kind <= KIND_NOTE; ++kind) {
+        if (main.store.menus[kind])
+            DestroyMenu(main.store.menus[kind]);
+        main.store.menus[kind] = main.store.shortcuts[kind] = NULL;
     }
-    if (TextBoxBrush)
-        DeleteObject(TextBoxBrush);
-    TextBoxFont = NULL;
-    TextBoxBrush = NULL;
     PostQuitMessage(0);
     return 0;
 }
@@ -51,7 +53,7 @@ static BOOL CALLBACK SpotDialogWindow(HWND window, LPARAM found)
 {
     char className[16] = "";
     GetClassNameA(window, className, sizeof className);
-    if (window == FindReplaceDialog || lstrcmpA(className, "#32770") != 0)
+    if (window == Editor().findReplaceDialog || lstrcmpA(className, "#32770") != 0)
         return TRUE;
     *(bool*)found = true;
     return FALSE;
@@ -63,7 +65,7 @@ static BOOL CALLBACK SpotDialogWindow(HWND window, LPARAM found)
 // Replace dialog is no question; closing refuses by itself while it is open.
 bool ModalBoxOpen(void)
 {
-    if (MainWindow && !IsWindowEnabled(MainWindow))
+    if (Main().window && !IsWindowEnabled(Main().window))
         return true;
     bool found = false;
     EnumThreadWindows(GetCurrentThreadId(), SpotDialogWindow, (LPARAM)&found);
@@ -78,10 +80,10 @@ LRESULT OnQueryEndSession(HWND window)
 {
     if (ModalBoxOpen())
         return FALSE;
-    if (TreeDrag.active)
+    if (Store().drag.active)
         CancelTreeDrag();
     CommitTextBox();
     WriteStartupList();
-    SaveSettings();
+    SaveSettings(Settings());
     return CloseAllBooks(window) ? TRUE : FALSE;
 }

@@ -3,11 +3,9 @@
 // release lays the two out again around the new position.
 #include "quillory.h"
 
-#include "owners.h"
+#include "platform/owners.h"
 
 #include <windowsx.h>
-
-SplitterStateRecord SplitterState;
 
 #define GRAB_WIDTH 3 // pixels left of RightPanel where the splitter can be grabbed
 #define BAND_WIDTH 3
@@ -16,7 +14,7 @@ SplitterStateRecord SplitterState;
 static bool InGrabZone(HWND window, LPARAM lParam)
 {
     RECT panel = {};
-    GetWindowRect(RightPanel, &panel);
+    GetWindowRect(Editor().rightPanel, &panel);
     RECT zone = {panel.left - GRAB_WIDTH, panel.top, panel.left, panel.bottom};
     POINT pointer = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(window, &pointer);
@@ -27,14 +25,14 @@ static bool InGrabZone(HWND window, LPARAM lParam)
 static LRESULT OnSplitterHover(HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (InGrabZone(window, lParam)) {
-        if (GetCursor() != SplitterCursor) {
-            SetCursor(SplitterCursor);
+        if (GetCursor() != Main().splitterCursor) {
+            SetCursor(Main().splitterCursor);
             if (GetCapture() != window)
                 SetCapture(window);
         }
         return 0;
     }
-    SetCursor(ArrowCursor);
+    SetCursor(Main().arrowCursor);
     if (GetCapture() == window && !(wParam & MK_LBUTTON))
         ReleaseCapture();
     return DefWindowProcA(window, WM_MOUSEMOVE, wParam, lParam);
@@ -47,18 +45,19 @@ static LRESULT MoveSplitterBand(HWND window, LPARAM lParam)
 {
     RECT client = {};
     GetClientRect(window, &client);
-    int bandHeight = client.bottom - toolbarHeight - StatusBarHeight();
+    int bandHeight = client.bottom - Main().toolbarHeight - StatusBarHeight();
     int x = GET_X_LPARAM(lParam);
     WindowDC dc(window);
-    PatBlt(dc.Get(), SplitterState.bandX, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
-    PatBlt(dc.Get(), x, toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
-    SplitterState.bandX = x;
+    PatBlt(dc.Get(), Main().splitter.bandX, Main().toolbarHeight, BAND_WIDTH, bandHeight,
+           DSTINVERT);
+    PatBlt(dc.Get(), x, Main().toolbarHeight, BAND_WIDTH, bandHeight, DSTINVERT);
+    Main().splitter.bandX = x;
     return 0;
 }
 
 LRESULT OnSplitterMouseMove(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (SplitterState.dragging)
+    if (Main().splitter.dragging)
         return MoveSplitterBand(window, lParam);
     return OnSplitterHover(window, wParam, lParam);
 }
@@ -67,11 +66,11 @@ LRESULT OnSplitterMouseMove(HWND window, WPARAM wParam, LPARAM lParam)
 // hover capture, so there is nothing to hit-test.
 LRESULT OnSplitterButtonDown(HWND window, WPARAM, LPARAM lParam)
 {
-    SplitterState.bandX = GET_X_LPARAM(lParam);
+    Main().splitter.bandX = GET_X_LPARAM(lParam);
     SetCapture(window);
-    SetCursor(SplitterCursor);
+    SetCursor(Main().splitterCursor);
     SetFocus(window);
-    SplitterState.dragging = true;
+    Main().splitter.dragging = true;
     return 0;
 }
 
@@ -96,12 +95,13 @@ LRESULT OnSplitterButtonUp(HWND window, WPARAM wParam, LPARAM lParam)
     GetClientRect(window, &client);
     int x = KeptReleaseX(GET_X_LPARAM(lParam), client.right);
     int s1 = StatusBarHeight() + 1;
-    int middle = client.bottom - s1 - toolbarHeight;
-    MoveWindow(TreeControl, 0, toolbarHeight, x - 1, middle, TRUE);
+    int middle = client.bottom - s1 - Main().toolbarHeight;
+    MoveWindow(Store().tree, 0, Main().toolbarHeight, x - 1, middle, TRUE);
     RECT tree = {};
-    GetWindowRect(TreeControl, &tree);
-    xDivider = tree.right - tree.left + 1;
-    MoveWindow(RightPanel, x + 1, toolbarHeight, client.right - xDivider - 1, middle, TRUE);
+    GetWindowRect(Store().tree, &tree);
+    Settings().xDivider = tree.right - tree.left + 1;
+    MoveWindow(Editor().rightPanel, x + 1, Main().toolbarHeight,
+               client.right - Settings().xDivider - 1, middle, TRUE);
     EndSplitterDrag();
     RestoreSavedFocus();
     return 0;
@@ -110,7 +110,7 @@ LRESULT OnSplitterButtonUp(HWND window, WPARAM wParam, LPARAM lParam)
 // Esc drops the drag and repaints away the band; the focus stays on MainWindow.
 LRESULT OnSplitterKeyDown(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (wParam != VK_ESCAPE || !SplitterState.dragging)
+    if (wParam != VK_ESCAPE || !Main().splitter.dragging)
         return DefWindowProcA(window, WM_KEYDOWN, wParam, lParam);
     EndSplitterDrag();
     InvalidateRect(window, NULL, TRUE);
@@ -121,12 +121,6 @@ LRESULT OnSplitterKeyDown(HWND window, WPARAM wParam, LPARAM lParam)
 void EndSplitterDrag(void)
 {
     ReleaseCapture();
-    SetCursor(ArrowCursor);
-    SplitterState.dragging = false;
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetSplitterState(void)
-{
-    SplitterState = SplitterStateRecord{};
+    SetCursor(Main().arrowCursor);
+    Main().splitter.dragging = false;
 }

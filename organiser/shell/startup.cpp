@@ -3,18 +3,6 @@
 // and the program's only message loop.
 #include "quillory.h"
 
-HINSTANCE AppInstance;
-HWND MainWindow;
-static HACCEL AcceleratorTable;
-
-// Held for the whole run: its existence says an organiser is starting or
-// running in this session, before that organiser's window exists.
-static HANDLE InstanceMutex;
-// A hidden child of MainWindow that the accelerators are translated for.
-// Having no menu of its own, it is sent every key's WM_COMMAND, whatever
-// is greyed in MainWindow's menu and whoever holds the mouse capture.
-static HWND KeyTarget;
-
 #define KEY_TARGET_CLASS "_Qy_Keys_"
 #define INSTANCE_WAIT_STEP 50    // ms between two looks for the other organiser's window
 #define INSTANCE_WAIT_ROUNDS 200 // how long it may take to show its window
@@ -23,28 +11,32 @@ static HWND KeyTarget;
 
 int RunOrganiser(HINSTANCE instance)
 {
-    AppInstance = instance;
     InitCommonControls();
-    if (!TakeInstance())
+    HANDLE instanceMutex = NULL;
+    if (!TakeInstance(&instanceMutex))
         return 0;
     if (SetupProgramRunning()) {
         MessageBoxA(NULL, SETUP_RUNNING_TEXT, APP_CAPTION, MB_ICONWARNING);
         return 1;
     }
-    if (!CreateMainWindow(instance))
+    HWND window = CreateMainWindow(instance);
+    if (!window)
         return 0;
-    ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
-    UpdateWindow(MainWindow);
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    UpdateWindow(window);
     LoadStartupList();
     SelectFirstBook();
-    return RunMessageLoop();
+    int exitCode = RunMessageLoop();
+    if (instanceMutex)
+        CloseHandle(instanceMutex);
+    return exitCode;
 }
 
 // The mutex is taken before looking for a window, so that of two organisers
 // started at once only one goes on. The other waits for the first one's
 // window, brings it forward and ends; should the first end before it shows
 // a window (the setup program runs), the mutex is gone and this one goes on.
-bool TakeInstance(void)
+bool TakeInstance(HANDLE* instanceMutex)
 {
     for (int round = 0; round < INSTANCE_WAIT_ROUNDS; ++round) {
         SetLastError(ERROR_SUCCESS);
@@ -52,7 +44,7 @@ bool TakeInstance(void)
         if (!mutex)
             return !BringRunningOrganiserForward();
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            InstanceMutex = mutex;
+            *instanceMutex = mutex;
             return true;
         }
         CloseHandle(mutex);
@@ -98,7 +90,7 @@ static LRESULT CALLBACK KeyTargetProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-static HWND CreateKeyTarget(HINSTANCE instance)
+static HWND CreateKeyTarget(HINSTANCE instance, HWND window)
 {
     WNDCLASSEXA keyClass = {};
     keyClass.cbSize = sizeof keyClass;
@@ -106,13 +98,14 @@ static HWND CreateKeyTarget(HINSTANCE instance)
     keyClass.hInstance = instance;
     keyClass.lpszClassName = KEY_TARGET_CLASS;
     RegisterClassExA(&keyClass);
-    return CreateWindowExA(0, KEY_TARGET_CLASS, "", WS_CHILD, 0, 0, 0, 0, MainWindow, NULL,
-                           instance, NULL);
+    return CreateWindowExA(0, KEY_TARGET_CLASS, "", WS_CHILD, 0, 0, 0, 0, window, NULL, instance,
+                           NULL);
 }
 
+// The window's record is made here and travels in the creation's
+// parameters; the window frees it when it goes.
 HWND CreateMainWindow(HINSTANCE instance)
 {
-    AppInstance = instance;
     WNDCLASSEXA mainClass = {};
     mainClass.cbSize = sizeof mainClass;
     mainClass.style = 0;
@@ -126,21 +119,22 @@ HWND CreateMainWindow(HINSTANCE instance)
     mainClass.lpszClassName = MAIN_CLASS;
     RegisterClassExA(&mainClass);
 
-    AcceleratorTable = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
-    MainWindow =
+    MainWindowRecord* record = new MainWindowRecord;
+    record->accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
+    HWND window =
         CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
-    if (MainWindow)
-        KeyTarget = CreateKeyTarget(instance);
-    return MainWindow;
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, record);
+    if (window)
+        record->keyTarget = CreateKeyTarget(instance, window);
+    return window;
 }
 
 // With no book open there is no root, and selecting none selects nothing.
 void SelectFirstBook(void)
 {
-    LPARAM first = SendMessageA(TreeControl, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, first);
-    SetFocus(TreeControl);
+    LPARAM first = SendMessageA(Store().tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, first);
+    SetFocus(Store().tree);
 }
 
 // The Find or Replace dialog sees its keys first; the accelerators apply
@@ -150,20 +144,14 @@ int RunMessageLoop(void)
 {
     MSG message = {};
     while (GetMessageA(&message, NULL, 0, 0) > 0) {
-        if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &message))
+        MainWindowRecord* main = FindMainWindowRecord();
+        HWND dialog = main ? main->editor.findReplaceDialog : NULL;
+        if (dialog && IsDialogMessageA(dialog, &message))
             continue;
-        if (TranslateAcceleratorA(KeyTarget, AcceleratorTable, &message))
+        if (main && TranslateAcceleratorA(main->keyTarget, main->accelerators, &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
     return (int)message.wParam;
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetStartupState(void)
-{
-    AppInstance = NULL;
-    MainWindow = NULL;
-    AcceleratorTable = NULL;
 }

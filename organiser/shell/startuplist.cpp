@@ -2,17 +2,12 @@
 // reopened at the next start. Every failure here is silent.
 #include "quillory.h"
 
-#include "owners.h"
+#include "platform/owners.h"
 #include "shell/startupline.h"
 
 #include <new>
 #include <string>
 #include <vector>
-
-// Listed books that could not be opened at this start but may be readable
-// later (held by another program, on a drive that is absent now, damaged,
-// or their password prompt cancelled): the next list names them again.
-static std::vector<std::string> UnopenedBooks;
 
 // Only a book whose drive is there and whose file is not is gone for good.
 static bool BookFileIsGone(const char* path)
@@ -29,18 +24,18 @@ static bool BookFileIsGone(const char* path)
 // A path listed twice is kept once, compared as IsBookOpen compares paths.
 static size_t KeptIndex(const char* path)
 {
-    for (size_t i = 0; i < UnopenedBooks.size(); i++)
-        if (SamePathText(UnopenedBooks[i].c_str(), path))
+    for (size_t i = 0; i < Main().unopenedBooks.size(); i++)
+        if (SamePathText(Main().unopenedBooks[i].c_str(), path))
             return i;
-    return UnopenedBooks.size();
+    return Main().unopenedBooks.size();
 }
 
 static void KeepUnopenedBook(const char* path)
 {
-    if (KeptIndex(path) < UnopenedBooks.size() || BookFileIsGone(path))
+    if (KeptIndex(path) < Main().unopenedBooks.size() || BookFileIsGone(path))
         return;
     try {
-        UnopenedBooks.push_back(path);
+        Main().unopenedBooks.push_back(path);
     } catch (const std::bad_alloc&) {
         // Without memory the book is only left out of the next list.
     }
@@ -51,8 +46,8 @@ static void KeepUnopenedBook(const char* path)
 void ForgetUnopenedBook(const char* path)
 {
     size_t index = KeptIndex(path);
-    if (index < UnopenedBooks.size())
-        UnopenedBooks.erase(UnopenedBooks.begin() + index);
+    if (index < Main().unopenedBooks.size())
+        Main().unopenedBooks.erase(Main().unopenedBooks.begin() + index);
 }
 
 // A book already open is never opened twice; a book that cannot be loaded
@@ -67,7 +62,7 @@ static void OpenListedBook(const char* path, void*)
 
 bool LoadStartupList(void)
 {
-    UnopenedBooks.clear();
+    Main().unopenedBooks.clear();
     FILE* list = fopen(ProgramFolderPath(STARTUP_FILE).c_str(), "r");
     if (!list)
         return false;
@@ -89,7 +84,7 @@ static bool WriteListLines(HANDLE file)
     for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
         if (!WriteListLine(file, AsBook(book)->filePath))
             return false;
-    for (const std::string& path : UnopenedBooks)
+    for (const std::string& path : Main().unopenedBooks)
         if (!IsBookOpen(path.c_str()) && !WriteListLine(file, path.c_str()))
             return false;
     return true;

@@ -36,12 +36,12 @@ static void ShowKeyHints(void)
 // The position is the selection's end; line breaks count as two bytes.
 static void ShowCaretPosition(void)
 {
-    int bytes = GetWindowTextLengthA(TextBox);
-    int lines = (int)SendMessageA(TextBox, EM_GETLINECOUNT, 0, 0);
+    int bytes = GetWindowTextLengthA(Editor().textBox);
+    int lines = (int)SendMessageA(Editor().textBox, EM_GETLINECOUNT, 0, 0);
     DWORD start = 0, end = 0;
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    int line = (int)SendMessageA(TextBox, EM_LINEFROMCHAR, end, 0);
-    int column = (int)end - (int)SendMessageA(TextBox, EM_LINEINDEX, line, 0) + 1;
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    int line = (int)SendMessageA(Editor().textBox, EM_LINEFROMCHAR, end, 0);
+    int column = (int)end - (int)SendMessageA(Editor().textBox, EM_LINEINDEX, line, 0) + 1;
     char text[STATUS_TEXT_BUFFER];
     wsprintfA(text, "Bytes used: %d; Current line: %d of %d; Current column: %d", bytes, line + 1,
               lines, column);
@@ -55,15 +55,15 @@ void RefreshStatusText(void)
     HWND focus = GetFocus();
     if (!focus)
         return;
-    if (focus == TreeControl)
+    if (focus == Store().tree)
         ShowKeyHints();
-    else if (focus == TextBox)
+    else if (focus == Editor().textBox)
         ShowCaretPosition();
 }
 
 void SetStatusText(const char* text)
 {
-    SendMessageA(StatusBar, SB_SETTEXTA, 0, (LPARAM)text);
+    SendMessageA(Main().statusBar, SB_SETTEXTA, 0, (LPARAM)text);
 }
 
 void SetStatusProgress(const char* prefix, const char* path)
@@ -81,6 +81,6 @@ void SetStatusProgress(const char* prefix, const char* path)
 LRESULT OnMenuSelect(HWND, WPARAM wParam, LPARAM lParam)
 {
     UINT popupIds[2] = {0, NO_DESCRIPTION};
-    MenuHelp(WM_MENUSELECT, wParam, lParam, NULL, AppInstance, StatusBar, popupIds);
+    MenuHelp(WM_MENUSELECT, wParam, lParam, NULL, ProgramInstance(), Main().statusBar, popupIds);
     return 0;
 }

@@ -82,9 +82,9 @@ static const ToolbarTip ToolbarTips[] = {
 
 HWND CreateMainToolbar(HWND owner)
 {
-    HWND toolbar =
-        CreateToolbarEx(owner, TOOLBAR_STYLE, IDC_TOOLBAR, TOOLBAR_IMAGES, AppInstance, IDB_TOOLBAR,
-                        ToolbarButtons, TOOLBAR_ENTRIES, 0, 0, 16, 16, sizeof(TBBUTTON));
+    HWND toolbar = CreateToolbarEx(owner, TOOLBAR_STYLE, IDC_TOOLBAR, TOOLBAR_IMAGES,
+                                   ProgramInstance(), IDB_TOOLBAR, ToolbarButtons, TOOLBAR_ENTRIES,
+                                   0, 0, 16, 16, sizeof(TBBUTTON));
     SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
     return toolbar;
 }

@@ -69,7 +69,7 @@ CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single)
     }
     for (const PlannedCopy& entry : plan)
         if (entry.source->kind == KIND_SECTION)
-            SortChildren(TreeControl, entry.copy);
-    SortChildren(TreeControl, newParent);
+            SortChildren(Store().tree, entry.copy);
+    SortChildren(Store().tree, newParent);
     return Copied;
 }

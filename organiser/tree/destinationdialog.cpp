@@ -5,7 +5,7 @@
 static void InitDestinationDialog(HWND dialog, int move)
 {
     HWND tree = GetDlgItem(dialog, IDC_DEST_TREE);
-    SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(TreeImages));
+    SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(Store().images));
     EnableWindow(GetDlgItem(dialog, IDC_DEST_MOVE), move == 1);
     EnableWindow(GetDlgItem(dialog, IDC_DEST_COPY), move != 1);
     SetWindowTextA(dialog, move == 1 ? "Moving selected items" : "Copying selected items");
@@ -62,6 +62,6 @@ static INT_PTR CALLBACK DestinationDialogProc(HWND dialog, UINT message, WPARAM 
 
 INT_PTR DestinationDialog(HWND owner, int move)
 {
-    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_DESTINATION), owner,
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_DESTINATION), owner,
                            DestinationDialogProc, move);
 }

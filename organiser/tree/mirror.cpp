@@ -18,7 +18,7 @@ static HTREEITEM MirrorItem(HWND dialogTree, HTREEITEM item, HTREEITEM parent)
     source.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
     source.pszText = title;
     source.cchTextMax = TITLE_LIMIT;
-    if (!SendMessageA(TreeControl, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&source)))
+    if (!SendMessageA(Store().tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&source)))
         return NULL;
     title[TITLE_LIMIT] = 0;
 

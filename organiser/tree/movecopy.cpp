@@ -66,10 +66,10 @@ static void RunDestinationDialog(int move)
     NodeKind kind = SelectedKind();
     if (kind != KIND_SECTION && kind != KIND_NOTE)
         return;
-    SetStatusText("");
-    DestinationDialog(MainWindow, move);
+    RequestStatusText(Store().owner, "");
+    DestinationDialog(Store().owner, move);
     RefreshInfoPanel();
-    RefreshStatusText();
+    RequestStatusRefresh(Store().owner);
 }
 
 LRESULT MoveSelected(HWND, WPARAM, LPARAM)

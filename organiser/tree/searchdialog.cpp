@@ -53,14 +53,14 @@ static INT_PTR OnSearchInit(HWND dialog)
     DialogState = SearchDialogState{};
     SendDlgItemMessageA(dialog, IDC_SEARCH_TEXT, EM_LIMITTEXT, SEARCH_TEXT_LIMIT, 0);
     HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
-    SendMessageA(scope, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(TreeImages));
+    SendMessageA(scope, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(Store().images));
 
     HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
     AddResultColumn(list, 0, "Found item");
     AddResultColumn(list, 1, "Location");
     SizeResultColumns(list);
     SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 255));
-    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(TreeImages));
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Store().images));
 
     CheckRadioButton(dialog, IDC_SEARCH_SELECTED, IDC_SEARCH_ALL, IDC_SEARCH_SELECTED);
     CheckDlgButton(dialog, IDC_SEARCH_TITLES, BST_CHECKED);
@@ -104,7 +104,7 @@ static void OnGoto(HWND dialog)
     item.iItem = row;
     if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
         return;
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, item.lParam);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, item.lParam);
 }
 
 // The TreeControl item that the scope tree's selection mirrors, or NULL.
@@ -135,7 +135,7 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
             return SEARCH_NO_SCOPE;
         first = ItemRecord(scope);
     }
-    HCURSOR previous = SetCursor(BusyCursor);
+    HCURSOR previous = SetCursor(Store().busyCursor);
     SendMessageA(query->resultList, WM_SETREDRAW, FALSE, 0);
     BeginSearch(query);
     bool complete = true;
@@ -277,7 +277,8 @@ static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wPara
 
 INT_PTR SearchDialog(HWND owner)
 {
-    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_SEARCH), owner, SearchDialogProc, 0);
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SEARCH), owner, SearchDialogProc,
+                           0);
 }
 
 LRESULT SearchBooks(HWND, WPARAM, LPARAM)
@@ -285,8 +286,8 @@ LRESULT SearchBooks(HWND, WPARAM, LPARAM)
     CommitTextBox();
     if (!FirstBookRecord())
         return 0;
-    SetStatusText("");
-    SearchDialog(MainWindow);
-    RefreshStatusText();
+    RequestStatusText(Store().owner, "");
+    SearchDialog(Store().owner);
+    RequestStatusRefresh(Store().owner);
     return 0;
 }

@@ -7,17 +7,17 @@
 
 static bool TextBoxModified(void)
 {
-    return SendMessageA(TextBox, EM_GETMODIFY, 0, 0) != 0;
+    return SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0) != 0;
 }
 
 static void ClearTextBoxModified(void)
 {
-    SendMessageA(TextBox, EM_SETMODIFY, 0, 0);
+    SendMessageA(Editor().textBox, EM_SETMODIFY, 0, 0);
 }
 
 void ShowNodeText(NodeRecord* record)
 {
-    SetWindowTextA(TextBox, record && record->text ? record->text : "");
+    SetWindowTextA(Editor().textBox, record && record->text ? record->text : "");
     ClearTextBoxModified();
 }
 
@@ -26,10 +26,10 @@ void ShowNodeText(NodeRecord* record)
 void StoreNodeText(NodeRecord* record)
 {
     if (record) {
-        int length = GetWindowTextLengthA(TextBox);
+        int length = GetWindowTextLengthA(Editor().textBox);
         char* text = static_cast<char*>(calloc(static_cast<size_t>(length) + 1, 1));
         if (text) {
-            GetWindowTextA(TextBox, text, length + 1);
+            GetWindowTextA(Editor().textBox, text, length + 1);
             free(record->text);
             record->text = text;
         }
@@ -60,7 +60,7 @@ void OnSelectionChanged(NMTREEVIEWA* change)
     if (newRecord)
         ShowNodeText(newRecord);
     else
-        SetWindowTextA(TextBox, "");
+        SetWindowTextA(Editor().textBox, "");
     RefreshInfoPanel();
-    RefreshStatusText();
+    RequestStatusRefresh(Store().owner);
 }

@@ -4,10 +4,53 @@
 #pragma once
 
 #include "books/books.h"
+#include "platform/platform.h"
 
 // ---------------------------------------------------------------------------
 // tree/treestore.cpp: records and the tree store
 // ---------------------------------------------------------------------------
+struct TreeDragRecord {
+    bool active;
+    HTREEITEM sourceItem;
+    bool moveMode;
+    HIMAGELIST dragImage;
+    // The item that carries the drop highlight, NULL for none. The tree's
+    // own record of it cannot be trusted: it names the dragged item once a
+    // drag starts, and TVM_SELECTITEM with TVGN_DROPHILITE does nothing when
+    // asked for the selected item, or for none while nothing is selected.
+    HTREEITEM dropTarget;
+};
+
+// The open books: TreeControl with its images, context menus and drag
+// cursors, and the records of the books it shows. The main window owns it;
+// the items and their records go as the control reports them deleted, the
+// image list and the menus with the store.
+struct BookStore {
+    HWND owner = NULL; // the main window
+    HWND tree = NULL;  // TreeControl
+    HIMAGELIST images = NULL;
+    HICON icons[6] = {};
+    HMENU menus[3] = {};     // the context menu resources, in NodeKind order
+    HMENU shortcuts[3] = {}; // the pop-up of each, shown on a right click
+    HCURSOR arrowCursor = NULL, copyCursor = NULL, noDropCursor = NULL, busyCursor = NULL;
+    RecordPlace books = {}; // the books in the control's order
+    // The record inserted last, or the nearest of its ancestors still there:
+    // where the next item's parent is found without asking the control.
+    NodeRecord* lastInserted = NULL;
+    TreeDragRecord drag = {};
+
+    BookStore() = default;
+    ~BookStore();
+    BookStore(const BookStore&) = delete;
+    BookStore& operator=(const BookStore&) = delete;
+};
+
+// The store of the main window that exists; attached while it does.
+BookStore& Store(void);
+void AttachBookStore(BookStore* store);
+// Makes TreeControl (id 2) in owner with its images, context menus and
+// cursors, for this store.
+HWND CreateBookStore(BookStore* store, HWND owner);
 // The images of the shared image list, a closed and an open one per kind.
 enum TreeImage : int {
     IMAGE_BOOK = 0,
@@ -82,19 +125,17 @@ void OnSelectionChanged(NMTREEVIEWA* change);
 void AddSection(HWND window);
 void AddNote(HWND window);
 void DeleteSelected(HWND window);
+// The Yes/No/Cancel question, owned by owner, before an item is deleted
+// (ASK_DELETE) or a modified book is closed (ASK_SAVE); the answer.
+#define ASK_DELETE 1
+#define ASK_SAVE 2
+int AskAboutItem(HWND owner, HTREEITEM item, int mode);
 void RenameSelected(HWND window);
 LRESULT OnTreeNotify(HWND window, NMHDR* header);
 
 // ---------------------------------------------------------------------------
 // tree/treedrag.cpp: drag and drop
 // ---------------------------------------------------------------------------
-struct TreeDragRecord {
-    bool active;
-    HTREEITEM sourceItem;
-    bool moveMode;
-    HIMAGELIST dragImage;
-};
-extern TreeDragRecord TreeDrag;
 
 LRESULT OnTreeBeginDrag(HWND window, NMTREEVIEWA* info);
 LRESULT OnTreeDragMove(HWND window, WPARAM wParam, LPARAM lParam);
@@ -169,10 +210,3 @@ bool SearchSubtree(const NodeRecord* first, const SearchQuery& query);
 
 LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
 INT_PTR SearchDialog(HWND owner); // dialog 3, modal; SearchBooks opens it
-
-// ---------------------------------------------------------------------------
-// Each file's state back to how the program starts (defined at the end of the
-// file named), for a new main window in the same process
-// ---------------------------------------------------------------------------
-void ResetTreeStoreState(void); // tree/treestore.cpp
-void ResetTreeDragState(void);  // tree/treedrag.cpp

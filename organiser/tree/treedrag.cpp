@@ -6,14 +6,6 @@
 
 #include <windowsx.h>
 
-TreeDragRecord TreeDrag;
-
-// The item that carries the drop highlight, NULL for none. The tree's own
-// record of it cannot be trusted: it names the dragged item once a drag
-// starts, and TVM_SELECTITEM with TVGN_DROPHILITE does nothing when asked for
-// the selected item, or for none while nothing is selected.
-static HTREEITEM DropTarget;
-
 static NodeKind KindOf(HTREEITEM item)
 {
     NodeRecord* record = ItemRecord(item);
@@ -37,54 +29,54 @@ static void SetDropState(HTREEITEM item, UINT state)
     change.hItem = item;
     change.stateMask = TVIS_DROPHILITED;
     change.state = state;
-    SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
 }
 
 // The highlight is asked for the usual way, and its state set on the items
 // themselves where the tree refuses.
 static void SetDropHighlight(HTREEITEM item)
 {
-    if (item == DropTarget)
+    if (item == Store().drag.dropTarget)
         return;
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
-    if (DropTarget)
-        SetDropState(DropTarget, 0);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    if (Store().drag.dropTarget)
+        SetDropState(Store().drag.dropTarget, 0);
     if (item)
         SetDropState(item, TVIS_DROPHILITED);
-    DropTarget = item;
+    Store().drag.dropTarget = item;
 }
 
 // The drag image goes; the highlight stays for the caller to read.
 static void EndDragImage(void)
 {
-    ImageList_DragLeave(TreeControl);
+    ImageList_DragLeave(Store().tree);
     ImageList_EndDrag();
-    if (TreeDrag.dragImage)
-        ImageList_Destroy(TreeDrag.dragImage);
-    TreeDrag.dragImage = NULL;
+    if (Store().drag.dragImage)
+        ImageList_Destroy(Store().drag.dragImage);
+    Store().drag.dragImage = NULL;
 }
 
 static void EndDrag(void)
 {
     ReleaseCapture();
-    TreeDrag.active = false;
+    Store().drag.active = false;
 }
 
 LRESULT OnTreeBeginDrag(HWND window, NMTREEVIEWA* info)
 {
-    if (FindReplaceDialog)
+    if (Editor().findReplaceDialog)
         return 0;
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     HTREEITEM item = info->itemNew.hItem;
-    TreeDrag.dragImage = reinterpret_cast<HIMAGELIST>(
-        SendMessageA(TreeControl, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
-    ImageList_BeginDrag(TreeDrag.dragImage, 0, 0, 0);
-    ImageList_DragEnter(TreeControl, info->ptDrag.x, info->ptDrag.y);
+    Store().drag.dragImage = reinterpret_cast<HIMAGELIST>(
+        SendMessageA(Store().tree, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
+    ImageList_BeginDrag(Store().drag.dragImage, 0, 0, 0);
+    ImageList_DragEnter(Store().tree, info->ptDrag.x, info->ptDrag.y);
     SetCapture(window);
-    DropTarget = NULL;
-    TreeDrag.active = true;
-    TreeDrag.sourceItem = item;
-    TreeDrag.moveMode = true;
+    Store().drag.dropTarget = NULL;
+    Store().drag.active = true;
+    Store().drag.sourceItem = item;
+    Store().drag.moveMode = true;
     return 0;
 }
 
@@ -92,26 +84,26 @@ LRESULT OnTreeBeginDrag(HWND window, NMTREEVIEWA* info)
 // over a book or section the mode follows Ctrl.
 static HCURSOR TrackTarget(POINT point, WPARAM keys)
 {
-    if (!CanDrag(TreeDrag.sourceItem))
-        return NoDropCursor;
+    if (!CanDrag(Store().drag.sourceItem))
+        return Store().noDropCursor;
     TVHITTESTINFO hit = {};
     hit.pt = point;
     HTREEITEM item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(TreeControl, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        SendMessageA(Store().tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (!item)
-        return NoDropCursor;
+        return Store().noDropCursor;
     SetDropHighlight(item);
     if (!CanDropOn(item))
-        return NoDropCursor;
-    TreeDrag.moveMode = !(keys & MK_CONTROL);
-    return TreeDrag.moveMode ? ArrowCursor : CopyCursor;
+        return Store().noDropCursor;
+    Store().drag.moveMode = !(keys & MK_CONTROL);
+    return Store().drag.moveMode ? Store().arrowCursor : Store().copyCursor;
 }
 
 LRESULT OnTreeDragMove(HWND window, WPARAM wParam, LPARAM lParam)
 {
     POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(window, &point);
-    ScreenToClient(TreeControl, &point);
+    ScreenToClient(Store().tree, &point);
     ImageList_DragMove(point.x, point.y);
     ImageList_DragShowNolock(FALSE);
     SetCursor(TrackTarget(point, wParam));
@@ -123,12 +115,13 @@ LRESULT OnTreeDragMove(HWND window, WPARAM wParam, LPARAM lParam)
 // the copy made next holds it.
 static void DropOn(HTREEITEM target)
 {
-    HTREEITEM source = TreeDrag.sourceItem;
-    bool move = TreeDrag.moveMode;
-    if (!CanDrag(source) || !CanDropOn(target) || !CheckNesting(MainWindow, source, target, move))
+    HTREEITEM source = Store().drag.sourceItem;
+    bool move = Store().drag.moveMode;
+    if (!CanDrag(source) || !CanDropOn(target) ||
+        !CheckNesting(Store().owner, source, target, move))
         return;
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
-    MoveOrCopyItem(MainWindow, source, target, move);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
+    MoveOrCopyItem(Store().owner, source, target, move);
     RefreshInfoPanel();
 }
 
@@ -137,7 +130,7 @@ static void DropOn(HTREEITEM target)
 LRESULT OnTreeDrop(HWND, WPARAM, LPARAM)
 {
     EndDragImage();
-    HTREEITEM target = DropTarget;
+    HTREEITEM target = Store().drag.dropTarget;
     if (target)
         SetDropHighlight(NULL);
     EndDrag();
@@ -149,14 +142,7 @@ LRESULT OnTreeDrop(HWND, WPARAM, LPARAM)
 void CancelTreeDrag(void)
 {
     EndDragImage();
-    if (DropTarget)
+    if (Store().drag.dropTarget)
         SetDropHighlight(NULL);
     EndDrag();
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetTreeDragState(void)
-{
-    TreeDrag = TreeDragRecord{};
-    DropTarget = NULL;
 }

@@ -4,6 +4,37 @@
 
 #include <stdlib.h>
 
+struct ItemQuestion {
+    int mode;
+    NodeKind kind;
+    const char* format; // a book's question names its file before its title
+};
+
+static const ItemQuestion ItemQuestions[] = {
+    {ASK_SAVE, KIND_BOOK, "File name: %s\n\nBook name: '%s'\n\nSave this book?"},
+    {ASK_DELETE, KIND_SECTION, "Delete section '%s'?"},
+    {ASK_DELETE, KIND_NOTE, "Delete note '%s'?"},
+};
+
+int AskAboutItem(HWND owner, HTREEITEM item, int mode)
+{
+    char title[TITLE_BUFFER];
+    ItemTitle(item, title);
+    const NodeRecord* record = ItemRecord(item);
+    if (!record) {
+        return IDCANCEL;
+    }
+    const BookRecord* book = AsBook(record);
+    for (const ItemQuestion& question : ItemQuestions) {
+        if (question.mode == mode && question.kind == record->kind) {
+            const char* first = book ? book->filePath : title;
+            return ShowMessage(owner, MB_YESNOCANCEL | MB_ICONWARNING, question.format, first,
+                               title);
+        }
+    }
+    return IDCANCEL;
+}
+
 // What a new section and a new note start with.
 struct NewItemConstants {
     NodeKind kind;
@@ -31,7 +62,7 @@ static void AddNewItem(NewItemChoice choice)
     // The loader refuses a book nested deeper than this as damaged: an item
     // added further down would lock the user out of the whole book.
     if (parentRecord && ChildDepth(parentRecord) > kDeepestEntryDepth) {
-        ShowMessage(MainWindow, MB_ICONWARNING,
+        ShowMessage(Store().owner, MB_ICONWARNING,
                     "Can't add here: sections in a book can't nest more than %d levels deep.",
                     (int)kDeepestEntryDepth);
         parentRecord = NULL;
@@ -39,12 +70,12 @@ static void AddNewItem(NewItemChoice choice)
     if (parentRecord && parentRecord->kind != KIND_NOTE) {
         HTREEITEM item = InsertNodeItem(parent, constants.kind, constants.title, constants.text);
         if (item) {
-            SortChildren(TreeControl, parent);
-            SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+            SortChildren(Store().tree, parent);
+            SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
             MarkBookModified(item);
         }
     }
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
 }
 
 void AddSection(HWND)
@@ -64,7 +95,7 @@ void DeleteSelected(HWND)
     if (kind != KIND_SECTION && kind != KIND_NOTE)
         return;
     HTREEITEM item = SelectedItem();
-    if (AskAboutItem(MainWindow, item, ASK_DELETE) != IDYES)
+    if (AskAboutItem(Store().owner, item, ASK_DELETE) != IDYES)
         return;
     CommitTextBox();
     MarkBookModified(item);
@@ -75,5 +106,5 @@ void RenameSelected(HWND)
 {
     HTREEITEM item = SelectedItem();
     if (item)
-        SendMessageA(TreeControl, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageA(Store().tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item));
 }

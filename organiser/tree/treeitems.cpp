@@ -23,7 +23,7 @@ static HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation)
 
 NodeRecord* ItemRecord(HTREEITEM item)
 {
-    return reinterpret_cast<NodeRecord*>(TreeItemParameter(TreeControl, item));
+    return reinterpret_cast<NodeRecord*>(TreeItemParameter(Store().tree, item));
 }
 
 // The book is the top of the record's chain of parents. An item made
@@ -35,7 +35,7 @@ BookRecord* BookOf(HTREEITEM item)
         record = record->place.parent;
     if (BookRecord* book = AsBook(record))
         return book;
-    return AsBook(ItemRecord(OwningBookItem(TreeControl, item)));
+    return AsBook(ItemRecord(OwningBookItem(Store().tree, item)));
 }
 
 bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
@@ -46,8 +46,8 @@ bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
     request.hItem = item;
     request.pszText = title;
     request.cchTextMax = TITLE_LIMIT;
-    bool read =
-        item && SendMessageA(TreeControl, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&request)) != 0;
+    bool read = item && SendMessageA(Store().tree, TVM_GETITEMA, 0,
+                                     reinterpret_cast<LPARAM>(&request)) != 0;
     title[TITLE_LIMIT] = 0;
     if (!read)
         title[0] = 0;
@@ -56,12 +56,12 @@ bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
 
 HTREEITEM SelectedItem(void)
 {
-    return NextTreeItem(TreeControl, NULL, TVGN_CARET);
+    return NextTreeItem(Store().tree, NULL, TVGN_CARET);
 }
 
 HTREEITEM NextItem(HTREEITEM item, UINT relation)
 {
-    return NextTreeItem(TreeControl, item, relation);
+    return NextTreeItem(Store().tree, item, relation);
 }
 
 // --- questions about items ---------------------------------------------------

@@ -12,7 +12,7 @@ static LRESULT PassOn(HWND window, NMHDR* header)
 // stays where it is.
 static LRESULT OnSelectionChanging(void)
 {
-    return FindReplaceDialog != NULL;
+    return Editor().findReplaceDialog != NULL;
 }
 
 // The new title is cut to RENAME_LIMIT bytes; the control's edit buffer is
@@ -26,12 +26,9 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
     SetItemTitle(item, text);
     MarkBookModified(item);
     RefreshInfoPanel();
-    SortChildren(TreeControl, NextItem(item, TVGN_PARENT));
+    SortChildren(Store().tree, NextItem(item, TVGN_PARENT));
     return 0;
 }
-
-// The context menu of each kind, in NodeKind order.
-static HMENU* const ShortcutMenus[] = {&SHORTCUT_BOOK, &SHORTCUT_SECTION, &SHORTCUT_NOTE};
 
 static LRESULT OnRightClick(void)
 {
@@ -39,39 +36,38 @@ static LRESULT OnRightClick(void)
     GetCursorPos(&screen);
     TVHITTESTINFO hit = {};
     hit.pt = screen;
-    ScreenToClient(TreeControl, &hit.pt);
+    ScreenToClient(Store().tree, &hit.pt);
     HTREEITEM item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(TreeControl, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        SendMessageA(Store().tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (!item)
         return 0;
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     NodeRecord* record = ItemRecord(item);
     if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
-        HMENU menu = *ShortcutMenus[record->kind];
+        HMENU menu = Store().shortcuts[record->kind];
         if (menu)
-            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, MainWindow, NULL);
+            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, Store().owner, NULL);
     }
     return 0;
 }
 
 static LRESULT OnTreeFocus(void)
 {
-    RefreshStatusText();
-    SavedFocus = TreeControl;
+    RequestStatusRefresh(Store().owner);
     return 0;
 }
 
 // Any key but Ctrl ends a drag in progress; the key itself is handled as usual.
 static LRESULT OnTreeKeyDown(HWND window, NMTVKEYDOWN* key)
 {
-    if (TreeDrag.active && key->wVKey != VK_CONTROL)
+    if (Store().drag.active && key->wVKey != VK_CONTROL)
         CancelTreeDrag();
     return PassOn(window, &key->hdr);
 }
 
 LRESULT OnTreeNotify(HWND window, NMHDR* header)
 {
-    if (header->hwndFrom != TreeControl)
+    if (header->hwndFrom != Store().tree)
         return PassOn(window, header);
     switch (header->code) {
     case TVN_SELCHANGINGA:

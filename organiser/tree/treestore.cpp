@@ -12,15 +12,9 @@
 #include <new>
 #include <vector>
 
-// The books in the control's order.
-static RecordPlace Books;
-// The record inserted last, or the nearest of its ancestors still there:
-// where the next item's parent is found without asking the control.
-static NodeRecord* LastInserted;
-
 static RecordPlace& SiblingsOf(NodeRecord* record)
 {
-    return record->place.parent ? record->place.parent->place : Books;
+    return record->place.parent ? record->place.parent->place : Store().books;
 }
 
 static HTREEITEM SendInsert(HWND tree, const TVINSERTSTRUCTA& insert)
@@ -55,11 +49,11 @@ static HTREEITEM InsertBookRecordItem(BookRecord* record, bool hasChildren)
                       record->place.title, KindImage(KIND_BOOK), KindImage(KIND_BOOK) + 1,
                       reinterpret_cast<LPARAM>(record));
     insert.item.cChildren = hasChildren ? 1 : 0;
-    HTREEITEM item = SendInsert(TreeControl, insert);
+    HTREEITEM item = SendInsert(Store().tree, insert);
     if (!item)
         return NULL;
     record->item = item;
-    LinkLast(Books, NULL, record);
+    LinkLast(Store().books, NULL, record);
     return item;
 }
 
@@ -102,7 +96,7 @@ HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UIN
 // is there (as it always is while a book loads), else asked of the control.
 static NodeRecord* ParentForInsert(HTREEITEM parent)
 {
-    for (NodeRecord* record = LastInserted; record; record = record->place.parent) {
+    for (NodeRecord* record = Store().lastInserted; record; record = record->place.parent) {
         if (record->item == parent)
             return record;
     }
@@ -121,7 +115,7 @@ static HTREEITEM InsertRecordItem(HTREEITEM parent, NodeRecord* record)
         insert.item.mask |= TVIF_CHILDREN;
         insert.item.cChildren = 1;
     }
-    HTREEITEM item = SendInsert(TreeControl, insert);
+    HTREEITEM item = SendInsert(Store().tree, insert);
     record->item = item;
     return item;
 }
@@ -140,10 +134,10 @@ HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, con
     // children it keeps showing them.
     NodeRecord* parentRecord = ParentForInsert(parent);
     if (!parentRecord || !parentRecord->place.firstChild)
-        ShowChildrenButton(TreeControl, parent);
+        ShowChildrenButton(Store().tree, parent);
     if (parentRecord)
         LinkLast(parentRecord->place, parentRecord, record);
-    LastInserted = record;
+    Store().lastInserted = record;
     return item;
 }
 
@@ -207,12 +201,12 @@ void SetItemTitle(HTREEITEM item, const char* title)
     change.hItem = item;
     char cut[RENAME_LIMIT + 1] = {};
     memcpy(cut, title, strnlen(title, RENAME_LIMIT));
-    if (!SendMessageA(TreeControl, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&change)))
+    if (!SendMessageA(Store().tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&change)))
         return;
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change.lParam);
     change.mask = TVIF_HANDLE | TVIF_TEXT;
     change.pszText = cut;
-    SendMessageA(TreeControl, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
     if (record)
         SetRecordTitle(record, cut);
 }
@@ -221,7 +215,7 @@ void SetItemTitle(HTREEITEM item, const char* title)
 
 void DeleteSubtree(HTREEITEM item)
 {
-    SendMessageA(TreeControl, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
 }
 
 // The control reports a branch from the bottom up, each item before its
@@ -232,8 +226,8 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
     if (!record)
         return;
     Unlink(SiblingsOf(record), record);
-    if (LastInserted == record)
-        LastInserted = record->place.parent;
+    if (Store().lastInserted == record)
+        Store().lastInserted = record->place.parent;
     DiscardRecord(record);
 }
 
@@ -241,7 +235,7 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
 
 NodeRecord* FirstBookRecord(void)
 {
-    return Books.firstChild;
+    return Store().books.firstChild;
 }
 
 // --- the order of siblings -----------------------------------------------------
@@ -342,7 +336,7 @@ void SortChildren(HWND tree, HTREEITEM parent)
     NodeRecord* parentRecord = parent && parent != TVI_ROOT ? ItemRecord(parent) : NULL;
     if (parent && parent != TVI_ROOT && !parentRecord)
         return;
-    RecordPlace& owner = parentRecord ? parentRecord->place : Books;
+    RecordPlace& owner = parentRecord ? parentRecord->place : Store().books;
     if (!owner.firstChild)
         return;
     owner.firstChild = SortChain(owner.firstChild);
@@ -360,10 +354,4 @@ void SortChildren(HWND tree, HTREEITEM parent)
     sort.lpfnCompare = CompareRanks;
     sort.lParam = 0;
     SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
-}
-
-void ResetTreeStoreState(void)
-{
-    Books = RecordPlace{};
-    LastInserted = NULL;
 }

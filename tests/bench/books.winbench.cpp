@@ -119,16 +119,16 @@ struct Times {
 HWND MakeBareTree()
 {
     RECT area;
-    GetWindowRect(TreeControl, &area);
+    GetWindowRect(Store().tree, &area);
     HWND host = CreateWindowExA(0, "STATIC", "floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                 area.right - area.left + 16, area.bottom - area.top + 40, NULL,
                                 NULL, GetModuleHandleA(NULL), NULL);
-    DWORD style = (DWORD)GetWindowLongA(TreeControl, GWL_STYLE);
-    HWND tree = CreateWindowExA((DWORD)GetWindowLongA(TreeControl, GWL_EXSTYLE), WC_TREEVIEWA, "",
+    DWORD style = (DWORD)GetWindowLongA(Store().tree, GWL_STYLE);
+    HWND tree = CreateWindowExA((DWORD)GetWindowLongA(Store().tree, GWL_EXSTYLE), WC_TREEVIEWA, "",
                                 style | WS_VISIBLE, 0, 0, area.right - area.left,
                                 area.bottom - area.top, host, NULL, GetModuleHandleA(NULL), NULL);
     SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL,
-                 SendMessageA(TreeControl, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+                 SendMessageA(Store().tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
     return tree;
 }
 
@@ -239,21 +239,21 @@ bool MeasureOrganiser(const MemoryBook& book, size_t sectionLevels, const std::s
     if (!loaded || !root)
         return Fail("the book did not load");
 
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET,
-                 (LPARAM)LargestSection(TreeControl, root, sectionLevels));
-    times->note = Timed([&] { AddNote(MainWindow); });
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
+                 (LPARAM)LargestSection(Store().tree, root, sectionLevels));
+    times->note = Timed([&] { AddNote(Main().window); });
     PumpMessages();
     HTREEITEM note = SelectedItem();
-    HWND edit = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)note);
+    HWND edit = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note);
     if (!edit)
         return Fail("no edit box for the rename");
     SetWindowTextA(edit, "Note 000005 renamed");
-    times->rename = Timed([&] { SendMessageA(TreeControl, TVM_ENDEDITLABELNOW, FALSE, 0); });
+    times->rename = Timed([&] { SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0); });
     PumpMessages();
 
-    times->save = Timed([&] { SaveAllBooks(MainWindow); });
+    times->save = Timed([&] { SaveAllBooks(Main().window); });
     bool closed = false;
-    times->close = Timed([&] { closed = CloseBook(MainWindow, root); });
+    times->close = Timed([&] { closed = CloseBook(Main().window, root); });
     PumpMessages();
     if (!answerer.shown.empty())
         return Fail(("a message was shown: " + answerer.shown[0].text).c_str());
@@ -341,11 +341,10 @@ int main(int argc, char** argv)
     int runs = argc > 1 ? atoi(argv[1]) : 3;
     if (runs < 1)
         runs = 1;
-    ResetOrganiserState();
     if (!CreateMainWindow(GetModuleHandleA(NULL)))
         return Fail("no main window"), 1;
-    ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
-    UpdateWindow(MainWindow);
+    ShowWindow(Main().window, SW_SHOWMAXIMIZED);
+    UpdateWindow(Main().window);
     PumpMessages();
 
     printf("medians of %d runs; each time against the bare tree view's in the same run\n", runs);
@@ -360,7 +359,7 @@ int main(int argc, char** argv)
     bool done = true;
     for (const Case& c : cases)
         done = done && RunCase(c, runs);
-    DestroyWindow(MainWindow);
+    DestroyWindow(Main().window);
     PumpMessages();
     return done ? 0 : 1;
 }

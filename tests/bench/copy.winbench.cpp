@@ -114,12 +114,12 @@ Measured Measure(size_t notes, bool flat)
     HTREEITEM source = AddNode(book, KIND_SECTION, "Source");
     HTREEITEM into = AddNode(book, KIND_SECTION, "Target");
     Build(source, shape);
-    HWND empty = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD, 0, 0, 100, 100, MainWindow, NULL,
+    HWND empty = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD, 0, 0, 100, 100, Main().window, NULL,
                                  NULL, NULL);
     Measured measured = {1e9, 1e9, 1e9};
     for (int round = 0; round < 3; round++) {
         measured.copy = std::min(measured.copy, TimeCopy(source, into));
-        measured.bare = std::min(measured.bare, TimeBareInsert(TreeControl, into, shape));
+        measured.bare = std::min(measured.bare, TimeBareInsert(Store().tree, into, shape));
         measured.empty = std::min(measured.empty, TimeBareInsert(empty, TVI_ROOT, shape));
     }
     DestroyWindow(empty);
@@ -131,7 +131,6 @@ Measured Measure(size_t notes, bool flat)
 
 int main()
 {
-    ResetOrganiserState();
     if (!CreateMainWindow(GetModuleHandleA(NULL))) {
         fprintf(stderr, "no main window\n");
         return 1;
@@ -155,6 +154,6 @@ int main()
                flat ? "flat" : "sections/100", at[2].copy / at[1].copy, at[2].bare / at[1].bare, "",
                at[2].empty / at[1].empty);
     }
-    DestroyWindow(MainWindow);
+    DestroyWindow(Main().window);
     return 0;
 }

@@ -24,8 +24,8 @@ template <class Action> double MedianMs(const std::string& text, int runs, Actio
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        SetWindowTextA(TextBox, text.c_str());
-        SendMessageA(TextBox, EM_SETSEL, 0, 0);
+        SetWindowTextA(Editor().textBox, text.c_str());
+        SendMessageA(Editor().textBox, EM_SETSEL, 0, 0);
         double start = Now();
         action();
         times.push_back(Now() - start);
@@ -54,18 +54,18 @@ Row Measure(int matches, bool oneByOne)
     std::replace(result.begin(), result.end(), 'a', 'b');
     Row row{matches, 0, 0, 0};
     row.floorMs = MedianMs(text, 5, [&] {
-        SendMessageA(TextBox, EM_SETSEL, 0, -1);
-        SendMessageA(TextBox, EM_REPLACESEL, TRUE, (LPARAM)result.c_str());
+        SendMessageA(Editor().textBox, EM_SETSEL, 0, -1);
+        SendMessageA(Editor().textBox, EM_REPLACESEL, TRUE, (LPARAM)result.c_str());
     });
     bool stopped = false;
     int count = 0;
-    row.oneStepMs =
-        MedianMs(text, 5, [&] { count = ReplaceAllInTextBox(TextBox, "a", "b", true, &stopped); });
-    if (count != matches || GetWindowTextLengthA(TextBox) != (int)result.size())
+    row.oneStepMs = MedianMs(
+        text, 5, [&] { count = ReplaceAllInTextBox(Editor().textBox, "a", "b", true, &stopped); });
+    if (count != matches || GetWindowTextLengthA(Editor().textBox) != (int)result.size())
         fprintf(stderr, "Replace All replaced %d of %d\n", count, matches);
     if (oneByOne)
         row.oneByOneMs = MedianMs(text, 1, [&] {
-            while (ReplaceNextInTextBox(TextBox, "a", "b", true))
+            while (ReplaceNextInTextBox(Editor().textBox, "a", "b", true))
                 ;
         });
     return row;
@@ -75,14 +75,13 @@ Row Measure(int matches, bool oneByOne)
 
 int main()
 {
-    ResetOrganiserState();
     if (!CreateMainWindow(GetModuleHandleA(NULL)))
         return 1;
-    ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
-    UpdateWindow(MainWindow);
+    ShowWindow(Main().window, SW_SHOWMAXIMIZED);
+    UpdateWindow(Main().window);
     HTREEITEM book = AddBook("Bench");
     HTREEITEM note = AddNode(book, KIND_NOTE, "note");
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
     PumpMessages();
 
     printf("%-8s %12s %14s %8s %16s %10s\n", "matches", "floor ms", "Replace All ms", "/floor",
@@ -100,6 +99,6 @@ int main()
         printf("\n");
     }
     DiscardAllBooks();
-    DestroyWindow(MainWindow);
+    DestroyWindow(Main().window);
     return 0;
 }

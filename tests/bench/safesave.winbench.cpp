@@ -47,7 +47,6 @@ int main(int argc, char** argv)
     }
     std::string folder = argv[1];
     std::string path = folder + "\\bench.qy";
-    ResetOrganiserState();
     if (!CreateMainWindow(GetModuleHandleA(NULL))) {
         fprintf(stderr, "no main window\n");
         return 1;
@@ -76,7 +75,7 @@ int main(int argc, char** argv)
         RefreshFileFacts(BookOf(book)); // as the commands do after a save
         BookOf(book)->modified = 1;
         start = Now();
-        SaveAllBooks(MainWindow);
+        SaveAllBooks(Main().window);
         saveAll.push_back(Now() - start);
         if (!ok || BookOf(book)->modified) {
             fprintf(stderr, "a save failed\n");

@@ -173,7 +173,6 @@ int main(int argc, char** argv)
     int notesPerBook = argc > 1 ? atoi(argv[1]) : 10000;
     if (notesPerBook < kSectionsPerBook * 100)
         notesPerBook = kSectionsPerBook * 100;
-    ResetOrganiserState();
     HWND window = CreateMainWindow(GetModuleHandleA(NULL));
     if (!window) {
         printf("the main window was not created\n");
@@ -206,7 +205,7 @@ int main(int argc, char** argv)
 
     SetTimer(NULL, 0, 10, SearchInDialog);
     CommandStart = Now();
-    SearchBooks(MainWindow, 0, 0);
+    SearchBooks(Main().window, 0, 0);
     if (Timings.size() != 2) {
         printf("the search dialog did not run\n");
         return 1;

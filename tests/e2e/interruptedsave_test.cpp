@@ -47,9 +47,9 @@ TEST_F(InterruptedSaveChild, DISABLED_SavesUntilKilled)
         title.mask = TVIF_TEXT;
         title.hItem = item;
         title.pszText = name;
-        SendMessageA(TreeControl, TVM_SETITEMA, 0, (LPARAM)&title);
+        SendMessageA(Store().tree, TVM_SETITEMA, 0, (LPARAM)&title);
         BookOf(item)->modified = 1;
-        SaveAllBooks(MainWindow);
+        SaveAllBooks(Main().window);
         ASSERT_EQ(BookOf(item)->modified, 0) << "the save failed";
     }
 }

@@ -1,6 +1,6 @@
 // The Ctrl+D stamp: month and weekday names at both ends of their tables,
 // two-digit hours and minutes, and a buffer too small for the whole stamp.
-#include "shell/datestamp.h"
+#include "editor/datestamp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // keep 25 pixels from both screen edges, the face name must have 1 to 31
 // characters, the font's numbers must be ones a font can have, and numbers
 // read as atoi reads them.
-#include "shell/settingscheck.h"
+#include "settings/settingscheck.h"
 
 #include <gtest/gtest.h>
 

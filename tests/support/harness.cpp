@@ -15,40 +15,26 @@ void PumpMessages()
     }
 }
 
-void ResetOrganiserState()
-{
-    ResetStartupState();
-    ResetMainWindowState();
-    ResetSplitterState();
-    ResetSettingsState();
-    ResetRightPanelState();
-    ResetFindReplaceState();
-    ResetTextBoxState();
-    ResetInfoPanelState();
-    ResetTreeStoreState();
-    ResetTreeDragState();
-}
-
 void DiscardAllBooks()
 {
-    if (!TreeControl)
+    if (!FindMainWindowRecord() || !Store().tree)
         return;
     for (;;) {
-        HTREEITEM book = TreeView_GetRoot(TreeControl);
+        HTREEITEM book = TreeView_GetRoot(Store().tree);
         if (!book)
             break;
-        if (TextBox)
-            SendMessageA(TextBox, EM_SETMODIFY, FALSE, 0);
+        if (Editor().textBox)
+            SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
         DeleteSubtree(book);
-        if (TreeView_GetRoot(TreeControl) == book) // the store failed to remove it
-            TreeView_DeleteItem(TreeControl, book);
+        if (TreeView_GetRoot(Store().tree) == book) // the store failed to remove it
+            TreeView_DeleteItem(Store().tree, book);
     }
 }
 
 std::string StatusText()
 {
     char text[1024] = "";
-    SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    SendMessageA(Main().statusBar, SB_GETTEXTA, 0, (LPARAM)text);
     return text;
 }
 
@@ -74,13 +60,13 @@ HTREEITEM AddBook(const char* title, const char* description, const char* path)
     GetLocalTime(&savedTime);
     HTREEITEM book =
         InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key, savedTime);
-    SortChildren(TreeControl, NULL);
+    SortChildren(Store().tree, NULL);
     return book;
 }
 
 void SelectItem(HTREEITEM item)
 {
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
     PumpMessages();
 }
 
@@ -97,7 +83,6 @@ HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char
 
 void OrganiserTest::SetUp()
 {
-    ResetOrganiserState();
     HWND window = CreateMainWindow(GetModuleHandleA(NULL));
     ASSERT_NE(window, (HWND)NULL) << "the main window was not created";
     ShowWindow(window, SW_SHOWMAXIMIZED);
@@ -106,14 +91,18 @@ void OrganiserTest::SetUp()
     PumpMessages();
 }
 
+// The main window's record, and with it every part of its state, goes with
+// the window.
 void OrganiserTest::TearDown()
 {
     DiscardAllBooks();
-    if (FindReplaceDialog && IsWindow(FindReplaceDialog))
-        DestroyWindow(FindReplaceDialog);
-    FindReplaceDialog = NULL;
-    if (MainWindow && IsWindow(MainWindow))
-        DestroyWindow(MainWindow);
+    MainWindowRecord* main = FindMainWindowRecord();
+    if (!main)
+        return;
+    HWND dialog = main->editor.findReplaceDialog;
+    if (dialog && IsWindow(dialog))
+        DestroyWindow(dialog);
+    main->editor.findReplaceDialog = NULL;
+    DestroyWindow(main->window);
     PumpMessages();
-    ResetOrganiserState();
 }

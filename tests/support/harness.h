@@ -24,8 +24,6 @@ class OrganiserTest : public ::testing::Test {
 
 // Runs every message waiting for this thread (and the timers that are due).
 void PumpMessages();
-// Clears the program's module-level state between two main windows.
-void ResetOrganiserState();
 // Removes every open book (records and items) without a question.
 void DiscardAllBooks();
 // The text of StatusBar's part 0.

@@ -49,9 +49,9 @@ class AboutBoxTest : public OrganiserTest {
             UpdateWindow(box);
             action(box);
         });
-        ShowAboutBox(MainWindow);
+        ShowAboutBox(Main().window);
         ASSERT_EQ(answerer.shown.size(), 1u);
-        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(answerer.shown[0].owner, Main().window);
         EXPECT_EQ(answerer.unanswered, 0);
     }
     ShellOpenFunction shellOpen;

@@ -28,7 +28,7 @@ TEST_F(BookCommandsTest, NewBookGetsTheExtensionOnlyWhenItHasNone)
         std::string folder = TestFolder();
         DialogAnswerer answerer;
         answerer.Handle(ChooseFileAnswer(folder + "\\" + c.typed));
-        NewBook(MainWindow);
+        NewBook(Main().window);
         EXPECT_EQ(answerer.shown.size(), 1u) << "only the Save As dialog";
         std::string path = folder + "\\" + c.created;
         ASSERT_TRUE(FileExists(path));
@@ -41,8 +41,8 @@ TEST_F(BookCommandsTest, NewBookGetsTheExtensionOnlyWhenItHasNone)
         EXPECT_STREQ(BookOf(book)->filePath, path.c_str());
         EXPECT_STREQ(BookOf(book)->text, "Book description");
         EXPECT_EQ(BookOf(book)->modified, 0);
-        EXPECT_TRUE(IsWindowEnabled(MainWindow) && IsWindowEnabled(TreeControl));
-        EXPECT_EQ(GetFocus(), TreeControl);
+        EXPECT_TRUE(IsWindowEnabled(Main().window) && IsWindowEnabled(Store().tree));
+        EXPECT_EQ(GetFocus(), Store().tree);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(BookCommandsTest, NewBookRefusesExistingAndOpenFiles)
         DialogAnswerer answerer;
         answerer.Handle(ChooseFileAnswer(folder + "\\" + c.typed));
         answerer.Press(IDOK);
-        NewBook(MainWindow);
+        NewBook(Main().window);
         ASSERT_EQ(answerer.shown.size(), 2u);
         EXPECT_EQ(answerer.shown[1].text, Format(c.format, c.path));
         EXPECT_EQ(answerer.shown[1].caption, "Quillory");
@@ -84,7 +84,7 @@ TEST_F(BookCommandsTest, NewBookOverAnExistingFileIsRefusedAfterTheSystemAsks)
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDYES); // the Save As dialog's own "replace?" question
     answerer.Press(IDOK);
-    NewBook(MainWindow);
+    NewBook(Main().window);
     ASSERT_FALSE(answerer.shown.empty());
     EXPECT_EQ(answerer.shown.back().text, Format("File: \"%s\" is already exists.", path));
     EXPECT_EQ(answerer.unanswered, 0);
@@ -100,7 +100,7 @@ void ExpectOpenRefused(const std::string& path)
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
-    OpenBook(MainWindow);
+    OpenBook(Main().window);
     ASSERT_EQ(answerer.shown.size(), 2u);
     EXPECT_EQ(answerer.shown[1].text, "Book is already opened!");
     EXPECT_EQ(answerer.shown[1].caption, "Quillory");
@@ -116,11 +116,11 @@ TEST_F(BookCommandsTest, OpenBookLoadsAndRefusesAnOpenBookInOtherCase)
     {
         DialogAnswerer answerer;
         answerer.Handle(ChooseFileAnswer(path));
-        OpenBook(MainWindow);
+        OpenBook(Main().window);
         EXPECT_EQ(answerer.shown.size(), 1u);
     }
     ASSERT_EQ(BookCount(), 1);
-    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_EQ(GetFocus(), Store().tree);
     EXPECT_TRUE(IsBookOpen((folder + "\\CASE.QY").c_str()));
     ExpectOpenRefused(folder + "\\CASE.QY");
 }
@@ -246,7 +246,7 @@ TEST_F(BookCommandsTest, CloseBookAsksOnlyForModifiedBooks)
         DialogAnswerer answerer;
         if (c.answer)
             answerer.Press(c.answer);
-        EXPECT_EQ(CloseBook(MainWindow, item), c.closes);
+        EXPECT_EQ(CloseBook(Main().window, item), c.closes);
         EXPECT_EQ(answerer.unanswered, 0);
         if (c.answer) {
             ASSERT_EQ(answerer.shown.size(), 1u);
@@ -270,10 +270,10 @@ TEST_F(BookCommandsTest, CloseBookDoesNothingWhileFindIsOpen)
     HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\find.qy");
     BookOf(item)->modified = 1;
     HWND findStandIn = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
-    FindReplaceDialog = findStandIn;
+    Editor().findReplaceDialog = findStandIn;
     DialogAnswerer answerer;
-    EXPECT_FALSE(CloseBook(MainWindow, item));
-    FindReplaceDialog = NULL;
+    EXPECT_FALSE(CloseBook(Main().window, item));
+    Editor().findReplaceDialog = NULL;
     DestroyWindow(findStandIn);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(BookCount(), 1);
@@ -287,7 +287,7 @@ TEST_F(BookCommandsTest, SaveAllWithNothingModifiedWritesNothing)
     std::string bytes = WriteBook(path, MemoryBook{"Other", "", {}});
     AddTreeBook(SampleBook(), path);
     DialogAnswerer answerer;
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     EXPECT_TRUE(answerer.shown.empty());
     ExpectFileIs(path, bytes);
 }
@@ -312,7 +312,7 @@ void ExpectSaveAllStopsAtTheSecond(const std::function<bool(const std::string&)>
         GTEST_SKIP() << "this user can write read-only files (root under Wine)";
     DialogAnswerer answerer;
     answerer.Press(IDOK);
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     unblock();
     ASSERT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(answerer.shown[0].text, Format("Can't write to file:\n%s", paths[1]));
@@ -366,14 +366,14 @@ TEST_F(BookCommandsTest, InformationPanelFollowsTheModifiedFlagThroughASave)
     std::string path = TestFolder() + "\\typed.qy";
     WriteBook(path, SampleBook());
     ASSERT_TRUE(LoadBook(path.c_str(), true));
-    HWND modifiedLine = GetDlgItem(InfoPanel, IDC_INFO_FIRST_LINE + 2);
+    HWND modifiedLine = GetDlgItem(Editor().infoPanel, IDC_INFO_FIRST_LINE + 2);
     ASSERT_EQ(WindowText(modifiedLine), "Modified: No");
-    SetFocus(TextBox);
-    SendMessageA(TextBox, WM_CHAR, 'x', 1);
-    SendMessageA(TextBox, WM_KEYUP, 'X', 0xC0000001);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, WM_CHAR, 'x', 1);
+    SendMessageA(Editor().textBox, WM_KEYUP, 'X', 0xC0000001);
     EXPECT_EQ(WindowText(modifiedLine), "Modified: Yes");
     DialogAnswerer answerer;
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(WindowText(modifiedLine), "Modified: No");
     EXPECT_EQ(BookOf(SelectedItem())->text, std::string("xAbout the sample"));
@@ -393,7 +393,7 @@ TEST_F(BookCommandsTest, SaveAsMovesTheBookToTheNewFile)
     MemoryBook expected = TreeBook(item);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(folder + "\\new"));
-    SaveBookAs(MainWindow);
+    SaveBookAs(Main().window);
     EXPECT_EQ(answerer.shown.size(), 1u);
     std::string newPath = folder + "\\new.qy";
     EXPECT_STREQ(BookOf(item)->filePath, newPath.c_str());
@@ -417,7 +417,7 @@ TEST_F(BookCommandsTest, SaveAsOntoAnExistingFileIsRefused)
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(folder + "\\other"));
     answerer.Press(IDOK);
-    SaveBookAs(MainWindow);
+    SaveBookAs(Main().window);
     ASSERT_EQ(answerer.shown.size(), 2u);
     EXPECT_EQ(answerer.shown[1].text, Format("File: \"%s\" is already exists.", other));
     EXPECT_STREQ(BookOf(item)->filePath, own.c_str());
@@ -434,12 +434,12 @@ TEST_F(BookCommandsTest, SaveAsToAPathTooLongSaysItCannotWrite)
     ASSERT_EQ(chosen.size(), (size_t)MAX_PATH - 3);
     std::string own = TestFolder() + "\\own.qy";
     HTREEITEM item = AddTreeBook(SampleBook(), own);
-    SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
     MarkBookModified(item);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(chosen));
     answerer.Press(IDOK);
-    SaveBookAs(MainWindow);
+    SaveBookAs(Main().window);
     ASSERT_EQ(answerer.shown.size(), 2u);
     EXPECT_EQ(answerer.shown[1].text, Format("Can't open file for writing.\n\nFile: %s", chosen));
     EXPECT_EQ(answerer.shown[1].caption, "Quillory");
@@ -465,7 +465,7 @@ TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(drive + "\\copy"));
     answerer.Press(IDOK);
-    SaveBookAs(MainWindow);
+    SaveBookAs(Main().window);
     ASSERT_EQ(answerer.shown.size(), 2u);
     EXPECT_EQ(answerer.shown[1].text,
               Format("Can't save file. Drive space is not enough!\n\nFile: %s", newPath));
@@ -496,7 +496,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
         {
             DialogAnswerer answerer;
             answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, step.password));
-            SetBookPassword(MainWindow);
+            SetBookPassword(Main().window);
             ASSERT_EQ(answerer.shown.size(), 1u);
             EXPECT_EQ(answerer.shown[0].caption, "Set or change password for book");
         }
@@ -504,8 +504,8 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
         EXPECT_EQ(book->modified, 1);
         EXPECT_EQ(book->hasPassword, step.asked ? 1 : 0);
         EXPECT_EQ(std::string((const char*)book->passwordKey.bytes, kKeySize), step.key);
-        SaveAllBooks(MainWindow);
-        ASSERT_TRUE(CloseBook(MainWindow, item));
+        SaveAllBooks(Main().window);
+        ASSERT_TRUE(CloseBook(Main().window, item));
         DialogAnswerer answerer;
         answerer.Handle(TypePassword(step.password));
         ASSERT_TRUE(LoadBook(path.c_str(), false));
@@ -532,7 +532,7 @@ TEST_F(BookCommandsTest, SetPasswordDialogCancelChangesNothing)
         mask[1] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
         PressButton(dialog, IDCANCEL);
     });
-    SetBookPassword(MainWindow);
+    SetBookPassword(Main().window);
     EXPECT_EQ(limit, 15);
     EXPECT_EQ(mask[0], '*');
     EXPECT_EQ(mask[1], 0);
@@ -576,7 +576,7 @@ TEST_F(BookCommandsTest, PasswordPromptStaysOpenOnEmptyAndToggleMasking)
         SetDlgItemTextA(dialog, IDC_PROMPT_EDIT, "abc");
         PressButton(dialog, IDOK);
     });
-    EXPECT_EQ(PasswordPromptDialog(MainWindow, &request), 1);
+    EXPECT_EQ(PasswordPromptDialog(Main().window, &request), 1);
     EXPECT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(seen.fileText, "File: C:\\some\\book.qy");
     EXPECT_TRUE(seen.openAfterEmptyOk);
@@ -603,7 +603,7 @@ TEST_F(BookCommandsTest, PasswordPromptCancelAndCloseEndWithZero)
             else
                 PressButton(dialog, IDCANCEL);
         });
-        EXPECT_EQ(PasswordPromptDialog(MainWindow, &request), 0);
+        EXPECT_EQ(PasswordPromptDialog(Main().window, &request), 0);
     }
 }
 
@@ -631,7 +631,7 @@ TEST_F(BookCommandsTest, AskAboutItemTexts)
         SCOPED_TRACE(c.text);
         DialogAnswerer answerer;
         answerer.Press(IDNO);
-        int answer = AskAboutItem(MainWindow, c.item, c.mode);
+        int answer = AskAboutItem(Main().window, c.item, c.mode);
         if (c.text.empty()) {
             EXPECT_EQ(answer, IDCANCEL);
             EXPECT_TRUE(answerer.shown.empty());

@@ -16,8 +16,8 @@ enum Source { FROM_MENU, FROM_KEY, FROM_BUTTON };
 LRESULT Command(UINT command, Source source)
 {
     WPARAM wParam = MAKEWPARAM(command, source == FROM_KEY ? 1 : 0);
-    LPARAM lParam = source == FROM_BUTTON ? (LPARAM)Toolbar : 0;
-    return SendMessageA(MainWindow, WM_COMMAND, wParam, lParam);
+    LPARAM lParam = source == FROM_BUTTON ? (LPARAM)Main().toolbar : 0;
+    return SendMessageA(Main().window, WM_COMMAND, wParam, lParam);
 }
 
 // The stamp for this minute, as in "May 9, 2004, 07:05, Su" and CR LF.
@@ -38,7 +38,7 @@ std::string StampNow()
 bool ClosePending()
 {
     MSG message;
-    return PeekMessageA(&message, MainWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+    return PeekMessageA(&message, Main().window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
 }
 
 class CommandsTest : public OrganiserTest {
@@ -56,26 +56,26 @@ class CommandsTest : public OrganiserTest {
 
 TEST_F(CommandsTest, DateStampGoesInAtTheCaretOfTheTextBox)
 {
-    SetFocus(TextBox);
-    SendMessageA(TextBox, EM_SETSEL, 5, 5);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 5, 5);
     std::string before = StampNow();
     Command(CMD_DATE_TIME, FROM_KEY);
     std::string after = StampNow();
-    std::string text = ControlText(TextBox);
+    std::string text = ControlText(Editor().textBox);
     EXPECT_TRUE(text == "first" + before + " line" || text == "first" + after + " line") << text;
     DWORD caret = 0;
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&caret, 0);
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&caret, 0);
     EXPECT_EQ(caret, (DWORD)(text.size() - std::string(" line").size()));
-    EXPECT_TRUE(SendMessageA(TextBox, EM_CANUNDO, 0, 0));
+    EXPECT_TRUE(SendMessageA(Editor().textBox, EM_CANUNDO, 0, 0));
 }
 
 TEST_F(CommandsTest, DateStampWithTheFocusInTheTreeInsertsNothing)
 {
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     for (Source source : {FROM_KEY, FROM_MENU, FROM_BUTTON})
         Command(CMD_DATE_TIME, source);
-    EXPECT_EQ(ControlText(TextBox), "first line");
-    EXPECT_EQ(SendMessageA(TreeControl, TVM_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(ControlText(Editor().textBox), "first line");
+    EXPECT_EQ(SendMessageA(Store().tree, TVM_GETCOUNT, 0, 0), 3);
 }
 
 // Three ways a command is refused; each must stop a stamp, a focus switch
@@ -90,32 +90,32 @@ FINDREPLACEA findRequest;
 char findText[80] = "line";
 
 const Blocker kBlockers[] = {
-    {"tree drag", [] { TreeDrag.active = true; }, [] { TreeDrag.active = false; }},
-    {"splitter drag", [] { SplitterState.dragging = true; },
-     [] { SplitterState.dragging = false; }},
+    {"tree drag", [] { Store().drag.active = true; }, [] { Store().drag.active = false; }},
+    {"splitter drag", [] { Main().splitter.dragging = true; },
+     [] { Main().splitter.dragging = false; }},
     {"find dialog",
      [] {
          findRequest = FINDREPLACEA{};
          findRequest.lStructSize = sizeof findRequest;
-         findRequest.hwndOwner = MainWindow;
+         findRequest.hwndOwner = Main().window;
          findRequest.lpstrFindWhat = findText;
          findRequest.wFindWhatLen = sizeof findText;
          findRequest.Flags = FR_DOWN;
-         FindReplaceDialog = FindTextA(&findRequest);
+         Editor().findReplaceDialog = FindTextA(&findRequest);
      },
      [] {
-         DestroyWindow(FindReplaceDialog);
-         FindReplaceDialog = NULL;
+         DestroyWindow(Editor().findReplaceDialog);
+         Editor().findReplaceDialog = NULL;
      }},
 };
 
 TEST_F(CommandsTest, EveryCommandIsDroppedDuringADragOrWithTheFindDialogOpen)
 {
     for (const Blocker& blocker : kBlockers) {
-        SetFocus(TextBox);
+        SetFocus(Editor().textBox);
         blocker.start();
         if (blocker.start == kBlockers[2].start) {
-            ASSERT_TRUE(IsWindow(FindReplaceDialog)) << "no find dialog";
+            ASSERT_TRUE(IsWindow(Editor().findReplaceDialog)) << "no find dialog";
         }
         for (Source source : {FROM_KEY, FROM_MENU, FROM_BUTTON}) {
             Command(CMD_DATE_TIME, source);
@@ -124,52 +124,52 @@ TEST_F(CommandsTest, EveryCommandIsDroppedDuringADragOrWithTheFindDialogOpen)
         Command(CMD_SWITCH_FOCUS, FROM_KEY);
         HWND focus = GetFocus();
         blocker.stop();
-        EXPECT_EQ(ControlText(TextBox), "first line") << blocker.what;
+        EXPECT_EQ(ControlText(Editor().textBox), "first line") << blocker.what;
         EXPECT_FALSE(ClosePending()) << blocker.what;
         if (blocker.start != kBlockers[2].start) {
-            EXPECT_EQ(focus, TextBox) << blocker.what;
+            EXPECT_EQ(focus, Editor().textBox) << blocker.what;
         }
     }
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     Command(CMD_EXIT, FROM_MENU);
     EXPECT_TRUE(ClosePending()) << "exit is not posted once nothing blocks it";
 }
 
 TEST_F(CommandsTest, F6SwitchesTheFocusBothWays)
 {
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     Command(CMD_SWITCH_FOCUS, FROM_KEY);
-    EXPECT_EQ(GetFocus(), TextBox);
+    EXPECT_EQ(GetFocus(), Editor().textBox);
     Command(CMD_SWITCH_FOCUS, FROM_KEY);
-    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_EQ(GetFocus(), Store().tree);
 
-    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)note);
+    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note);
     ASSERT_TRUE(editor);
     ASSERT_EQ(GetFocus(), editor);
     Command(CMD_SWITCH_FOCUS, FROM_KEY);
-    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_EQ(GetFocus(), Store().tree);
 }
 
 TEST_F(CommandsTest, SwitchFocusFromAMenuOrAButtonDoesNothing)
 {
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     Command(CMD_SWITCH_FOCUS, FROM_MENU);
     Command(CMD_SWITCH_FOCUS, FROM_BUTTON);
-    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_EQ(GetFocus(), Store().tree);
 }
 
 TEST_F(CommandsTest, F2EditsTheLabelOnlyFromTheTree)
 {
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     Command(CMD_RENAME, FROM_KEY);
-    EXPECT_EQ(TreeView_GetEditControl(TreeControl), (HWND)NULL);
+    EXPECT_EQ(TreeView_GetEditControl(Store().tree), (HWND)NULL);
 
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     Command(CMD_RENAME, FROM_KEY);
-    HWND editor = TreeView_GetEditControl(TreeControl);
+    HWND editor = TreeView_GetEditControl(Store().tree);
     ASSERT_NE(editor, (HWND)NULL);
     EXPECT_EQ(ControlText(editor), "Verse");
-    TreeView_EndEditLabelNow(TreeControl, TRUE);
+    TreeView_EndEditLabelNow(Store().tree, TRUE);
 }
 
 TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
@@ -192,16 +192,16 @@ TEST_F(CommandsTest, CloseBookKeyOnAnUnmodifiedBookClosesIt)
 
 TEST_F(CommandsTest, UndoOnlyWithTheFocusInTheTextBox)
 {
-    SetFocus(TextBox);
-    SendMessageA(TextBox, EM_SETSEL, 10, 10);
-    SendMessageA(TextBox, WM_CHAR, '!', 1);
-    ASSERT_EQ(ControlText(TextBox), "first line!");
-    SetFocus(TreeControl);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 10, 10);
+    SendMessageA(Editor().textBox, WM_CHAR, '!', 1);
+    ASSERT_EQ(ControlText(Editor().textBox), "first line!");
+    SetFocus(Store().tree);
     Command(CMD_UNDO, FROM_BUTTON);
-    EXPECT_EQ(ControlText(TextBox), "first line!");
-    SetFocus(TextBox);
+    EXPECT_EQ(ControlText(Editor().textBox), "first line!");
+    SetFocus(Editor().textBox);
     Command(CMD_UNDO, FROM_BUTTON);
-    EXPECT_EQ(ControlText(TextBox), "first line");
+    EXPECT_EQ(ControlText(Editor().textBox), "first line");
 }
 
 std::string Clipboard()
@@ -230,8 +230,8 @@ Range Selection(HWND edit)
 
 TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
 {
-    SetFocus(TreeControl);
-    HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)note);
+    SetFocus(Store().tree);
+    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note);
     ASSERT_TRUE(editor);
     SendMessageA(editor, EM_SETSEL, 0, 0);
     Command(CMD_SELECT_ALL, FROM_KEY);
@@ -245,26 +245,26 @@ TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
     EXPECT_EQ(ControlText(editor), "VerseVerse");
     Command(CMD_DATE_TIME, FROM_KEY);
     EXPECT_EQ(ControlText(editor), "VerseVerse");
-    EXPECT_EQ(ControlText(TextBox), "first line");
-    TreeView_EndEditLabelNow(TreeControl, TRUE);
+    EXPECT_EQ(ControlText(Editor().textBox), "first line");
+    TreeView_EndEditLabelNow(Store().tree, TRUE);
 }
 
 TEST_F(CommandsTest, SelectAllInTheTextBox)
 {
-    SetFocus(TextBox);
-    SendMessageA(TextBox, EM_SETSEL, 3, 3);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 3, 3);
     Command(CMD_SELECT_ALL, FROM_MENU);
-    EXPECT_EQ(Selection(TextBox), Range(0, 10));
+    EXPECT_EQ(Selection(Editor().textBox), Range(0, 10));
 }
 
 TEST_F(CommandsTest, NotificationsOfOtherChildrenAndUnknownNumbersDoNothing)
 {
-    SetFocus(TextBox);
-    SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_DATE_TIME, 0), (LPARAM)TextBox);
-    SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_EXIT, EN_CHANGE), 0);
+    SetFocus(Editor().textBox);
+    SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_DATE_TIME, 0), (LPARAM)Editor().textBox);
+    SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_EXIT, EN_CHANGE), 0);
     for (UINT unknown : {100u, 104u, 150u, 157u, 206u})
         EXPECT_EQ(Command(unknown, FROM_MENU), 0);
-    EXPECT_EQ(ControlText(TextBox), "first line");
+    EXPECT_EQ(ControlText(Editor().textBox), "first line");
     EXPECT_FALSE(ClosePending());
 }
 
@@ -299,9 +299,9 @@ TEST_F(CommandsTest, HelpWithTheViewerMissingShowsNothing)
 
 TEST_F(CommandsTest, HelpStoresThePendingEditFirst)
 {
-    SetFocus(TextBox);
-    SendMessageA(TextBox, EM_SETSEL, 0, 0);
-    SendMessageA(TextBox, WM_CHAR, '>', 1);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 0, 0);
+    SendMessageA(Editor().textBox, WM_CHAR, '>', 1);
     Command(CMD_USERS_GUIDE, FROM_MENU);
     NodeRecord* record = ItemRecord(note);
     ASSERT_TRUE(record && record->text);

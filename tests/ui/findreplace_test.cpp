@@ -29,13 +29,13 @@ std::ostream& operator<<(std::ostream& out, const Range& range)
 Range TextBoxSelection()
 {
     Range range{0, 0};
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&range.start, (LPARAM)&range.end);
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&range.start, (LPARAM)&range.end);
     return range;
 }
 
 LRESULT Command(UINT command, bool fromKey = false)
 {
-    return SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(command, fromKey ? 1 : 0), 0);
+    return SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(command, fromKey ? 1 : 0), 0);
 }
 
 // What a message box showed, as the test expects it.
@@ -66,10 +66,10 @@ class FindReplaceTest : public SongsBookTest {
     // The note's text and selection, then the dialog of the command opened.
     HWND Open(UINT command, const std::string& text, Range selection)
     {
-        SetWindowTextA(TextBox, text.c_str());
-        SendMessageA(TextBox, EM_SETSEL, selection.start, selection.end);
+        SetWindowTextA(Editor().textBox, text.c_str());
+        SendMessageA(Editor().textBox, EM_SETSEL, selection.start, selection.end);
         Command(command);
-        return FindReplaceDialog;
+        return Editor().findReplaceDialog;
     }
 
     // Fills the dialog as a user would and presses one of its buttons; the
@@ -101,7 +101,7 @@ TEST_F(FindReplaceTest, EachDialogOpensEmptyWithOnlyTheMatchCaseBox)
         HWND dialog = Open(d.command, "text", {0, 0});
         ASSERT_NE(dialog, (HWND)NULL);
         EXPECT_EQ(ControlText(dialog), d.caption);
-        EXPECT_EQ(GetWindow(dialog, GW_OWNER), MainWindow);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), Main().window);
         EXPECT_EQ(ControlText(GetDlgItem(dialog, kFindWhat)), "");
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kMatchCase)));
         EXPECT_EQ(IsDlgButtonChecked(dialog, kMatchCase), (UINT)BST_UNCHECKED);
@@ -114,7 +114,7 @@ TEST_F(FindReplaceTest, EachDialogOpensEmptyWithOnlyTheMatchCaseBox)
         SetDlgItemTextA(dialog, kFindWhat, "typed");
         CheckDlgButton(dialog, kMatchCase, BST_CHECKED);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(FindReplaceDialog, (HWND)NULL);
+        EXPECT_EQ(Editor().findReplaceDialog, (HWND)NULL);
         EXPECT_FALSE(IsWindow(dialog));
         dialog = Open(d.command, "text", {0, 0});
         ASSERT_NE(dialog, (HWND)NULL);
@@ -135,8 +135,8 @@ TEST_F(FindReplaceTest, NothingOpensForABookOrASection)
                 if (fromKey)
                     Command(command, true);
                 else
-                    SendMessageA(MainWindow, WM_COMMAND, command, (LPARAM)Toolbar);
-                EXPECT_EQ(FindReplaceDialog, (HWND)NULL);
+                    SendMessageA(Main().window, WM_COMMAND, command, (LPARAM)Main().toolbar);
+                EXPECT_EQ(Editor().findReplaceDialog, (HWND)NULL);
                 EXPECT_EQ(ThreadDialog(), (HWND)NULL);
             }
         }
@@ -149,10 +149,10 @@ TEST_F(FindReplaceTest, WhileOpenTheTreeAndTheBooksStayPut)
     ASSERT_NE(dialog, (HWND)NULL);
     SelectItem(other);
     EXPECT_EQ(SelectedItem(), note);
-    EXPECT_EQ(ControlText(TextBox), "text");
+    EXPECT_EQ(ControlText(Editor().textBox), "text");
     Command(CMD_ADD_NOTE);
     EXPECT_EQ(NextItem(other, TVGN_NEXT), (HTREEITEM)NULL);
-    EXPECT_FALSE(CloseBook(MainWindow, book));
+    EXPECT_FALSE(CloseBook(Main().window, book));
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     SelectItem(other);
@@ -215,24 +215,24 @@ TEST_F(FindReplaceTest, FindNextSelectsEachMatchAndNeverWraps)
             DialogAnswerer answerer;
             bool dialogGoneFirst = false;
             answerer.Handle([&](HWND box) {
-                dialogGoneFirst = !IsWindow(dialog) && FindReplaceDialog == NULL;
+                dialogGoneFirst = !IsWindow(dialog) && Editor().findReplaceDialog == NULL;
                 PressButton(box, IDOK);
             });
             Press(dialog, IDOK, c.pattern, c.matchCase);
             EXPECT_EQ(TextBoxSelection(), step.selected);
-            EXPECT_EQ(GetFocus(), TextBox);
+            EXPECT_EQ(GetFocus(), Editor().textBox);
             if (step.found) {
                 EXPECT_TRUE(answerer.shown.empty());
-                EXPECT_EQ(FindReplaceDialog, dialog);
+                EXPECT_EQ(Editor().findReplaceDialog, dialog);
                 continue;
             }
             ExpectShown(answerer,
-                        {{"Text not found", "End of search", MB_ICONWARNING, MainWindow}});
+                        {{"Text not found", "End of search", MB_ICONWARNING, Main().window}});
             EXPECT_TRUE(dialogGoneFirst);
             EXPECT_FALSE(IsWindow(dialog));
         }
-        EXPECT_EQ(ControlText(TextBox), c.text);
-        EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
+        EXPECT_EQ(ControlText(Editor().textBox), c.text);
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
     }
 }
 
@@ -260,18 +260,19 @@ TEST_F(FindReplaceTest, ReplaceTakesTheSelectedMatchAndSelectsTheNext)
     DialogAnswerer answerer;
     for (const auto& step : steps) {
         Press(dialog, kReplace, "abc", false, "X");
-        EXPECT_EQ(ControlText(TextBox), step.text);
+        EXPECT_EQ(ControlText(Editor().textBox), step.text);
         EXPECT_EQ(TextBoxSelection(), step.selected);
-        EXPECT_EQ(FindReplaceDialog, dialog);
+        EXPECT_EQ(Editor().findReplaceDialog, dialog);
     }
     EXPECT_TRUE(answerer.shown.empty());
-    EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
     answerer.Press(IDOK);
     Press(dialog, kReplace, "abc", false, "X");
-    ExpectShown(answerer, {{"No more replacements", "End of replace", MB_ICONWARNING, MainWindow}});
+    ExpectShown(answerer,
+                {{"No more replacements", "End of replace", MB_ICONWARNING, Main().window}});
     EXPECT_FALSE(IsWindow(dialog));
-    EXPECT_EQ(FindReplaceDialog, (HWND)NULL);
-    EXPECT_EQ(ControlText(TextBox), "X X X");
+    EXPECT_EQ(Editor().findReplaceDialog, (HWND)NULL);
+    EXPECT_EQ(ControlText(Editor().textBox), "X X X");
     EXPECT_EQ(TextBoxSelection(), (Range{5, 5}));
 }
 
@@ -304,18 +305,18 @@ TEST_F(FindReplaceTest, ReplaceAllFromTheStartAndItsCount)
         DialogAnswerer answerer;
         bool dialogGoneFirst = false;
         answerer.Handle([&](HWND box) {
-            dialogGoneFirst = !IsWindow(dialog) && FindReplaceDialog == NULL;
+            dialogGoneFirst = !IsWindow(dialog) && Editor().findReplaceDialog == NULL;
             PressButton(box, IDOK);
         });
         Press(dialog, kReplaceAll, c.pattern, c.matchCase, c.replacement);
         char total[64];
         wsprintfA(total, "Total replacements: %d", c.count);
-        ExpectShown(answerer, {{total, "End of replace", MB_ICONWARNING, MainWindow}});
+        ExpectShown(answerer, {{total, "End of replace", MB_ICONWARNING, Main().window}});
         EXPECT_TRUE(dialogGoneFirst);
-        EXPECT_EQ(ControlText(TextBox), c.result);
+        EXPECT_EQ(ControlText(Editor().textBox), c.result);
         EXPECT_EQ(TextBoxSelection(), (Range{c.caret, c.caret}));
-        EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), c.count > 0 ? 1 : 0);
-        EXPECT_EQ(GetFocus(), TextBox);
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), c.count > 0 ? 1 : 0);
+        EXPECT_EQ(GetFocus(), Editor().textBox);
     }
 }
 
@@ -332,9 +333,9 @@ TEST_F(FindReplaceTest, UndoTakesBackTheWholeReplaceAll)
         ASSERT_EQ(answerer.shown.size(), 1u);
         EXPECT_EQ(answerer.shown[0].text, "Total replacements: 4");
     }
-    EXPECT_EQ(ControlText(TextBox), "cc b cc b cc\r\nccb");
+    EXPECT_EQ(ControlText(Editor().textBox), "cc b cc b cc\r\nccb");
     Command(CMD_UNDO);
-    EXPECT_EQ(ControlText(TextBox), text);
+    EXPECT_EQ(ControlText(Editor().textBox), text);
     // The note takes the restored text at the next commit.
     SelectItem(other);
     EXPECT_EQ(ItemRecord(note)->text, text);
@@ -353,26 +354,26 @@ TEST_F(FindReplaceTest, ReplaceAllStopsAtTheLastReplacementThatFits)
     answerer.Press(IDOK);
     Press(dialog, kReplaceAll, "ab", true, "abc");
     ExpectShown(answerer,
-                {{"Note size can't be more than 32 Kb!", "Quillory", MB_ICONWARNING, MainWindow},
-                 {"Total replacements: 2", "End of replace", MB_ICONWARNING, MainWindow}});
+                {{"Note size can't be more than 32 Kb!", "Quillory", MB_ICONWARNING, Main().window},
+                 {"Total replacements: 2", "End of replace", MB_ICONWARNING, Main().window}});
     std::string expected = head + "abcabcab";
     EXPECT_EQ(expected.size(), (size_t)NOTE_LIMIT);
-    EXPECT_TRUE(ControlText(TextBox) == expected);
+    EXPECT_TRUE(ControlText(Editor().textBox) == expected);
     EXPECT_EQ(TextBoxSelection(), (Range{NOTE_LIMIT - 2, NOTE_LIMIT - 2}));
     Command(CMD_UNDO);
-    EXPECT_TRUE(ControlText(TextBox) == head + "ababab");
+    EXPECT_TRUE(ControlText(Editor().textBox) == head + "ababab");
 }
 
 // The dialogs never report an empty pattern; called with one, nothing runs
 // and nothing loops.
 TEST_F(FindReplaceTest, AnEmptyPatternReplacesNothing)
 {
-    SetWindowTextA(TextBox, "text");
+    SetWindowTextA(Editor().textBox, "text");
     bool stopped = true;
-    EXPECT_EQ(ReplaceAllInTextBox(TextBox, "", "x", true, &stopped), 0);
+    EXPECT_EQ(ReplaceAllInTextBox(Editor().textBox, "", "x", true, &stopped), 0);
     EXPECT_FALSE(stopped);
-    EXPECT_EQ(ReplaceNextInTextBox(TextBox, "", "x", true), 0);
-    EXPECT_EQ(ControlText(TextBox), "text");
+    EXPECT_EQ(ReplaceNextInTextBox(Editor().textBox, "", "x", true), 0);
+    EXPECT_EQ(ControlText(Editor().textBox), "text");
 }
 
 } // namespace

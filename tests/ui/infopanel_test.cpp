@@ -10,7 +10,7 @@ RECT PlaceInRightPanel(HWND window)
 {
     RECT place;
     GetWindowRect(window, &place);
-    MapWindowPoints(NULL, RightPanel, (POINT*)&place, 2);
+    MapWindowPoints(NULL, Editor().rightPanel, (POINT*)&place, 2);
     return place;
 }
 
@@ -25,26 +25,26 @@ void ExpectPlace(HWND window, int x, int y, int width, int height)
 
 std::string LineText(int id)
 {
-    return ControlText(GetDlgItem(InfoPanel, id));
+    return ControlText(GetDlgItem(Editor().infoPanel, id));
 }
 
 // tmHeight + tmInternalLeading of the font MainWindow's device context holds.
 int ExpectedLineHeight()
 {
-    HDC dc = GetDC(MainWindow);
+    HDC dc = GetDC(Main().window);
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc, &metrics);
-    ReleaseDC(MainWindow, dc);
+    ReleaseDC(Main().window, dc);
     return metrics.tmHeight + metrics.tmInternalLeading;
 }
 
 // RightPanel has no border, so its window size is its client size.
 void ResizeRightPanel(int width, int height)
 {
-    MoveWindow(RightPanel, 210, 30, width, height, TRUE);
+    MoveWindow(Editor().rightPanel, 210, 30, width, height, TRUE);
     PumpMessages();
     RECT client;
-    GetClientRect(RightPanel, &client);
+    GetClientRect(Editor().rightPanel, &client);
     ASSERT_EQ(client.right, width);
     ASSERT_EQ(client.bottom, height);
 }
@@ -60,7 +60,7 @@ HTREEITEM AddTravelBook()
     saved.wMinute = 7;
     HTREEITEM book =
         InsertBookItem("Travel", "Trips abroad", "C:\\Books\\travel.QY", 1536, 1, key, saved);
-    SortChildren(TreeControl, NULL);
+    SortChildren(Store().tree, NULL);
     return book;
 }
 
@@ -80,9 +80,9 @@ TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
     };
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(LineText(8 + k), expected[k]) << "line " << k + 1;
-    EXPECT_EQ(ControlText(TextBox), "Trips abroad");
-    EXPECT_TRUE(IsWindowVisible(InfoPanel));
-    EXPECT_TRUE(IsWindowVisible(TextBox));
+    EXPECT_EQ(ControlText(Editor().textBox), "Trips abroad");
+    EXPECT_TRUE(IsWindowVisible(Editor().infoPanel));
+    EXPECT_TRUE(IsWindowVisible(Editor().textBox));
 }
 
 TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
@@ -108,12 +108,12 @@ TEST_F(InfoPanelTest, TheLinesAreLaidOutDownThePanelInTheMainWindowsLineHeight)
     int h = ExpectedLineHeight();
     HWND lines[6];
     for (int k = 0; k < 6; ++k) {
-        lines[k] = GetDlgItem(InfoPanel, 8 + k);
+        lines[k] = GetDlgItem(Editor().infoPanel, 8 + k);
         ASSERT_NE(lines[k], (HWND)NULL) << "line " << k + 1;
         EXPECT_TRUE(GetWindowLongA(lines[k], GWL_STYLE) & SS_LEFTNOWORDWRAP);
         RECT place;
         GetWindowRect(lines[k], &place);
-        MapWindowPoints(NULL, InfoPanel, (POINT*)&place, 2);
+        MapWindowPoints(NULL, Editor().infoPanel, (POINT*)&place, 2);
         EXPECT_EQ(place.left, 5);
         EXPECT_EQ(place.top, 10 + k * h);
         EXPECT_EQ(place.right, 600) << "5 pixels in from the left, to the panel's right edge";
@@ -136,54 +136,54 @@ TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
     ResizeRightPanel(600, 100);
 
     SelectItem(book);
-    EXPECT_TRUE(IsWindowVisible(InfoPanel));
-    EXPECT_TRUE(IsWindowVisible(TextBox));
-    ExpectPlace(InfoPanel, 0, 0, 600, 33);
-    ExpectPlace(TextBox, 0, 33, 600, 66);
+    EXPECT_TRUE(IsWindowVisible(Editor().infoPanel));
+    EXPECT_TRUE(IsWindowVisible(Editor().textBox));
+    ExpectPlace(Editor().infoPanel, 0, 0, 600, 33);
+    ExpectPlace(Editor().textBox, 0, 33, 600, 66);
 
     const HTREEITEM alone[] = {note, section};
     for (HTREEITEM item : alone) {
         SelectItem(item);
-        EXPECT_FALSE(IsWindowVisible(InfoPanel));
-        EXPECT_TRUE(IsWindowVisible(TextBox));
-        ExpectPlace(TextBox, 0, 0, 600, 100);
+        EXPECT_FALSE(IsWindowVisible(Editor().infoPanel));
+        EXPECT_TRUE(IsWindowVisible(Editor().textBox));
+        ExpectPlace(Editor().textBox, 0, 0, 600, 100);
     }
 
     SelectItem(book);
-    EXPECT_TRUE(IsWindowVisible(InfoPanel));
-    ExpectPlace(InfoPanel, 0, 0, 600, 33);
-    ExpectPlace(TextBox, 0, 33, 600, 66);
+    EXPECT_TRUE(IsWindowVisible(Editor().infoPanel));
+    ExpectPlace(Editor().infoPanel, 0, 0, 600, 33);
+    ExpectPlace(Editor().textBox, 0, 33, 600, 66);
 }
 
 TEST_F(InfoPanelTest, WithNothingSelectedBothAreHiddenAndTheTextBoxIsEmptied)
 {
     SelectItem(AddTravelBook());
     SelectItem(NULL);
-    ASSERT_EQ(TreeView_GetSelection(TreeControl), (HTREEITEM)NULL);
+    ASSERT_EQ(TreeView_GetSelection(Store().tree), (HTREEITEM)NULL);
 
-    SetWindowTextA(TextBox, "left over");
-    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
-    ShowWindow(TextBox, SW_SHOW);
-    ShowWindow(InfoPanel, SW_SHOW);
+    SetWindowTextA(Editor().textBox, "left over");
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
+    ShowWindow(Editor().textBox, SW_SHOW);
+    ShowWindow(Editor().infoPanel, SW_SHOW);
     RefreshInfoPanel();
-    EXPECT_EQ(GetWindowTextLengthA(TextBox), 0);
-    EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
-    EXPECT_FALSE(IsWindowVisible(TextBox));
-    EXPECT_FALSE(IsWindowVisible(InfoPanel));
+    EXPECT_EQ(GetWindowTextLengthA(Editor().textBox), 0);
+    EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
+    EXPECT_FALSE(IsWindowVisible(Editor().textBox));
+    EXPECT_FALSE(IsWindowVisible(Editor().infoPanel));
 }
 
 TEST_F(InfoPanelTest, AnItemWithoutARecordLeavesThePanelsAsTheyWere)
 {
     SelectItem(AddTravelBook());
     ResizeRightPanel(600, 300);
-    HTREEITEM bare = InsertTreeItem(TreeControl, NULL, TVI_LAST, TVIF_TEXT, "Bare", 0, 0, 0);
+    HTREEITEM bare = InsertTreeItem(Store().tree, NULL, TVI_LAST, TVIF_TEXT, "Bare", 0, 0, 0);
     ASSERT_NE(bare, (HTREEITEM)NULL);
     SelectItem(bare);
     RefreshInfoPanel();
-    EXPECT_TRUE(IsWindowVisible(InfoPanel));
-    ExpectPlace(InfoPanel, 0, 0, 600, 100);
+    EXPECT_TRUE(IsWindowVisible(Editor().infoPanel));
+    ExpectPlace(Editor().infoPanel, 0, 0, 600, 100);
     EXPECT_EQ(LineText(8), "Bookname: Travel");
-    TreeView_DeleteItem(TreeControl, bare);
+    TreeView_DeleteItem(Store().tree, bare);
 }
 
 } // namespace

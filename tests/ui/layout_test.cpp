@@ -11,7 +11,7 @@ RECT ClientRectOf(HWND child)
 {
     RECT rect = {};
     GetWindowRect(child, &rect);
-    MapWindowPoints(NULL, MainWindow, (POINT*)&rect, 2);
+    MapWindowPoints(NULL, Main().window, (POINT*)&rect, 2);
     return rect;
 }
 
@@ -37,32 +37,32 @@ class LayoutTest : public OrganiserTest {
     void SetUp() override
     {
         OrganiserTest::SetUp();
-        ASSERT_NE(RightPanel, (HWND)NULL);
-        ShowWindow(MainWindow, SW_RESTORE);
-        xDivider = 200;
+        ASSERT_NE(Editor().rightPanel, (HWND)NULL);
+        ShowWindow(Main().window, SW_RESTORE);
+        Settings().xDivider = 200;
         RECT frame = {0, 0, 600, 500};
         AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
-        SetWindowPos(MainWindow, NULL, 10, 10, Width(frame), Height(frame),
+        SetWindowPos(Main().window, NULL, 10, 10, Width(frame), Height(frame),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         PumpMessages();
-        GetClientRect(MainWindow, &client);
+        GetClientRect(Main().window, &client);
         ASSERT_EQ(client.right, 600);
-        middleY = toolbarHeight + 20;
+        middleY = Main().toolbarHeight + 20;
     }
 
     // Sends the press, one move and, unless release is false, the release.
     void DragSplitter(int fromX, int toX, bool release = true)
     {
-        SendMessageA(MainWindow, WM_LBUTTONDOWN, MK_LBUTTON, Point(fromX, middleY));
-        SendMessageA(MainWindow, WM_MOUSEMOVE, MK_LBUTTON, Point(toX, middleY));
+        SendMessageA(Main().window, WM_LBUTTONDOWN, MK_LBUTTON, Point(fromX, middleY));
+        SendMessageA(Main().window, WM_MOUSEMOVE, MK_LBUTTON, Point(toX, middleY));
         if (release)
-            SendMessageA(MainWindow, WM_LBUTTONUP, 0, Point(toX, middleY));
+            SendMessageA(Main().window, WM_LBUTTONUP, 0, Point(toX, middleY));
     }
 
     void ExpectLayoutUnchanged(const RECT& tree, const RECT& panel)
     {
-        EXPECT_EQ(xDivider, 200);
-        RECT treeNow = ClientRectOf(TreeControl), panelNow = ClientRectOf(RightPanel);
+        EXPECT_EQ(Settings().xDivider, 200);
+        RECT treeNow = ClientRectOf(Store().tree), panelNow = ClientRectOf(Editor().rightPanel);
         EXPECT_TRUE(EqualRect(&treeNow, &tree));
         EXPECT_TRUE(EqualRect(&panelNow, &panel));
     }
@@ -73,50 +73,53 @@ class LayoutTest : public OrganiserTest {
 
 TEST_F(OrganiserTest, CreatesTheChildrenWithTheirIdsAndStyles)
 {
-    EXPECT_EQ(GetDlgCtrlID(Toolbar), IDC_TOOLBAR);
-    EXPECT_EQ(GetDlgCtrlID(TreeControl), IDC_TREE);
-    EXPECT_EQ(GetDlgCtrlID(StatusBar), IDC_STATUSBAR);
-    EXPECT_EQ(GetDlgCtrlID(RightPanel), IDC_RIGHTPANEL);
+    EXPECT_EQ(GetDlgCtrlID(Main().toolbar), IDC_TOOLBAR);
+    EXPECT_EQ(GetDlgCtrlID(Store().tree), IDC_TREE);
+    EXPECT_EQ(GetDlgCtrlID(Main().statusBar), IDC_STATUSBAR);
+    EXPECT_EQ(GetDlgCtrlID(Editor().rightPanel), IDC_RIGHTPANEL);
     char className[64] = "";
-    GetClassNameA(TreeControl, className, sizeof className);
+    GetClassNameA(Store().tree, className, sizeof className);
     EXPECT_STREQ(className, "SysTreeView32");
     const DWORD treeStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER |
                             WS_VSCROLL | WS_HSCROLL | TVS_HASBUTTONS | TVS_HASLINES |
                             TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
     const DWORD shownScrollBars = WS_VSCROLL | WS_HSCROLL; // the tree shows them as needed
-    EXPECT_EQ(GetWindowLongA(TreeControl, GWL_STYLE) | shownScrollBars, treeStyle);
-    EXPECT_TRUE(GetWindowLongA(TreeControl, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-    EXPECT_FALSE(GetWindowLongA(MainWindow, GWL_STYLE) & WS_CLIPCHILDREN);
+    EXPECT_EQ(GetWindowLongA(Store().tree, GWL_STYLE) | shownScrollBars, treeStyle);
+    EXPECT_TRUE(GetWindowLongA(Store().tree, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(GetWindowLongA(Main().window, GWL_STYLE) & WS_CLIPCHILDREN);
 
-    EXPECT_EQ((HIMAGELIST)SendMessageA(TreeControl, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), TreeImages);
-    EXPECT_EQ(ImageList_GetImageCount(TreeImages), 6);
+    EXPECT_EQ((HIMAGELIST)SendMessageA(Store().tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0),
+              Store().images);
+    EXPECT_EQ(ImageList_GetImageCount(Store().images), 6);
     int iconWidth = 0, iconHeight = 0;
-    ImageList_GetIconSize(TreeImages, &iconWidth, &iconHeight);
+    ImageList_GetIconSize(Store().images, &iconWidth, &iconHeight);
     EXPECT_EQ(iconWidth, 16);
     EXPECT_EQ(iconHeight, 16);
-    for (HICON icon : TreeIcons)
+    for (HICON icon : Store().icons)
         EXPECT_NE(icon, (HICON)NULL);
 
-    EXPECT_EQ(FindMessage, RegisterWindowMessageA("commdlg_FindReplace"));
-    EXPECT_NE(SendMessageA(MainWindow, WM_GETICON, ICON_BIG, 0), 0);
-    EXPECT_EQ(SendMessageA(MainWindow, WM_GETICON, ICON_SMALL, 0), 0);
-    for (HMENU menu : {SHORTCUT_BOOK, SHORTCUT_SECTION, SHORTCUT_NOTE})
+    EXPECT_EQ(Main().findMessage, RegisterWindowMessageA("commdlg_FindReplace"));
+    EXPECT_NE(SendMessageA(Main().window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessageA(Main().window, WM_GETICON, ICON_SMALL, 0), 0);
+    for (HMENU menu : {Store().shortcuts[KIND_BOOK], Store().shortcuts[KIND_SECTION],
+                       Store().shortcuts[KIND_NOTE]})
         EXPECT_TRUE(IsMenu(menu));
-    EXPECT_EQ(ArrowCursor, LoadCursorA(NULL, IDC_ARROW));
-    for (HCURSOR cursor : {SplitterCursor, CopyCursor, NoDropCursor, BusyCursor})
+    EXPECT_EQ(Main().arrowCursor, LoadCursorA(NULL, IDC_ARROW));
+    for (HCURSOR cursor :
+         {Main().splitterCursor, Store().copyCursor, Store().noDropCursor, Main().busyCursor})
         EXPECT_NE(cursor, (HCURSOR)NULL);
 }
 
 TEST_F(LayoutTest, PlacesTheChildrenAroundATwoPixelStrip)
 {
-    RECT tree = ClientRectOf(TreeControl), panel = ClientRectOf(RightPanel);
-    RECT status = ClientRectOf(StatusBar), toolbar = ClientRectOf(Toolbar);
+    RECT tree = ClientRectOf(Store().tree), panel = ClientRectOf(Editor().rightPanel);
+    RECT status = ClientRectOf(Main().statusBar), toolbar = ClientRectOf(Main().toolbar);
     int statusHeight = Height(status);
     EXPECT_EQ(toolbar.top, 0);
     RECT toolbarClient = {};
-    GetClientRect(Toolbar, &toolbarClient);
-    EXPECT_EQ(toolbarClient.bottom, toolbarHeight);
-    EXPECT_GT(toolbarHeight, 0);
+    GetClientRect(Main().toolbar, &toolbarClient);
+    EXPECT_EQ(toolbarClient.bottom, Main().toolbarHeight);
+    EXPECT_GT(Main().toolbarHeight, 0);
     EXPECT_EQ(status.bottom, client.bottom);
     EXPECT_EQ(Width(status), 600);
 
@@ -125,44 +128,44 @@ TEST_F(LayoutTest, PlacesTheChildrenAroundATwoPixelStrip)
     EXPECT_EQ(panel.left, 202); // the strip is columns 200 and 201
     EXPECT_EQ(Width(panel), 398);
     for (const RECT& column : {tree, panel}) {
-        EXPECT_EQ(column.top, toolbarHeight);
-        EXPECT_EQ(Height(column), client.bottom - statusHeight - toolbarHeight);
+        EXPECT_EQ(column.top, Main().toolbarHeight);
+        EXPECT_EQ(Height(column), client.bottom - statusHeight - Main().toolbarHeight);
     }
 }
 
 TEST_F(LayoutTest, ResizingKeepsTheDividerEvenWhenTheWindowIsNarrower)
 {
-    xDivider = 700;
-    SendMessageA(MainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
-    EXPECT_EQ(xDivider, 700);
-    EXPECT_EQ(Width(ClientRectOf(TreeControl)), 700);
-    EXPECT_EQ(Width(ClientRectOf(RightPanel)), 0);
+    Settings().xDivider = 700;
+    SendMessageA(Main().window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
+    EXPECT_EQ(Settings().xDivider, 700);
+    EXPECT_EQ(Width(ClientRectOf(Store().tree)), 700);
+    EXPECT_EQ(Width(ClientRectOf(Editor().rightPanel)), 0);
 }
 
 TEST_F(LayoutTest, ReleasingTheSplitterMovesTheStripAndTheNextSizeSettlesIt)
 {
-    int statusHeight = Height(ClientRectOf(StatusBar));
-    SavedFocus = NULL;
+    int statusHeight = Height(ClientRectOf(Main().statusBar));
+    Main().savedFocus = NULL;
     DragSplitter(201, 300);
-    RECT tree = ClientRectOf(TreeControl), panel = ClientRectOf(RightPanel);
+    RECT tree = ClientRectOf(Store().tree), panel = ClientRectOf(Editor().rightPanel);
     EXPECT_EQ(Width(tree), 299);
-    EXPECT_EQ(xDivider, 300);
+    EXPECT_EQ(Settings().xDivider, 300);
     EXPECT_EQ(panel.left, 301);
     EXPECT_EQ(Width(panel), 600 - 300 - 1);
-    EXPECT_EQ(Height(tree), client.bottom - statusHeight - 1 - toolbarHeight);
+    EXPECT_EQ(Height(tree), client.bottom - statusHeight - 1 - Main().toolbarHeight);
     EXPECT_EQ(Height(panel), Height(tree));
-    EXPECT_FALSE(SplitterState.dragging);
+    EXPECT_FALSE(Main().splitter.dragging);
     EXPECT_EQ(GetCapture(), (HWND)NULL);
-    EXPECT_EQ(GetFocus(), TreeControl);
-    EXPECT_EQ(SavedFocus, TreeControl);
+    EXPECT_EQ(GetFocus(), Store().tree);
+    EXPECT_EQ(Main().savedFocus, Store().tree);
 
-    SendMessageA(MainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
-    tree = ClientRectOf(TreeControl);
-    panel = ClientRectOf(RightPanel);
+    SendMessageA(Main().window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
+    tree = ClientRectOf(Store().tree);
+    panel = ClientRectOf(Editor().rightPanel);
     EXPECT_EQ(Width(tree), 300);
     EXPECT_EQ(panel.left, 302);
     EXPECT_EQ(Width(panel), 298);
-    EXPECT_EQ(Height(tree), client.bottom - statusHeight - toolbarHeight);
+    EXPECT_EQ(Height(tree), client.bottom - statusHeight - Main().toolbarHeight);
 }
 
 // A release too near either edge is kept 25 pixels inside the client area, and
@@ -176,13 +179,13 @@ TEST_F(LayoutTest, ReleasingNearAnEdgeKeepsADividerTheNextStartAccepts)
                  {575, 575}, {576, 575}, {598, 575}, {900, 575}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.releaseX);
-        SendMessageA(MainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
+        SendMessageA(Main().window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, client.bottom));
         DragSplitter(201, c.releaseX);
-        EXPECT_EQ(xDivider, c.divider);
-        EXPECT_EQ(Width(ClientRectOf(TreeControl)), c.divider - 1);
-        EXPECT_EQ(ClientRectOf(RightPanel).left, c.divider + 1);
+        EXPECT_EQ(Settings().xDivider, c.divider);
+        EXPECT_EQ(Width(ClientRectOf(Store().tree)), c.divider - 1);
+        EXPECT_EQ(ClientRectOf(Editor().rightPanel).left, c.divider + 1);
 
-        SettingsValues values{{-13, 0, 400, 0, 1, "Courier New"}, 151, xDivider};
+        SettingsValues values{{-13, 0, 400, 0, 1, "Courier New"}, 151, Settings().xDivider};
         char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
         FormatSettings(values, texts);
         const char* stored[SETTING_COUNT];
@@ -196,60 +199,60 @@ TEST_F(LayoutTest, ReleasingNearAnEdgeKeepsADividerTheNextStartAccepts)
 
 TEST_F(LayoutTest, ReleasingGivesTheFocusBackToTheTextBox)
 {
-    SetFocus(TextBox);
-    SavedFocus = TextBox;
+    SetFocus(Editor().textBox);
+    Main().savedFocus = Editor().textBox;
     DragSplitter(201, 250);
-    EXPECT_EQ(GetFocus(), TextBox);
-    EXPECT_EQ(xDivider, 250);
+    EXPECT_EQ(GetFocus(), Editor().textBox);
+    EXPECT_EQ(Settings().xDivider, 250);
 }
 
 TEST_F(LayoutTest, PressStartsADragWithTheFocusOnTheMainWindow)
 {
-    SendMessageA(MainWindow, WM_LBUTTONDOWN, MK_LBUTTON, Point(201, middleY));
-    EXPECT_TRUE(SplitterState.dragging);
-    EXPECT_EQ(SplitterState.bandX, 201);
-    EXPECT_EQ(GetCapture(), MainWindow);
-    EXPECT_EQ(GetFocus(), MainWindow);
-    SendMessageA(MainWindow, WM_MOUSEMOVE, MK_LBUTTON, Point(260, middleY));
-    EXPECT_EQ(SplitterState.bandX, 260);
-    EXPECT_EQ(xDivider, 200); // nothing moves before the release
+    SendMessageA(Main().window, WM_LBUTTONDOWN, MK_LBUTTON, Point(201, middleY));
+    EXPECT_TRUE(Main().splitter.dragging);
+    EXPECT_EQ(Main().splitter.bandX, 201);
+    EXPECT_EQ(GetCapture(), Main().window);
+    EXPECT_EQ(GetFocus(), Main().window);
+    SendMessageA(Main().window, WM_MOUSEMOVE, MK_LBUTTON, Point(260, middleY));
+    EXPECT_EQ(Main().splitter.bandX, 260);
+    EXPECT_EQ(Settings().xDivider, 200); // nothing moves before the release
 }
 
 TEST_F(LayoutTest, EscapeDropsTheDragAndLeavesTheFocusOnTheMainWindow)
 {
-    RECT tree = ClientRectOf(TreeControl), panel = ClientRectOf(RightPanel);
+    RECT tree = ClientRectOf(Store().tree), panel = ClientRectOf(Editor().rightPanel);
     DragSplitter(201, 320, false);
-    SendMessageA(MainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_FALSE(SplitterState.dragging);
+    SendMessageA(Main().window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(Main().splitter.dragging);
     EXPECT_EQ(GetCapture(), (HWND)NULL);
-    EXPECT_EQ(GetFocus(), MainWindow);
-    EXPECT_EQ(GetCursor(), ArrowCursor);
+    EXPECT_EQ(GetFocus(), Main().window);
+    EXPECT_EQ(GetCursor(), Main().arrowCursor);
     ExpectLayoutUnchanged(tree, panel);
     // The button coming up afterwards no longer moves anything.
-    SendMessageA(MainWindow, WM_LBUTTONUP, 0, Point(320, middleY));
+    SendMessageA(Main().window, WM_LBUTTONUP, 0, Point(320, middleY));
     ExpectLayoutUnchanged(tree, panel);
 }
 
 TEST_F(LayoutTest, OtherKeysDoNotEndTheDrag)
 {
     DragSplitter(201, 320, false);
-    SendMessageA(MainWindow, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_TRUE(SplitterState.dragging);
-    EXPECT_EQ(GetCapture(), MainWindow);
+    SendMessageA(Main().window, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(Main().splitter.dragging);
+    EXPECT_EQ(GetCapture(), Main().window);
 }
 
 TEST_F(LayoutTest, DeactivationEndsTheDragWithoutMovingAnything)
 {
-    RECT tree = ClientRectOf(TreeControl), panel = ClientRectOf(RightPanel);
+    RECT tree = ClientRectOf(Store().tree), panel = ClientRectOf(Editor().rightPanel);
     DragSplitter(201, 320, false);
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
     SetActiveWindow(other);
     PumpMessages();
-    EXPECT_FALSE(SplitterState.dragging);
-    EXPECT_NE(GetCapture(), MainWindow);
-    EXPECT_EQ(SavedFocus, MainWindow);
-    SendMessageA(MainWindow, WM_LBUTTONUP, 0, Point(320, middleY));
+    EXPECT_FALSE(Main().splitter.dragging);
+    EXPECT_NE(GetCapture(), Main().window);
+    EXPECT_EQ(Main().savedFocus, Main().window);
+    SendMessageA(Main().window, WM_LBUTTONUP, 0, Point(320, middleY));
     ExpectLayoutUnchanged(tree, panel);
     DestroyWindow(other);
 }
@@ -264,9 +267,9 @@ struct FocusCase {
 TEST_F(OrganiserTest, ActivationGivesTheFocusBackToTreeOrTextBox)
 {
     const FocusCase cases[] = {
-        {"tree", &TreeControl, &TreeControl},
-        {"text box", &TextBox, &TextBox},
-        {"main window", &MainWindow, &TreeControl},
+        {"tree", &Store().tree, &Store().tree},
+        {"text box", &Editor().textBox, &Editor().textBox},
+        {"main window", &Main().window, &Store().tree},
     };
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
@@ -274,36 +277,36 @@ TEST_F(OrganiserTest, ActivationGivesTheFocusBackToTreeOrTextBox)
         SCOPED_TRACE(c.name);
         SetFocus(*c.before);
         SetActiveWindow(other);
-        EXPECT_EQ(SavedFocus, *c.before);
-        SetActiveWindow(MainWindow);
+        EXPECT_EQ(Main().savedFocus, *c.before);
+        SetActiveWindow(Main().window);
         EXPECT_EQ(GetFocus(), *c.after);
-        EXPECT_EQ(SavedFocus, *c.after);
+        EXPECT_EQ(Main().savedFocus, *c.after);
     }
     DestroyWindow(other);
 }
 
 TEST_F(LayoutTest, HoveringOverTheStripShowsTheSplitterCursor)
 {
-    ASSERT_NE(SplitterCursor, (HCURSOR)NULL);
+    ASSERT_NE(Main().splitterCursor, (HCURSOR)NULL);
     ReleaseCapture();
-    SetCursor(ArrowCursor);
-    SendMessageA(MainWindow, WM_MOUSEMOVE, 0, Point(201, middleY));
-    EXPECT_EQ(GetCursor(), SplitterCursor);
-    EXPECT_EQ(GetCapture(), MainWindow);
+    SetCursor(Main().arrowCursor);
+    SendMessageA(Main().window, WM_MOUSEMOVE, 0, Point(201, middleY));
+    EXPECT_EQ(GetCursor(), Main().splitterCursor);
+    EXPECT_EQ(GetCapture(), Main().window);
 
     // Leaving with the button down keeps the capture; with it up, lets go.
-    SendMessageA(MainWindow, WM_MOUSEMOVE, MK_LBUTTON, Point(120, middleY));
-    EXPECT_EQ(GetCursor(), ArrowCursor);
-    EXPECT_EQ(GetCapture(), MainWindow);
-    SendMessageA(MainWindow, WM_MOUSEMOVE, 0, Point(120, middleY));
-    EXPECT_EQ(GetCursor(), ArrowCursor);
+    SendMessageA(Main().window, WM_MOUSEMOVE, MK_LBUTTON, Point(120, middleY));
+    EXPECT_EQ(GetCursor(), Main().arrowCursor);
+    EXPECT_EQ(GetCapture(), Main().window);
+    SendMessageA(Main().window, WM_MOUSEMOVE, 0, Point(120, middleY));
+    EXPECT_EQ(GetCursor(), Main().arrowCursor);
     EXPECT_EQ(GetCapture(), (HWND)NULL);
-    EXPECT_FALSE(SplitterState.dragging);
+    EXPECT_FALSE(Main().splitter.dragging);
 }
 
 TEST_F(LayoutTest, TheGrabZoneIsTheThreeColumnsLeftOfThePanel)
 {
-    ASSERT_NE(SplitterCursor, (HCURSOR)NULL);
+    ASSERT_NE(Main().splitterCursor, (HCURSOR)NULL);
     struct {
         int x;
         bool inside;
@@ -311,10 +314,10 @@ TEST_F(LayoutTest, TheGrabZoneIsTheThreeColumnsLeftOfThePanel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         ReleaseCapture();
-        SetCursor(ArrowCursor);
-        SendMessageA(MainWindow, WM_MOUSEMOVE, 0, Point(c.x, middleY));
-        EXPECT_EQ(GetCursor() == SplitterCursor, c.inside);
-        EXPECT_EQ(GetCapture() == MainWindow, c.inside);
+        SetCursor(Main().arrowCursor);
+        SendMessageA(Main().window, WM_MOUSEMOVE, 0, Point(c.x, middleY));
+        EXPECT_EQ(GetCursor() == Main().splitterCursor, c.inside);
+        EXPECT_EQ(GetCapture() == Main().window, c.inside);
     }
     ReleaseCapture();
 }
@@ -335,11 +338,11 @@ TEST_F(OrganiserTest, ToolbarHasItsThirtyFourEntriesInOrder)
         separator, separator, {3, 112},  {4, 113},  {5, 114},  {6, 115},  separator,
         separator, {12, 147}, {13, 148}, separator, separator, {17, 160},
     };
-    ASSERT_EQ(SendMessageA(Toolbar, TB_BUTTONCOUNT, 0, 0), 34);
+    ASSERT_EQ(SendMessageA(Main().toolbar, TB_BUTTONCOUNT, 0, 0), 34);
     for (int position = 0; position < 34; ++position) {
         SCOPED_TRACE(position);
         TBBUTTON button = {};
-        ASSERT_TRUE(SendMessageA(Toolbar, TB_GETBUTTON, position, (LPARAM)&button));
+        ASSERT_TRUE(SendMessageA(Main().toolbar, TB_GETBUTTON, position, (LPARAM)&button));
         const ToolbarEntry& entry = expected[position];
         if (entry.image < 0) {
             EXPECT_EQ(button.fsStyle, TBSTYLE_SEP);
@@ -357,23 +360,23 @@ TEST_F(OrganiserTest, ToolbarHasItsThirtyFourEntriesInOrder)
 std::string RequestTip(UINT command)
 {
     NMTTDISPINFOA info = {};
-    info.hdr.hwndFrom = (HWND)SendMessageA(Toolbar, TB_GETTOOLTIPS, 0, 0);
+    info.hdr.hwndFrom = (HWND)SendMessageA(Main().toolbar, TB_GETTOOLTIPS, 0, 0);
     info.hdr.idFrom = command;
     info.hdr.code = TTN_NEEDTEXTA;
     info.lpszText = info.szText;
     lstrcpyA(info.szText, "stale");
-    EXPECT_EQ(SendMessageA(MainWindow, WM_NOTIFY, command, (LPARAM)&info), 0);
+    EXPECT_EQ(SendMessageA(Main().window, WM_NOTIFY, command, (LPARAM)&info), 0);
     return info.szText;
 }
 
 // The tooltip control of the toolbar, asked for the text it would show.
 std::string ShownTip(UINT command)
 {
-    HWND tooltip = (HWND)SendMessageA(Toolbar, TB_GETTOOLTIPS, 0, 0);
+    HWND tooltip = (HWND)SendMessageA(Main().toolbar, TB_GETTOOLTIPS, 0, 0);
     char text[128] = "";
     TOOLINFOA tool = {};
     tool.cbSize = sizeof tool;
-    tool.hwnd = Toolbar;
+    tool.hwnd = Main().toolbar;
     tool.uId = command;
     tool.lpszText = text;
     SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, (LPARAM)&tool);
@@ -391,7 +394,7 @@ TEST_F(OrganiserTest, ToolbarTipsHaveTheirTexts)
         {126, "Set/change password for book"},  {144, "Copy selected section/note"},
         {160, "Open www-link in www-browser"},
     };
-    ASSERT_NE(SendMessageA(Toolbar, TB_GETTOOLTIPS, 0, 0), 0);
+    ASSERT_NE(SendMessageA(Main().toolbar, TB_GETTOOLTIPS, 0, 0), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(RequestTip(c.command), c.tip);

@@ -37,7 +37,7 @@ class LinksTest : public OrganiserTest {
         ShellOpen = RecordShellOpen;
         HTREEITEM book = AddBook("Links");
         note = AddNode(book, KIND_NOTE, "Addresses");
-        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
         PumpMessages();
     }
     void TearDown() override
@@ -49,10 +49,10 @@ class LinksTest : public OrganiserTest {
     // the command as the menu, the button and Ctrl+L deliver it.
     void OpenLink(const char* text, int start, int end)
     {
-        SetWindowTextA(TextBox, text);
-        SetFocus(TextBox);
-        SendMessageA(TextBox, EM_SETSEL, start, end);
-        SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_OPEN_LINK, 1), 0);
+        SetWindowTextA(Editor().textBox, text);
+        SetFocus(Editor().textBox);
+        SendMessageA(Editor().textBox, EM_SETSEL, start, end);
+        SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_OPEN_LINK, 1), 0);
     }
     ShellOpenFunction shellOpen;
     HTREEITEM note;
@@ -109,7 +109,7 @@ TEST_F(LinksTest, OpensTheCaretsLineOrTheSelectionWhenItIsAWebOrMailLink)
         ASSERT_EQ(Calls.size(), 1u);
         const ShellCall& call = Calls[0];
         EXPECT_EQ(call.file, c.opened);
-        EXPECT_EQ(call.owner, MainWindow);
+        EXPECT_EQ(call.owner, Main().window);
         EXPECT_EQ(call.verb, "open");
         EXPECT_TRUE(call.noParameters);
         EXPECT_TRUE(call.noFolder);
@@ -121,20 +121,20 @@ TEST_F(LinksTest, LeavesTheNoteAsItWas)
 {
     OpenLink("go to www.example.org/p today", 6, 23);
     ASSERT_EQ(Calls.size(), 1u);
-    EXPECT_EQ(ControlText(TextBox), "go to www.example.org/p today");
+    EXPECT_EQ(ControlText(Editor().textBox), "go to www.example.org/p today");
     DWORD start = 0, end = 0;
-    SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     EXPECT_EQ(start, 6u);
     EXPECT_EQ(end, 23u);
-    EXPECT_FALSE(SendMessageA(TextBox, EM_GETMODIFY, 0, 0));
+    EXPECT_FALSE(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0));
 }
 
 TEST_F(LinksTest, DoesNothingWithTheFocusOutsideTheTextBox)
 {
-    SetWindowTextA(TextBox, "http://example.org/tree");
-    SendMessageA(TextBox, EM_SETSEL, 0, 0);
-    SetFocus(TreeControl);
-    SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(CMD_OPEN_LINK, 1), 0);
+    SetWindowTextA(Editor().textBox, "http://example.org/tree");
+    SendMessageA(Editor().textBox, EM_SETSEL, 0, 0);
+    SetFocus(Store().tree);
+    SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_OPEN_LINK, 1), 0);
     EXPECT_TRUE(Calls.empty());
 }
 

@@ -81,7 +81,7 @@ TEST_F(LoaderTest, FaultsAddNothingAndSayWhy)
                 EXPECT_EQ(answerer.shown[0].text, Format(fault.format, path));
                 EXPECT_EQ(answerer.shown[0].caption, "Quillory");
                 EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
-                EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+                EXPECT_EQ(answerer.shown[0].owner, Main().window);
             }
             if (fault.damage)
                 ExpectFileIs(path, bytes);
@@ -181,9 +181,9 @@ TEST_F(LoaderTest, LoadedBookIsSortedExpandedSelectedAndFocused)
     EXPECT_EQ(order, (std::vector<std::string>{"alpha", "Middle", "Zulu"}));
     HTREEITEM middle = FindBook("Middle");
     EXPECT_EQ(SelectedItem(), middle);
-    UINT state = (UINT)SendMessageA(TreeControl, TVM_GETITEMSTATE, (WPARAM)middle, TVIS_EXPANDED);
+    UINT state = (UINT)SendMessageA(Store().tree, TVM_GETITEMSTATE, (WPARAM)middle, TVIS_EXPANDED);
     EXPECT_TRUE(state & TVIS_EXPANDED);
-    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_EQ(GetFocus(), Store().tree);
 
     std::string path = TestFolder() + "\\Middle.qy";
     BookRecord* book = BookOf(middle);
@@ -213,7 +213,7 @@ TEST_F(LoaderTest, SmallestBookLoadsWithoutDescriptionOrChildren)
     HTREEITEM book = NextItem(NULL, TVGN_ROOT);
     EXPECT_EQ(BookOf(book)->text, nullptr);
     EXPECT_EQ(NextItem(book, TVGN_CHILD), (HTREEITEM)NULL);
-    EXPECT_EQ(GetWindowTextLengthA(TextBox), 0);
+    EXPECT_EQ(GetWindowTextLengthA(Editor().textBox), 0);
 }
 
 TEST_F(LoaderTest, GeneratedBooksLoadAsTheyWereWritten)

@@ -30,12 +30,12 @@ const MenuItems kTracked[] = {
 
 HMENU BarMenu(UINT position)
 {
-    return GetSubMenu(GetMenu(MainWindow), position);
+    return GetSubMenu(GetMenu(Main().window), position);
 }
 
 LRESULT Open(HMENU menu, UINT position, WORD windowMenu = 0)
 {
-    return SendMessageA(MainWindow, WM_INITMENUPOPUP, (WPARAM)menu,
+    return SendMessageA(Main().window, WM_INITMENUPOPUP, (WPARAM)menu,
                         MAKELPARAM(position, windowMenu));
 }
 
@@ -134,15 +134,15 @@ TEST_P(MenuStateCaseTest, EnablesExactlyTheItemsOfTheSelectionAndFocus)
     HTREEITEM selected[] = {NULL, NULL, book, section, note};
     SelectItem(selected[c.selection]);
     ASSERT_EQ(SelectedItem(), selected[c.selection]);
-    SetFocus(c.focus == IN_TEXT_BOX ? TextBox : TreeControl);
+    SetFocus(c.focus == IN_TEXT_BOX ? Editor().textBox : Store().tree);
     if (c.focus == IN_LABEL_EDITOR) {
-        HWND editor = (HWND)SendMessageA(TreeControl, TVM_EDITLABELA, 0, (LPARAM)section);
+        HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)section);
         ASSERT_TRUE(editor);
         ASSERT_EQ(GetFocus(), editor);
     }
     EXPECT_EQ(EnabledAfterOpening(), c.enabled);
     if (c.focus == IN_LABEL_EDITOR)
-        TreeView_EndEditLabelNow(TreeControl, TRUE);
+        TreeView_EndEditLabelNow(Store().tree, TRUE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuStateCaseTest, ::testing::ValuesIn(kStateCases),
@@ -154,11 +154,11 @@ TEST_F(MenuStateTest, OpeningAMenuStoresThePendingEditSoSaveAllIsEnabled)
 {
     OpenBook();
     SelectItem(note);
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     HMENU mainMenu = BarMenu(0);
     Open(mainMenu, 0);
     ASSERT_TRUE(Greyed(mainMenu, CMD_SAVE_ALL));
-    SendMessageA(TextBox, WM_CHAR, 'x', 1);
+    SendMessageA(Editor().textBox, WM_CHAR, 'x', 1);
     Open(mainMenu, 0);
     EXPECT_FALSE(Greyed(mainMenu, CMD_SAVE_ALL));
     EXPECT_TRUE(BookOf(note)->modified);
@@ -210,7 +210,7 @@ TEST_F(MenuStateTest, TheColourRadioMarkFollowsTheScheme)
     HMENU colors = ColorsMenu();
     ASSERT_TRUE(colors);
     for (int scheme : {CMD_SCHEME_GREEN_ON_BLACK, CMD_SCHEME_LAST, CMD_SCHEME_FIRST}) {
-        ColorScheme = scheme;
+        Settings().colorScheme = scheme;
         Open(colors, MENU_POS_COLORS);
         EXPECT_EQ(CheckedScheme(), (UINT)scheme);
         MENUITEMINFOA info = {};
@@ -219,22 +219,22 @@ TEST_F(MenuStateTest, TheColourRadioMarkFollowsTheScheme)
         GetMenuItemInfoA(colors, scheme, FALSE, &info);
         EXPECT_TRUE(info.fType & MFT_RADIOCHECK) << scheme;
     }
-    ColorScheme = 999;
+    Settings().colorScheme = 999;
     Open(colors, MENU_POS_COLORS);
     EXPECT_EQ(CheckedScheme(), 0u) << "a scheme out of range marks no item";
-    ColorScheme = CMD_SCHEME_FIRST;
+    Settings().colorScheme = CMD_SCHEME_FIRST;
 }
 
 struct ContextCase {
     const char* what;
-    HMENU* menu;
-    int select; // 0 book, 1 section, 2 note
+    NodeKind kind; // the store's context menu of this kind
+    int select;    // 0 book, 1 section, 2 note
 };
 
 const ContextCase kContextCases[] = {
-    {"book", &SHORTCUT_BOOK, 0},
-    {"section", &SHORTCUT_SECTION, 1},
-    {"note", &SHORTCUT_NOTE, 2},
+    {"book", KIND_BOOK, 0},
+    {"section", KIND_SECTION, 1},
+    {"note", KIND_NOTE, 2},
 };
 
 TEST_F(MenuStateTest, ContextMenuItemsAreAlwaysEnabled)
@@ -242,10 +242,10 @@ TEST_F(MenuStateTest, ContextMenuItemsAreAlwaysEnabled)
     OpenBook();
     HTREEITEM items[] = {book, section, note};
     for (const ContextCase& c : kContextCases) {
-        HMENU menu = *c.menu;
+        HMENU menu = Store().shortcuts[c.kind];
         ASSERT_TRUE(menu) << c.what;
         SelectItem(items[c.select]);
-        SetFocus(TreeControl);
+        SetFocus(Store().tree);
         Open(menu, 0);
         int count = GetMenuItemCount(menu);
         ASSERT_GT(count, 0) << c.what;

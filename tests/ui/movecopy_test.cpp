@@ -59,7 +59,7 @@ std::vector<ShownDialog> ChooseDestination(bool move, HTREEITEM destination,
         PressButton(warning, IDOK);
         PressButton(dialog, IDCANCEL);
     });
-    CommandFor(move)(MainWindow, 0, 0);
+    CommandFor(move)(Main().window, 0, 0);
     PumpMessages();
     return answerer.shown;
 }
@@ -129,7 +129,7 @@ DialogState ReadDestinationDialog(bool move)
         state.preselected = selected ? MirrorTitle(tree, selected, NULL) : "";
         PressButton(dialog, IDCANCEL);
     });
-    CommandFor(move)(MainWindow, 0, 0);
+    CommandFor(move)(Main().window, 0, 0);
     PumpMessages();
     return state;
 }
@@ -149,13 +149,13 @@ std::set<const void*> Pointers(const std::vector<BranchEntry>& branch)
 SampleTree SortedSampleTree()
 {
     SampleTree s = MakeSampleTree();
-    SortChildren(TreeControl, s.alpha);
+    SortChildren(Store().tree, s.alpha);
     return s;
 }
 
 UINT StateOf(HTREEITEM item)
 {
-    return (UINT)SendMessageA(TreeControl, TVM_GETITEMSTATE, (WPARAM)item,
+    return (UINT)SendMessageA(Store().tree, TVM_GETITEMSTATE, (WPARAM)item,
                               TVIS_SELECTED | TVIS_EXPANDED);
 }
 
@@ -169,8 +169,8 @@ TEST_F(MoveCopy, TheDialogShowsItsModeAndMirrorsTheBooksAndSections)
     HTREEITEM other = AddBook("Other");
     HTREEITEM shelf = AddNode(other, KIND_SECTION, "Shelf");
     AddNode(other, KIND_NOTE, "Other note");
-    TreeView_Expand(TreeControl, s.book, TVE_EXPAND);
-    TreeView_Expand(TreeControl, s.alpha, TVE_EXPAND);
+    TreeView_Expand(Store().tree, s.book, TVE_EXPAND);
+    TreeView_Expand(Store().tree, s.alpha, TVE_EXPAND);
     const std::vector<std::string> mirrored = {"Other",  ".Shelf",   "Sample",
                                                ".Alpha", "..Deeper", ".Bravo"};
     const std::vector<HTREEITEM> stands = {other, shelf, s.book, s.alpha, s.deeper, s.bravo};
@@ -213,7 +213,7 @@ TEST_F(MoveCopy, ABookOrNoSelectionOpensNoDialog)
         SelectItem(selection);
         for (bool move : {true, false}) {
             DialogAnswerer answerer;
-            CommandFor(move)(MainWindow, 0, 0);
+            CommandFor(move)(Main().window, 0, 0);
             PumpMessages();
             EXPECT_TRUE(answerer.shown.empty());
         }
@@ -240,7 +240,7 @@ TEST_F(MoveCopy, RefusedDestinationsWarnOverTheOpenDialogAndChangeNothing)
             EXPECT_TRUE(openUnderWarning);
             EXPECT_TRUE(SameBooks(AllBooks(), before));
             EXPECT_FALSE(BookModified(s.book));
-            EXPECT_EQ(TreeView_GetSelection(TreeControl), s.*refused.source);
+            EXPECT_EQ(TreeView_GetSelection(Store().tree), s.*refused.source);
         }
     }
 }
@@ -264,7 +264,7 @@ TEST_F(MoveCopy, MovingASectionCarriesItsWholeBranchToAnotherBook)
         EXPECT_TRUE(SameContent(moved[i], source[i])) << moved[i].title;
     EXPECT_TRUE(BookModified(s.book));
     EXPECT_TRUE(BookModified(other));
-    HTREEITEM selected = TreeView_GetSelection(TreeControl);
+    HTREEITEM selected = TreeView_GetSelection(Store().tree);
     ASSERT_NE(selected, (HTREEITEM)NULL) << "the control selects another item";
     const char* shown = ItemRecord(selected)->text;
     EXPECT_EQ(TextBoxText(), shown ? shown : "");
@@ -273,8 +273,8 @@ TEST_F(MoveCopy, MovingASectionCarriesItsWholeBranchToAnotherBook)
 TEST_F(MoveCopy, ACopyEqualsItsSourceAndSharesNothingWithIt)
 {
     SampleTree s = SortedSampleTree();
-    TreeView_Expand(TreeControl, s.alpha, TVE_EXPAND);
-    TreeView_Expand(TreeControl, s.deeper, TVE_EXPAND);
+    TreeView_Expand(Store().tree, s.alpha, TVE_EXPAND);
+    TreeView_Expand(Store().tree, s.deeper, TVE_EXPAND);
     std::vector<BranchEntry> source = Branch(s.alpha);
     SelectItem(s.alpha);
 
@@ -294,7 +294,7 @@ TEST_F(MoveCopy, ACopyEqualsItsSourceAndSharesNothingWithIt)
     for (const void* pointer : copyPointers)
         EXPECT_EQ(sourcePointers.count(pointer), 0u) << "a record or text is shared";
     EXPECT_TRUE(SameBooks({Branch(s.alpha)}, {source})) << "the source stays as it was";
-    EXPECT_EQ(TreeView_GetSelection(TreeControl), s.alpha);
+    EXPECT_EQ(TreeView_GetSelection(Store().tree), s.alpha);
     EXPECT_TRUE(BookModified(s.book));
 
     // Editing the copied note leaves the source note as it was.
@@ -395,12 +395,12 @@ TEST_F(MoveCopy, AChainAsDeepAsABookMayNestCopiesAndOneLevelMoreIsRefused)
         SCOPED_TRACE(move ? "move" : "copy");
         DialogAnswerer answerer;
         answerer.Press(IDOK);
-        EXPECT_FALSE(MoveOrCopyItem(MainWindow, chain, shelf, move));
+        EXPECT_FALSE(MoveOrCopyItem(Main().window, chain, shelf, move));
         ASSERT_EQ(answerer.shown.size(), 1u);
         EXPECT_EQ(answerer.shown[0].text, DeepMessage(move));
         EXPECT_EQ(answerer.shown[0].caption, "Quillory");
         EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
-        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(answerer.shown[0].owner, Main().window);
         EXPECT_TRUE(SameBooks(AllBooks(), before));
         EXPECT_FALSE(BookModified(deep));
         EXPECT_FALSE(BookModified(other));

@@ -77,7 +77,7 @@ void ExpectNoMemoryMessage(const DialogAnswerer& answerer, const std::string& te
     EXPECT_EQ(answerer.shown[0].caption, "Quillory");
     EXPECT_EQ(answerer.shown[0].icon, 0u);
     EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_OK);
-    EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+    EXPECT_EQ(answerer.shown[0].owner, Main().window);
 }
 
 TEST_F(NoMemoryTest, EveryFailedAllocationOfALoadIsReportedAndAddsNothing)
@@ -124,7 +124,7 @@ TEST_F(NoMemoryTest, EveryFailedAllocationOfASaveIsReportedAndKeepsTheFile)
         answerer.Press(IDOK);
         answerer.Press(IDOK);
         Arm(nth);
-        SaveAllBooks(MainWindow);
+        SaveAllBooks(Main().window);
         FailAt = 0;
         EXPECT_TRUE(TempCopies().empty());
         if (!HasFailed) {

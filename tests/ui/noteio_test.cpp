@@ -15,7 +15,7 @@ void ExpectBox(const ShownDialog& shown, const std::string& text, UINT icon, UIN
     EXPECT_EQ(shown.caption, "Quillory");
     EXPECT_EQ(shown.icon, icon);
     EXPECT_EQ(shown.buttons, buttons);
-    EXPECT_EQ(shown.owner, MainWindow);
+    EXPECT_EQ(shown.owner, Main().window);
 }
 
 // Every byte a note file may hold: tab to carriage return, then 0x20 to 0xFF.
@@ -48,8 +48,8 @@ class NoteFilesTest : public SongsBookTest {
     // The note and its book as they were before a refused import.
     void ExpectNoteUntouched()
     {
-        EXPECT_EQ(ControlText(TextBox), "old text");
-        EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
+        EXPECT_EQ(ControlText(Editor().textBox), "old text");
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
         EXPECT_EQ(BookOf(note)->modified, 0);
         EXPECT_STREQ(ItemRecord(note)->text, "old text");
     }
@@ -97,17 +97,17 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
         answerer.Handle(ChooseFileAnswer(path));
         answerer.Press(IDOK);
         answerer.Press(IDOK);
-        LoadNoteFromFile(MainWindow, 0, 0);
+        LoadNoteFromFile(Main().window, 0, 0);
         ASSERT_EQ(answerer.shown.size(), c.message ? 3u : 2u);
         ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
-        EXPECT_EQ(GetFocus(), TextBox);
+        EXPECT_EQ(GetFocus(), Editor().textBox);
         if (c.message) {
             ExpectBox(answerer.shown[2], c.message, c.icon);
             ExpectNoteUntouched();
             continue;
         }
-        EXPECT_TRUE(ControlText(TextBox) == c.bytes);
-        EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 1);
+        EXPECT_TRUE(ControlText(Editor().textBox) == c.bytes);
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
         EXPECT_EQ(BookOf(note)->modified, 1);
         SelectItem(other); // the note takes the text at the next selection change
         EXPECT_TRUE(ItemRecord(note)->text == c.bytes);
@@ -120,7 +120,7 @@ TEST_F(NoteFilesTest, AFileHeldOpenElsewhereLoadsNothingSilently)
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
-    WhileHeld(path, "held text", [] { LoadNoteFromFile(MainWindow, 0, 0); });
+    WhileHeld(path, "held text", [] { LoadNoteFromFile(Main().window, 0, 0); });
     ASSERT_EQ(answerer.shown.size(), 2u);
     ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
     EXPECT_EQ(answerer.unanswered, 0);
@@ -134,14 +134,14 @@ TEST_F(NoteFilesTest, CancellingTheFileOrTheWarningChangesNothing)
     {
         DialogAnswerer answerer;
         answerer.Press(IDCANCEL);
-        LoadNoteFromFile(MainWindow, 0, 0);
+        LoadNoteFromFile(Main().window, 0, 0);
         EXPECT_EQ(answerer.shown.size(), 1u);
     }
     ExpectNoteUntouched();
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDCANCEL);
-    LoadNoteFromFile(MainWindow, 0, 0);
+    LoadNoteFromFile(Main().window, 0, 0);
     ASSERT_EQ(answerer.shown.size(), 2u);
     ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
     ExpectNoteUntouched();
@@ -156,7 +156,7 @@ bool Export(DialogAnswerer& answerer, const std::string& path, bool replacing = 
     if (replacing)
         answerer.Press(IDYES); // the save dialog's own question
     answerer.Press(IDOK);
-    LRESULT result = SaveNoteToFile(MainWindow, 0, 0);
+    LRESULT result = SaveNoteToFile(Main().window, 0, 0);
     EXPECT_EQ(answerer.unanswered, 0);
     const ShownDialog& last = answerer.shown.back();
     bool saved = last.text == Format("Note is saved to text file:\n%s", path);
@@ -168,8 +168,8 @@ bool Export(DialogAnswerer& answerer, const std::string& path, bool replacing = 
 
 TEST_F(NoteFilesTest, ExportWritesThePendingEditByteForByte)
 {
-    SetWindowTextA(TextBox, EveryTextByte().c_str());
-    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    SetWindowTextA(Editor().textBox, EveryTextByte().c_str());
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
     std::string path = TestFolder() + "\\exported"; // no extension is added
     DialogAnswerer answerer;
     ASSERT_TRUE(Export(answerer, path));
@@ -180,8 +180,8 @@ TEST_F(NoteFilesTest, ExportWritesThePendingEditByteForByte)
 
 TEST_F(NoteFilesTest, AnEmptiedNoteGivesAnEmptyFile)
 {
-    SetWindowTextA(TextBox, "");
-    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    SetWindowTextA(Editor().textBox, "");
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
     std::string path = TestFolder() + "\\empty.txt";
     DialogAnswerer answerer;
     ASSERT_TRUE(Export(answerer, path));
@@ -215,7 +215,7 @@ TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
     for (HTREEITEM item : {book, section}) {
         SelectItem(item);
         DialogAnswerer answerer;
-        EXPECT_EQ(SaveNoteToFile(MainWindow, 0, 0), 0);
+        EXPECT_EQ(SaveNoteToFile(Main().window, 0, 0), 0);
         EXPECT_TRUE(answerer.shown.empty());
     }
 }
@@ -266,8 +266,8 @@ TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByte)
     ASSERT_GT(free.QuadPart, 16384u);
     ASSERT_TRUE(WriteWholeFile(filler, std::string((size_t)free.QuadPart - 8192, 'f')));
     std::string big(NOTE_LIMIT, 'n');
-    SetWindowTextA(TextBox, big.c_str());
-    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    SetWindowTextA(Editor().textBox, big.c_str());
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
     DialogAnswerer answerer;
     EXPECT_FALSE(Export(answerer, path, true));
     ExpectBox(answerer.shown.back(), "Error saving to text file. Not enough drive space.",
@@ -289,8 +289,8 @@ TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByte)
 TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
 {
     std::string bytes = EveryTextByte() + "\tend";
-    SetWindowTextA(TextBox, bytes.c_str());
-    SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
+    SetWindowTextA(Editor().textBox, bytes.c_str());
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
     std::string path = TestFolder() + "\\round.txt";
     {
         DialogAnswerer answerer;
@@ -300,11 +300,11 @@ TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
-    LoadNoteFromFile(MainWindow, 0, 0);
+    LoadNoteFromFile(Main().window, 0, 0);
     EXPECT_EQ(answerer.shown.size(), 2u);
     SelectItem(note);
     EXPECT_TRUE(ItemRecord(other)->text == bytes);
-    EXPECT_TRUE(ControlText(TextBox) == bytes);
+    EXPECT_TRUE(ControlText(Editor().textBox) == bytes);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(SafeSaveTest, GoodSavesLeaveTheNewVersionAndNothingElse)
             WriteWholeFile(newFile, "half a book");
         HTREEITEM item = ModifiedBookOver(path, SampleBook());
         DialogAnswerer answerer;
-        SaveAllBooks(MainWindow);
+        SaveAllBooks(Main().window);
         EXPECT_TRUE(answerer.shown.empty());
         EXPECT_EQ(BookOf(item)->modified, 0);
         EXPECT_TRUE(Decoded(path) == SampleBook());
@@ -137,7 +137,7 @@ TEST_F(SafeSaveTest, AFileChangedElsewhereIsOverwrittenOnlyOnYes)
         DialogAnswerer answerer;
         if (c.answer)
             answerer.Press(c.answer);
-        SaveAllBooks(MainWindow);
+        SaveAllBooks(Main().window);
         ASSERT_EQ(answerer.shown.size(), c.answer ? 1u : 0u);
         EXPECT_EQ(answerer.unanswered, 0);
         if (c.answer) {
@@ -146,7 +146,7 @@ TEST_F(SafeSaveTest, AFileChangedElsewhereIsOverwrittenOnlyOnYes)
             EXPECT_EQ(shown.caption, "Quillory");
             EXPECT_EQ(shown.icon, (UINT)MB_ICONWARNING);
             EXPECT_EQ(shown.buttons, (UINT)MB_YESNO);
-            EXPECT_EQ(shown.owner, MainWindow);
+            EXPECT_EQ(shown.owner, Main().window);
         }
         if (c.answer == IDNO) {
             EXPECT_EQ(BookOf(item)->modified, 1);
@@ -157,7 +157,7 @@ TEST_F(SafeSaveTest, AFileChangedElsewhereIsOverwrittenOnlyOnYes)
             // What this save wrote is what the next one compares with.
             MarkBookModified(item);
             DialogAnswerer again;
-            SaveAllBooks(MainWindow);
+            SaveAllBooks(Main().window);
             EXPECT_TRUE(again.shown.empty());
             EXPECT_EQ(BookOf(item)->modified, 0);
         }
@@ -184,7 +184,7 @@ TEST_F(SafeSaveTest, AttributesThatCannotBeReadStopTheSaveAtTheWriteTest)
     HTREEITEM item = ModifiedBookOver(path, SampleBook());
     DialogAnswerer answerer;
     answerer.Press(IDOK);
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); });
     ASSERT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(answerer.shown[0].text, Format("Can't write to file:\n%s", path));
@@ -204,11 +204,11 @@ class CopyHolder {
     CopyHolder()
     {
         Instance = this;
-        original = (WNDPROC)SetWindowLongPtrA(StatusBar, GWLP_WNDPROC, (LONG_PTR)Hook);
+        original = (WNDPROC)SetWindowLongPtrA(Main().statusBar, GWLP_WNDPROC, (LONG_PTR)Hook);
     }
     ~CopyHolder()
     {
-        SetWindowLongPtrA(StatusBar, GWLP_WNDPROC, (LONG_PTR)original);
+        SetWindowLongPtrA(Main().statusBar, GWLP_WNDPROC, (LONG_PTR)original);
         Release();
         Instance = NULL;
     }
@@ -263,7 +263,7 @@ TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
             DialogAnswerer answerer;
             answerer.Press(IDOK);
             answerer.Press(IDOK);
-            SaveAllBooks(MainWindow);
+            SaveAllBooks(Main().window);
             holder.Release();
             ASSERT_EQ(answerer.shown.size(), 2u);
             EXPECT_EQ(answerer.shown[0].text, writeFailed);
@@ -278,7 +278,7 @@ TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
             DeleteSubtree(huge);
         DialogAnswerer answerer;
         answerer.Press(IDOK);
-        SaveAllBooks(MainWindow);
+        SaveAllBooks(Main().window);
         if (nextSaveFits) {
             EXPECT_TRUE(answerer.shown.empty());
             EXPECT_TRUE(Decoded(path) == SampleBook());

@@ -181,13 +181,13 @@ bool RunCloseBook(HTREEITEM item, DialogAnswerer& answerer)
 {
     answerer.Press(IDYES);
     answerer.Press(IDOK);
-    return CloseBook(MainWindow, item);
+    return CloseBook(Main().window, item);
 }
 
 bool RunSaveAll(HTREEITEM item, DialogAnswerer& answerer)
 {
     answerer.Press(IDOK);
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     return BookOf(item)->modified == 0;
 }
 
@@ -236,7 +236,7 @@ class FaultedSave : public SaverTest {
             EXPECT_EQ(shown.text, Format(caller.messages->*fault.text, path, second));
             EXPECT_EQ(shown.caption, "Quillory");
             EXPECT_EQ(shown.icon, (UINT)MB_ICONERROR);
-            EXPECT_EQ(shown.owner, MainWindow);
+            EXPECT_EQ(shown.owner, Main().window);
             EXPECT_EQ(answerer.unanswered, 0);
             ExpectFileIs(path, bytes);
             EXPECT_TRUE(TempCopies().empty());
@@ -332,7 +332,7 @@ TEST_F(SaverTest, SuccessfulSaveLeavesNoTempCopy)
     HTREEITEM item = AddTreeBook(SampleBook(), path);
     BookOf(item)->modified = 1;
     DialogAnswerer answerer;
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(BookOf(item)->modified, 0);
     EXPECT_EQ(BookOf(item)->fileSize, ReadWholeFile(path).size());
@@ -351,7 +351,7 @@ TEST_F(SaverTest, DeletedFileIsCreatedAnewWithoutTestOrCopy)
     SetEnvironmentVariableA("TMP", missing.c_str());
     SetEnvironmentVariableA("TEMP", missing.c_str());
     DialogAnswerer answerer;
-    SaveAllBooks(MainWindow);
+    SaveAllBooks(Main().window);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(BookOf(item)->modified, 0);
     EXPECT_TRUE(Decoded(path) == SampleBook());

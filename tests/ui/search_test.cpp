@@ -196,7 +196,7 @@ LRESULT CALLBACK WatchList(HWND list, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_SETREDRAW)
         ListEvents.push_back(wParam ? "redraw on" : "redraw off");
     if (message == LVM_INSERTITEMA)
-        ListEvents.push_back(GetCursor() == BusyCursor ? "row, busy" : "row, not busy");
+        ListEvents.push_back(GetCursor() == Main().busyCursor ? "row, busy" : "row, not busy");
     return CallWindowProcA(ListProc, list, message, wParam, lParam);
 }
 
@@ -215,7 +215,7 @@ TEST_F(SearchTest, RowsGoInWithRedrawOffAndTheWaitCursorUp)
     });
     EXPECT_EQ(ListEvents,
               (std::vector<std::string>{"redraw off", "row, busy", "row, busy", "redraw on"}));
-    EXPECT_NE(after, BusyCursor);
+    EXPECT_NE(after, Main().busyCursor);
 }
 
 TEST_F(SearchTest, FindsTheNoteAtTheBottomOfATenThousandLevelBook)
@@ -276,7 +276,7 @@ class FragmentedAddressSpace {
 TEST_F(SearchTest, OutOfMemoryStopsTheSearchKeepsTheRowsAndSaysSo)
 {
     AddBook("Alpha", "", "C:\\books\\Alpha.QY");
-    HTREEITEM first = AddNode(TreeView_GetRoot(TreeControl), KIND_NOTE, "match first", "");
+    HTREEITEM first = AddNode(TreeView_GetRoot(Store().tree), KIND_NOTE, "match first", "");
     HTREEITEM parent = AddBook("Heavy", "", "C:\\books\\Heavy.QY");
     const std::string longTitle(258, 'h');
     for (int level = 0; level < 4000; level++)

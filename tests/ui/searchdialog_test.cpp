@@ -18,13 +18,13 @@ TEST_F(SearchDialogTest, OpensWithItsInitialStateAndTheBooksAndSectionsAsScope)
 {
     SearchTree t = MakeSearchTree();
     SelectItem(t.work);
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     RefreshStatusText();
     ASSERT_EQ(StatusText(), kBookHint);
     std::string statusInside = "not seen";
     std::vector<ShownDialog> shown = WithSearchDialog([&](HWND dialog) {
         statusInside = StatusText();
-        EXPECT_EQ(GetWindow(dialog, GW_OWNER), MainWindow);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), Main().window);
         EXPECT_EQ(ControlText(dialog, IDC_SEARCH_TOGGLE), "Collapse");
         EXPECT_FALSE(Checked(dialog, IDC_SEARCH_TOGGLE));
         EXPECT_TRUE(Checked(dialog, IDC_SEARCH_SELECTED));

@@ -149,7 +149,7 @@ inline std::vector<ShownDialog> WithSearchDialog(const std::function<void(HWND)>
     });
     for (int box = 0; box < boxes; box++)
         answerer.Press(IDOK);
-    SearchBooks(MainWindow, 0, 0);
+    SearchBooks(Main().window, 0, 0);
     return answerer.shown;
 }
 

@@ -35,33 +35,33 @@ class SettingsTest : public OrganiserTest {
     // The real end: WM_CLOSE with no book open posts WM_DESTROY.
     void CloseProgram()
     {
-        SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+        SendMessageA(Main().window, WM_CLOSE, 0, 0);
         PumpMessages();
     }
     void ExpectDefaults(const char* what)
     {
-        HDC dc = GetDC(TextBox);
+        HDC dc = GetDC(Editor().textBox);
         LONG height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
-        ReleaseDC(TextBox, dc);
-        EXPECT_STREQ(FontSettings.lfFaceName, "Courier New") << what;
-        EXPECT_EQ(FontSettings.lfHeight, height) << what;
-        EXPECT_EQ(FontSettings.lfWidth, 0) << what;
-        EXPECT_EQ(FontSettings.lfWeight, 400) << what;
-        EXPECT_EQ(FontSettings.lfItalic, 0) << what;
-        EXPECT_EQ(FontSettings.lfCharSet, 1) << what;
-        EXPECT_EQ(ColorScheme, 151) << what;
-        EXPECT_EQ(xDivider, 200) << what;
+        ReleaseDC(Editor().textBox, dc);
+        EXPECT_STREQ(Settings().font.lfFaceName, "Courier New") << what;
+        EXPECT_EQ(Settings().font.lfHeight, height) << what;
+        EXPECT_EQ(Settings().font.lfWidth, 0) << what;
+        EXPECT_EQ(Settings().font.lfWeight, 400) << what;
+        EXPECT_EQ(Settings().font.lfItalic, 0) << what;
+        EXPECT_EQ(Settings().font.lfCharSet, 1) << what;
+        EXPECT_EQ(Settings().colorScheme, 151) << what;
+        EXPECT_EQ(Settings().xDivider, 200) << what;
     }
     void ExpectStoredSet(const char* what, int divider)
     {
-        EXPECT_STREQ(FontSettings.lfFaceName, "Lucida Console") << what;
-        EXPECT_EQ(FontSettings.lfHeight, -20) << what;
-        EXPECT_EQ(FontSettings.lfWidth, 3) << what;
-        EXPECT_EQ(FontSettings.lfWeight, 700) << what;
-        EXPECT_EQ(FontSettings.lfItalic, 1) << what;
-        EXPECT_EQ(FontSettings.lfCharSet, 0) << what;
-        EXPECT_EQ(ColorScheme, 154) << what;
-        EXPECT_EQ(xDivider, divider) << what;
+        EXPECT_STREQ(Settings().font.lfFaceName, "Lucida Console") << what;
+        EXPECT_EQ(Settings().font.lfHeight, -20) << what;
+        EXPECT_EQ(Settings().font.lfWidth, 3) << what;
+        EXPECT_EQ(Settings().font.lfWeight, 700) << what;
+        EXPECT_EQ(Settings().font.lfItalic, 1) << what;
+        EXPECT_EQ(Settings().font.lfCharSet, 0) << what;
+        EXPECT_EQ(Settings().colorScheme, 154) << what;
+        EXPECT_EQ(Settings().xDivider, divider) << what;
     }
 };
 
@@ -71,9 +71,9 @@ TEST_F(SettingsTest, FirstRunTakesTheDefaultsAndCreatesTheKeyAtExit)
     Start();
     ExpectDefaults("first run");
     EXPECT_EQ(StoredSetting("lfFaceName"), "<missing>") << "nothing is written before the end";
-    HDC dc = GetDC(TextBox);
+    HDC dc = GetDC(Editor().textBox);
     std::string height = std::to_string(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72));
-    ReleaseDC(TextBox, dc);
+    ReleaseDC(Editor().textBox, dc);
     CloseProgram();
     const char* expected[][2] = {{"lfHeight", height.c_str()}, {"lfWidth", "0"},
                                  {"lfWeight", "400"},          {"lfItalic", "0"},
@@ -90,14 +90,14 @@ TEST_F(SettingsTest, StoredSettingsComeBackAndChangesAreWrittenAtExit)
     stored["lfWidth"] = "narrow"; // not a number: 0
     StoreSettings(stored);
     Start();
-    EXPECT_EQ(FontSettings.lfHeight, -13);
-    EXPECT_EQ(FontSettings.lfWidth, 0);
-    EXPECT_STREQ(FontSettings.lfFaceName, "Lucida Console");
-    EXPECT_EQ(ColorScheme, 154);
-    EXPECT_EQ(xDivider, 300);
+    EXPECT_EQ(Settings().font.lfHeight, -13);
+    EXPECT_EQ(Settings().font.lfWidth, 0);
+    EXPECT_STREQ(Settings().font.lfFaceName, "Lucida Console");
+    EXPECT_EQ(Settings().colorScheme, 154);
+    EXPECT_EQ(Settings().xDivider, 300);
 
-    ColorScheme = CMD_SCHEME_LIGHT_BLUE_ON_BROWN;
-    xDivider = 20; // as a splitter drag far to the left leaves it
+    Settings().colorScheme = CMD_SCHEME_LIGHT_BLUE_ON_BROWN;
+    Settings().xDivider = 20; // as a splitter drag far to the left leaves it
     CloseProgram();
     EXPECT_EQ(StoredSetting("ColorScheme"), "153");
     EXPECT_EQ(StoredSetting("xDivider"), "20");
@@ -149,14 +149,14 @@ TEST_F(SettingsTest, OneBadValueDropsEveryStoredSetting)
         } else if (std::string(c.name) == "xDivider") {
             ExpectStoredSet(c.what, atoi(c.text.c_str()));
         } else {
-            EXPECT_EQ(FontSettings.lfWeight, 700) << c.what;
-            EXPECT_EQ(xDivider, 300) << c.what;
+            EXPECT_EQ(Settings().font.lfWeight, 700) << c.what;
+            EXPECT_EQ(Settings().xDivider, 300) << c.what;
         }
         if (c.accepted && std::string(c.name) == "lfFaceName") {
-            EXPECT_EQ(FontSettings.lfFaceName, c.text) << c.what;
+            EXPECT_EQ(Settings().font.lfFaceName, c.text) << c.what;
         }
         if (c.accepted && std::string(c.name) == "ColorScheme") {
-            EXPECT_EQ(ColorScheme, 999) << c.what;
+            EXPECT_EQ(Settings().colorScheme, 999) << c.what;
         }
         OrganiserTest::TearDown();
     }
@@ -180,11 +180,11 @@ TEST_F(SettingsTest, TheFontDialogTakesOnlySizesTheNextStartAccepts)
 {
     DeleteSettingsKey();
     Start();
-    HDC dc = GetDC(TextBox);
+    HDC dc = GetDC(Editor().textBox);
     int dotsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(TextBox, dc);
+    ReleaseDC(Editor().textBox, dc);
     int largest = FONT_PIXEL_LIMIT * 72 / dotsPerInch;
-    FontSettingsRecord before = FontSettings;
+    FontSettingsRecord before = Settings().font;
     {
         DialogAnswerer answerer;
         answerer.Handle(TypeFontSize(std::to_string(largest + 1)));
@@ -192,24 +192,24 @@ TEST_F(SettingsTest, TheFontDialogTakesOnlySizesTheNextStartAccepts)
             PostMessageA(GetWindow(refusal, GW_OWNER), WM_COMMAND, IDCANCEL, 0);
             PressButton(refusal, IDOK);
         });
-        SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+        SendMessageA(Main().window, WM_COMMAND, CMD_FONT, 0);
         EXPECT_EQ(answerer.shown.size(), 2u) << "the dialog did not refuse the size";
         EXPECT_EQ(answerer.unanswered, 0);
-        EXPECT_EQ(FontSettings.lfHeight, before.lfHeight);
+        EXPECT_EQ(Settings().font.lfHeight, before.lfHeight);
     }
     {
         DialogAnswerer answerer;
         answerer.Handle(TypeFontSize(std::to_string(largest)));
-        SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+        SendMessageA(Main().window, WM_COMMAND, CMD_FONT, 0);
         EXPECT_EQ(answerer.shown.size(), 1u);
     }
     LONG height = -MulDiv(largest, dotsPerInch, 72);
-    EXPECT_EQ(FontSettings.lfHeight, height);
+    EXPECT_EQ(Settings().font.lfHeight, height);
     EXPECT_GE(height, -FONT_PIXEL_LIMIT);
     CloseProgram();
     EXPECT_EQ(StoredSetting("lfHeight"), std::to_string(height));
     Restart();
-    EXPECT_EQ(FontSettings.lfHeight, height) << "the next start dropped the font";
+    EXPECT_EQ(Settings().font.lfHeight, height) << "the next start dropped the font";
 }
 
 TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
@@ -221,8 +221,8 @@ TEST_F(SettingsTest, AValueStoredWithoutTerminatorEndsWhereItsBytesEnd)
     RegSetValueExA(key, "xDivider", 0, REG_SZ, (const BYTE*)"333", 3);
     RegCloseKey(key);
     Start();
-    EXPECT_STREQ(FontSettings.lfFaceName, "Lucida Sans");
-    EXPECT_EQ(xDivider, 333);
+    EXPECT_STREQ(Settings().font.lfFaceName, "Lucida Sans");
+    EXPECT_EQ(Settings().xDivider, 333);
 }
 
 TEST_F(SettingsTest, ProgramFolderPathNamesAFileBesideTheProgram)

@@ -45,38 +45,38 @@ TEST_F(ShutdownTest, CancelAtTheSecondPromptKeepsThatBookAndEveryOneAfterIt)
     DialogAnswerer answerer;
     answerer.Press(IDNO);
     answerer.Press(IDCANCEL);
-    EXPECT_EQ(SendMessageA(MainWindow, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(Main().window, WM_CLOSE, 0, 0), 0);
     ASSERT_EQ(answerer.shown.size(), 2u);
     EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNOCANCEL);
     EXPECT_EQ(answerer.unanswered, 0);
     EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Three", "Two"}));
     EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\one.QY\r\nC:\\three.QY\r\nC:\\two.QY\r\n");
-    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(Posted(Main().window, WM_DESTROY));
     EXPECT_FALSE(SettingsKeyExists()) << "settings are saved only when the close succeeds";
-    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_TRUE(IsWindow(Main().window));
 }
 
 TEST_F(ShutdownTest, WithNoBookTheProgramEndsAndFreesItsObjects)
 {
     WriteWholeFile(ListPath(), "C:\\old.QY\r\n");
-    HFONT font = TextBoxFont;
-    HBRUSH brush = TextBoxBrush;
+    HFONT font = Editor().textBoxFont;
+    HBRUSH brush = Editor().textBoxBrush;
     DialogAnswerer answerer;
-    EXPECT_EQ(SendMessageA(MainWindow, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(Main().window, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(ReadWholeFile(ListPath()), "");
     EXPECT_FALSE(SettingsKeyExists()) << "nothing is saved before WM_DESTROY arrives";
 
     MSG destroy;
-    ASSERT_TRUE(PeekMessageA(&destroy, MainWindow, WM_DESTROY, WM_DESTROY, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&destroy, Main().window, WM_DESTROY, WM_DESTROY, PM_REMOVE));
     DispatchMessageA(&destroy);
     EXPECT_TRUE(SettingsKeyExists());
     EXPECT_TRUE(Posted(NULL, WM_QUIT));
-    EXPECT_EQ(SHORTCUT_BOOK, (HMENU)NULL);
-    EXPECT_EQ(SHORTCUT_SECTION, (HMENU)NULL);
-    EXPECT_EQ(SHORTCUT_NOTE, (HMENU)NULL);
-    EXPECT_EQ(TextBoxFont, (HFONT)NULL);
-    EXPECT_EQ(TextBoxBrush, (HBRUSH)NULL);
+    EXPECT_EQ(Store().shortcuts[KIND_BOOK], (HMENU)NULL);
+    EXPECT_EQ(Store().shortcuts[KIND_SECTION], (HMENU)NULL);
+    EXPECT_EQ(Store().shortcuts[KIND_NOTE], (HMENU)NULL);
+    EXPECT_EQ(Editor().textBoxFont, (HFONT)NULL);
+    EXPECT_EQ(Editor().textBoxBrush, (HBRUSH)NULL);
     if (font) {
         EXPECT_EQ(GetObjectType(font), 0u) << "the text box font is still alive";
     }
@@ -92,17 +92,17 @@ TEST_F(ShutdownTest, WithTheFindDialogOpenNothingCloses)
     static FINDREPLACEA request;
     request = FINDREPLACEA{};
     request.lStructSize = sizeof request;
-    request.hwndOwner = MainWindow;
+    request.hwndOwner = Main().window;
     request.lpstrFindWhat = findText;
     request.wFindWhatLen = sizeof findText;
-    FindReplaceDialog = FindTextA(&request);
-    ASSERT_TRUE(IsWindow(FindReplaceDialog));
+    Editor().findReplaceDialog = FindTextA(&request);
+    ASSERT_TRUE(IsWindow(Editor().findReplaceDialog));
     DialogAnswerer answerer;
-    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    SendMessageA(Main().window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Kept"}));
     EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\kept.QY\r\n");
-    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(Posted(Main().window, WM_DESTROY));
     EXPECT_FALSE(SettingsKeyExists());
 }
 
@@ -111,26 +111,26 @@ TEST_F(ShutdownTest, LogOffRefusedByCancelAfterListAndSettingsWereWritten)
     ModifiedBook("Kept", "C:\\kept.QY");
     DialogAnswerer answerer;
     answerer.Press(IDCANCEL);
-    EXPECT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_EQ(SendMessageA(Main().window, WM_QUERYENDSESSION, 0, 0), FALSE);
     EXPECT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Kept"}));
     EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\kept.QY\r\n");
     EXPECT_TRUE(SettingsKeyExists());
-    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(Posted(Main().window, WM_DESTROY));
 }
 
 TEST_F(ShutdownTest, LogOffWithEveryBookClosedAgreesAndKeepsTheWindow)
 {
     AddBook("Plain", "", "C:\\plain.QY");
     DialogAnswerer answerer;
-    EXPECT_EQ(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(SendMessageA(Main().window, WM_QUERYENDSESSION, 0, 0), TRUE);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_TRUE(BookTitles().empty());
     EXPECT_EQ(ReadWholeFile(ListPath()), "C:\\plain.QY\r\n");
     EXPECT_TRUE(SettingsKeyExists());
-    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_FALSE(Posted(Main().window, WM_DESTROY));
     EXPECT_FALSE(Posted(NULL, WM_QUIT));
-    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_TRUE(IsWindow(Main().window));
 }
 
 // The end of the log-on asked while a question of ours is open: the answer
@@ -149,16 +149,21 @@ struct QuestionCase {
 TEST_F(ShutdownTest, LogOffDuringAQuestionRefusesAndTheQuestionStillActs)
 {
     const QuestionCase cases[] = {
-        {"close prompt", false, [] { SendMessageA(MainWindow, WM_CLOSE, 0, 0); }, IDNO, {}, false},
+        {"close prompt",
+         false,
+         [] { SendMessageA(Main().window, WM_CLOSE, 0, 0); },
+         IDNO,
+         {},
+         false},
         {"delete question",
          false,
-         [] { SendMessageA(MainWindow, WM_COMMAND, 142, 0); },
+         [] { SendMessageA(Main().window, WM_COMMAND, 142, 0); },
          IDYES,
          {"Book"},
          false},
         {"save as dialog",
          true,
-         [] { SendMessageA(MainWindow, WM_COMMAND, 102, 0); },
+         [] { SendMessageA(Main().window, WM_COMMAND, 102, 0); },
          IDCANCEL,
          {"Book"},
          true},
@@ -174,14 +179,14 @@ TEST_F(ShutdownTest, LogOffDuringAQuestionRefusesAndTheQuestionStillActs)
         DiscardAllBooks();
         HTREEITEM book = ModifiedBook("Book", "C:\\book.QY");
         HTREEITEM note = AddNode(book, KIND_NOTE, "Note", "text");
-        SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET,
+        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
                      (LPARAM)(c.bookSelected ? book : note));
 
         LRESULT logOff = -1;
         std::vector<std::string> titlesDuring;
         DialogAnswerer answerer;
         answerer.Handle([&](HWND dialog) {
-            logOff = SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0);
+            logOff = SendMessageA(Main().window, WM_QUERYENDSESSION, 0, 0);
             titlesDuring = BookTitles();
             PressButton(dialog, c.answer);
         });
@@ -197,7 +202,7 @@ TEST_F(ShutdownTest, LogOffDuringAQuestionRefusesAndTheQuestionStillActs)
             HTREEITEM root = NextItem(NULL, TVGN_ROOT);
             EXPECT_EQ(NextItem(root, TVGN_CHILD) != NULL, c.noteLeftAfter);
         }
-        Posted(MainWindow, WM_DESTROY);
+        Posted(Main().window, WM_DESTROY);
     }
 }
 
@@ -209,15 +214,15 @@ TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)
     HTREEITEM book = NextItem(NULL, TVGN_ROOT);
     HTREEITEM note = NextItem(book, TVGN_CHILD);
     SelectItem(note);
-    SetFocus(TextBox);
-    SendMessageA(TextBox, EM_SETSEL, 3, 3);
-    SendMessageA(TextBox, WM_CHAR, '!', 1);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 3, 3);
+    SendMessageA(Editor().textBox, WM_CHAR, '!', 1);
     DialogAnswerer answerer;
     answerer.Press(IDYES);
-    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    SendMessageA(Main().window, WM_CLOSE, 0, 0);
     EXPECT_EQ(answerer.shown.size(), 1u) << "the pending edit made the book modified";
     EXPECT_TRUE(BookTitles().empty());
-    EXPECT_TRUE(Posted(MainWindow, WM_DESTROY));
+    EXPECT_TRUE(Posted(Main().window, WM_DESTROY));
 
     std::string bytes = ReadWholeFile(path);
     std::vector<uint8_t> image(bytes.begin(), bytes.end());

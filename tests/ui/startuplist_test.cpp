@@ -41,9 +41,9 @@ TEST_F(StartupListTest, ABookListedTwiceOpensOnce)
     EXPECT_TRUE(LoadList(a + "\r\n" + b + "\r\n" + a + "\r\n"));
     EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(StatusText().find("Loading file: "), std::string::npos) << StatusText();
-    EXPECT_TRUE(IsWindowEnabled(MainWindow));
-    EXPECT_TRUE(IsWindowEnabled(TreeControl));
-    EXPECT_TRUE(IsWindowEnabled(TextBox));
+    EXPECT_TRUE(IsWindowEnabled(Main().window));
+    EXPECT_TRUE(IsWindowEnabled(Store().tree));
+    EXPECT_TRUE(IsWindowEnabled(Editor().textBox));
     EXPECT_TRUE(answerer.shown.empty());
 }
 
@@ -222,11 +222,11 @@ TEST_F(StartupListTest, AKeptBookOpenedAndClosedLaterIsNotListed)
     {
         DialogAnswerer answerer;
         answerer.Handle(ChooseFileAnswer(held));
-        SendMessageA(MainWindow, WM_COMMAND, CMD_OPEN_BOOK, 0);
+        SendMessageA(Main().window, WM_COMMAND, CMD_OPEN_BOOK, 0);
     }
     ASSERT_EQ(BookTitles(), (std::vector<std::string>{"Beta", "Held"}));
     HTREEITEM heldBook = NextItem(NextItem(NULL, TVGN_ROOT), TVGN_NEXT);
-    ASSERT_TRUE(CloseBook(MainWindow, heldBook));
+    ASSERT_TRUE(CloseBook(Main().window, heldBook));
     WriteStartupList();
     EXPECT_EQ(ReadWholeFile(ListPath()), b + "\r\n");
 }

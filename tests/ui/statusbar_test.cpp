@@ -37,7 +37,7 @@ TEST_F(StatusTest, TreeFocusShowsTheHintOfTheSelectedKind)
         {section, SectionHint},
         {note, NoteHint},
     };
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hint);
         SelectItem(c.item);
@@ -50,7 +50,7 @@ TEST_F(StatusTest, TreeFocusShowsTheHintOfTheSelectedKind)
 TEST_F(StatusTest, TreeFocusWithNothingSelectedEmptiesTheText)
 {
     SelectItem(NULL);
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     SetStatusText("stale");
     RefreshStatusText();
     EXPECT_EQ(StatusText(), "");
@@ -59,15 +59,15 @@ TEST_F(StatusTest, TreeFocusWithNothingSelectedEmptiesTheText)
 TEST_F(StatusTest, AnItemWithoutRecordLeavesTheTextAlone)
 {
     HTREEITEM bare =
-        InsertTreeItem(TreeControl, book, TVI_LAST, TVIF_TEXT | TVIF_PARAM, "bare", 0, 0, 0);
+        InsertTreeItem(Store().tree, book, TVI_LAST, TVIF_TEXT | TVIF_PARAM, "bare", 0, 0, 0);
     ASSERT_NE(bare, (HTREEITEM)NULL);
     SelectItem(bare);
-    SetFocus(TreeControl);
+    SetFocus(Store().tree);
     SetStatusText("stale");
     RefreshStatusText();
     EXPECT_EQ(StatusText(), "stale");
     SelectItem(book);
-    TreeView_DeleteItem(TreeControl, bare);
+    TreeView_DeleteItem(Store().tree, bare);
 }
 
 TEST_F(StatusTest, TextBoxFocusShowsBytesLineAndColumnOfTheSelectionEnd)
@@ -86,17 +86,17 @@ TEST_F(StatusTest, TextBoxFocusShowsBytesLineAndColumnOfTheSelectionEnd)
         {"one\r\n\r\n", 7, 7, "Bytes used: 7; Current line: 3 of 3; Current column: 1"},
     };
     SelectItem(note);
-    SetFocus(TextBox);
-    ASSERT_EQ(GetFocus(), TextBox);
+    SetFocus(Editor().textBox);
+    ASSERT_EQ(GetFocus(), Editor().textBox);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        SetWindowTextA(TextBox, c.text);
-        SendMessageA(TextBox, EM_SETSEL, c.selectFrom, c.selectTo);
+        SetWindowTextA(Editor().textBox, c.text);
+        SendMessageA(Editor().textBox, EM_SETSEL, c.selectFrom, c.selectTo);
         SetStatusText("stale");
         RefreshStatusText();
         EXPECT_EQ(StatusText(), c.expected);
     }
-    SetWindowTextA(TextBox, "");
+    SetWindowTextA(Editor().textBox, "");
 }
 
 TEST_F(StatusTest, FocusElsewhereLeavesTheTextAlone)
@@ -104,15 +104,15 @@ TEST_F(StatusTest, FocusElsewhereLeavesTheTextAlone)
     SelectItem(note);
     SetStatusProgress("Loading file: ", "C:\\books\\Diary.QY");
     EXPECT_EQ(StatusText(), "Loading file: C:\\books\\Diary.QY");
-    SetFocus(MainWindow);
+    SetFocus(Main().window);
     RefreshStatusText();
     EXPECT_EQ(StatusText(), "Loading file: C:\\books\\Diary.QY");
 }
 
 void HighlightMenuItem(UINT command)
 {
-    SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(command, MF_HILITE),
-                 (LPARAM)GetMenu(MainWindow));
+    SendMessageA(Main().window, WM_MENUSELECT, MAKEWPARAM(command, MF_HILITE),
+                 (LPARAM)GetMenu(Main().window));
 }
 
 TEST_F(OrganiserTest, MenuItemsShowTheirDescriptionInSimpleMode)
@@ -129,19 +129,19 @@ TEST_F(OrganiserTest, MenuItemsShowTheirDescriptionInSimpleMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         HighlightMenuItem(c.command);
-        EXPECT_TRUE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
+        EXPECT_TRUE(SendMessageA(Main().statusBar, SB_ISSIMPLE, 0, 0));
         EXPECT_EQ(StatusText(), c.description); // part 0 is the simple text meanwhile
     }
     // A pop-up item ("C&olors", by its position in "&Notes") has no description either.
     HighlightMenuItem(CMD_FONT);
     ASSERT_EQ(StatusText(), "Changes font for Textbox");
-    SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(MENU_POS_COLORS, MF_POPUP | MF_HILITE),
-                 (LPARAM)GetSubMenu(GetMenu(MainWindow), MENU_POS_NOTES));
-    EXPECT_TRUE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
+    SendMessageA(Main().window, WM_MENUSELECT, MAKEWPARAM(MENU_POS_COLORS, MF_POPUP | MF_HILITE),
+                 (LPARAM)GetSubMenu(GetMenu(Main().window), MENU_POS_NOTES));
+    EXPECT_TRUE(SendMessageA(Main().statusBar, SB_ISSIMPLE, 0, 0));
     EXPECT_EQ(StatusText(), "") << "a pop-up item";
     // The menu closing brings the normal text back.
-    EXPECT_EQ(SendMessageA(MainWindow, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0), 0);
-    EXPECT_FALSE(SendMessageA(StatusBar, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(SendMessageA(Main().window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0), 0);
+    EXPECT_FALSE(SendMessageA(Main().statusBar, SB_ISSIMPLE, 0, 0));
     EXPECT_EQ(StatusText(), "normal");
 }
 

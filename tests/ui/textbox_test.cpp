@@ -10,32 +10,32 @@ namespace {
 LOGFONTA TextBoxLogFont()
 {
     LOGFONTA font = {};
-    GetObjectA((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), sizeof font, &font);
+    GetObjectA((HFONT)SendMessageA(Editor().textBox, WM_GETFONT, 0, 0), sizeof font, &font);
     return font;
 }
 
 int ScreenPixelsPerInch()
 {
-    HDC dc = GetDC(TextBox);
+    HDC dc = GetDC(Editor().textBox);
     int pixels = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(TextBox, dc);
+    ReleaseDC(Editor().textBox, dc);
     return pixels;
 }
 
 void Type(const std::string& text)
 {
     for (char c : text)
-        SendMessageA(TextBox, WM_CHAR, (WPARAM)(unsigned char)c, 1);
+        SendMessageA(Editor().textBox, WM_CHAR, (WPARAM)(unsigned char)c, 1);
 }
 
 void ReleaseKey()
 {
-    SendMessageA(TextBox, WM_KEYUP, 'X', 0xC0000001);
+    SendMessageA(Editor().textBox, WM_KEYUP, 'X', 0xC0000001);
 }
 
 std::string LineText(int id)
 {
-    return ControlText(GetDlgItem(InfoPanel, id));
+    return ControlText(GetDlgItem(Editor().infoPanel, id));
 }
 
 // Every test starts without stored settings, so the defaults apply.
@@ -51,24 +51,24 @@ class TextBoxTest : public OrganiserTest {
 TEST_F(TextBoxTest, WithoutStoredSettingsShowsNinePointCourierNewBlackOnWhite)
 {
     int height = -MulDiv(9, ScreenPixelsPerInch(), 72);
-    EXPECT_EQ(ColorScheme, 151);
-    EXPECT_EQ(xDivider, 200);
-    EXPECT_EQ(FontSettings.lfHeight, height);
-    EXPECT_EQ(FontSettings.lfWidth, 0);
-    EXPECT_EQ(FontSettings.lfWeight, 400);
-    EXPECT_EQ(FontSettings.lfItalic, 0);
-    EXPECT_EQ(FontSettings.lfCharSet, 1);
-    EXPECT_STREQ(FontSettings.lfFaceName, "Courier New");
+    EXPECT_EQ(Settings().colorScheme, 151);
+    EXPECT_EQ(Settings().xDivider, 200);
+    EXPECT_EQ(Settings().font.lfHeight, height);
+    EXPECT_EQ(Settings().font.lfWidth, 0);
+    EXPECT_EQ(Settings().font.lfWeight, 400);
+    EXPECT_EQ(Settings().font.lfItalic, 0);
+    EXPECT_EQ(Settings().font.lfCharSet, 1);
+    EXPECT_STREQ(Settings().font.lfFaceName, "Courier New");
 
     LOGFONTA font = TextBoxLogFont();
-    EXPECT_EQ((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), TextBoxFont);
+    EXPECT_EQ((HFONT)SendMessageA(Editor().textBox, WM_GETFONT, 0, 0), Editor().textBoxFont);
     EXPECT_EQ(font.lfHeight, height);
     EXPECT_EQ(font.lfWeight, 400);
     EXPECT_EQ(font.lfCharSet, 1);
     EXPECT_EQ(font.lfOutPrecision, OUT_STRING_PRECIS);
     EXPECT_EQ(font.lfClipPrecision, CLIP_CHARACTER_PRECIS);
     EXPECT_STREQ(font.lfFaceName, "Courier New");
-    EXPECT_EQ(SendMessageA(TextBox, EM_GETLIMITTEXT, 0, 0), NOTE_LIMIT);
+    EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETLIMITTEXT, 0, 0), NOTE_LIMIT);
 }
 
 class StoredSettingsTest : public OrganiserTest {
@@ -89,8 +89,8 @@ class StoredSettingsTest : public OrganiserTest {
 
 TEST_F(StoredSettingsTest, StoredFontSchemeAndDividerAreApplied)
 {
-    EXPECT_EQ(ColorScheme, 154);
-    EXPECT_EQ(xDivider, 300);
+    EXPECT_EQ(Settings().colorScheme, 154);
+    EXPECT_EQ(Settings().xDivider, 300);
     LOGFONTA font = TextBoxLogFont();
     EXPECT_EQ(font.lfHeight, -21);
     EXPECT_EQ(font.lfWeight, 700);
@@ -113,8 +113,8 @@ void ExpectSizeWarnings(const DialogAnswerer& answerer, size_t count)
         EXPECT_EQ(shown.buttons, (UINT)MB_OK);
         // A child window cannot own a box: the system hands RightPanel's box
         // to its top-level window.
-        EXPECT_EQ(shown.owner, GetAncestor(RightPanel, GA_ROOT));
-        EXPECT_EQ(shown.owner, MainWindow);
+        EXPECT_EQ(shown.owner, GetAncestor(Editor().rightPanel, GA_ROOT));
+        EXPECT_EQ(shown.owner, Main().window);
     }
     EXPECT_EQ(answerer.unanswered, 0);
 }
@@ -123,18 +123,18 @@ TEST_F(TextBoxTest, TypingPastTheLimitKeepsTheTextAndWarnsForEachRefusedCharacte
 {
     HTREEITEM book = AddBook("Limits");
     SelectItem(AddNode(book, KIND_NOTE, "Long"));
-    SetWindowTextA(TextBox, std::string(NOTE_LIMIT - 2, 'a').c_str());
-    SendMessageA(TextBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
+    SetWindowTextA(Editor().textBox, std::string(NOTE_LIMIT - 2, 'a').c_str());
+    SendMessageA(Editor().textBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
 
     DialogAnswerer answerer;
     Type("bc");
-    EXPECT_EQ(GetWindowTextLengthA(TextBox), NOTE_LIMIT);
+    EXPECT_EQ(GetWindowTextLengthA(Editor().textBox), NOTE_LIMIT);
     EXPECT_TRUE(answerer.shown.empty()) << "the text reached the limit without passing it";
 
     answerer.Press(IDOK);
     answerer.Press(IDOK);
     Type("de");
-    EXPECT_EQ(GetWindowTextLengthA(TextBox), NOTE_LIMIT);
+    EXPECT_EQ(GetWindowTextLengthA(Editor().textBox), NOTE_LIMIT);
     ExpectSizeWarnings(answerer, 2);
 }
 
@@ -142,11 +142,11 @@ TEST_F(TextBoxTest, PastingPastTheLimitKeepsTheTextAtTheLimitAndWarnsOnce)
 {
     HTREEITEM book = AddBook("Limits");
     SelectItem(AddNode(book, KIND_NOTE, "Long"));
-    SetWindowTextA(TextBox, std::string(NOTE_LIMIT - 3, 'a').c_str());
-    SendMessageA(TextBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
+    SetWindowTextA(Editor().textBox, std::string(NOTE_LIMIT - 3, 'a').c_str());
+    SendMessageA(Editor().textBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
 
     const char pasted[] = "0123456789";
-    ASSERT_TRUE(OpenClipboard(MainWindow));
+    ASSERT_TRUE(OpenClipboard(Main().window));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
     lstrcpyA((char*)GlobalLock(block), pasted);
@@ -156,8 +156,8 @@ TEST_F(TextBoxTest, PastingPastTheLimitKeepsTheTextAtTheLimitAndWarnsOnce)
 
     DialogAnswerer answerer;
     answerer.Press(IDOK);
-    SendMessageA(TextBox, WM_PASTE, 0, 0);
-    EXPECT_EQ(GetWindowTextLengthA(TextBox), NOTE_LIMIT);
+    SendMessageA(Editor().textBox, WM_PASTE, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthA(Editor().textBox), NOTE_LIMIT);
     ExpectSizeWarnings(answerer, 1);
 }
 
@@ -178,40 +178,40 @@ const SchemeCase kSchemes[] = {
 
 TEST_F(TextBoxTest, EachSchemePaintsItsColoursWithOneBrushAlive)
 {
-    HDC dc = GetDC(TextBox);
+    HDC dc = GetDC(Editor().textBox);
     for (const SchemeCase& c : kSchemes) {
         SCOPED_TRACE(c.scheme);
         if (c.scheme >= 151 && c.scheme <= 156)
-            SendMessageA(MainWindow, WM_COMMAND, c.scheme, 0);
+            SendMessageA(Main().window, WM_COMMAND, c.scheme, 0);
         else
-            ColorScheme = c.scheme; // as a stored setting outside the menu's range
+            Settings().colorScheme = c.scheme; // as a stored setting outside the menu's range
         PumpMessages();
-        EXPECT_EQ(ColorScheme, c.scheme);
+        EXPECT_EQ(Settings().colorScheme, c.scheme);
 
-        HBRUSH previous = TextBoxBrush;
+        HBRUSH previous = Editor().textBoxBrush;
         ASSERT_NE(previous, (HBRUSH)NULL);
-        HBRUSH brush =
-            (HBRUSH)SendMessageA(RightPanel, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)TextBox);
+        HBRUSH brush = (HBRUSH)SendMessageA(Editor().rightPanel, WM_CTLCOLOREDIT, (WPARAM)dc,
+                                            (LPARAM)Editor().textBox);
         COLORREF background = GetNearestColor(dc, c.background);
         EXPECT_EQ(GetTextColor(dc), c.text);
         EXPECT_EQ(GetBkColor(dc), background);
-        EXPECT_EQ(brush, TextBoxBrush);
+        EXPECT_EQ(brush, Editor().textBoxBrush);
         LOGBRUSH made = {};
         ASSERT_EQ(GetObjectA(brush, sizeof made, &made), (int)sizeof made);
         EXPECT_EQ(made.lbStyle, (UINT)BS_SOLID);
         EXPECT_EQ(made.lbColor, background);
         EXPECT_EQ(GetObjectType(previous), 0u) << "the brush before was not deleted";
     }
-    ReleaseDC(TextBox, dc);
+    ReleaseDC(Editor().textBox, dc);
 }
 
 TEST_F(TextBoxTest, ColourRequestsOfOtherControlsLeaveTheBrushAlone)
 {
-    HBRUSH brush = TextBoxBrush;
-    HDC dc = GetDC(InfoPanel);
-    SendMessageA(RightPanel, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)InfoPanel);
-    ReleaseDC(InfoPanel, dc);
-    EXPECT_EQ(TextBoxBrush, brush);
+    HBRUSH brush = Editor().textBoxBrush;
+    HDC dc = GetDC(Editor().infoPanel);
+    SendMessageA(Editor().rightPanel, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)Editor().infoPanel);
+    ReleaseDC(Editor().infoPanel, dc);
+    EXPECT_EQ(Editor().textBoxBrush, brush);
     EXPECT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH);
 }
 
@@ -221,22 +221,22 @@ TEST_F(TextBoxTest, CancellingTheFontDialogKeepsTheFontAndFocusesTheTextBox)
 {
     HTREEITEM book = AddBook("Fonts");
     SelectItem(book);
-    SetFocus(TreeControl);
-    HFONT font = TextBoxFont;
-    FontSettingsRecord before = FontSettings;
+    SetFocus(Store().tree);
+    HFONT font = Editor().textBoxFont;
+    FontSettingsRecord before = Settings().font;
 
     DialogAnswerer answerer;
     answerer.Press(IDCANCEL);
-    SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+    SendMessageA(Main().window, WM_COMMAND, CMD_FONT, 0);
     ASSERT_EQ(answerer.shown.size(), 1u) << "the font dialog did not open";
-    EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+    EXPECT_EQ(answerer.shown[0].owner, Main().window);
 
-    EXPECT_EQ(TextBoxFont, font);
-    EXPECT_EQ((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), font);
+    EXPECT_EQ(Editor().textBoxFont, font);
+    EXPECT_EQ((HFONT)SendMessageA(Editor().textBox, WM_GETFONT, 0, 0), font);
     EXPECT_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
-    EXPECT_EQ(FontSettings.lfHeight, before.lfHeight);
-    EXPECT_STREQ(FontSettings.lfFaceName, before.lfFaceName);
-    EXPECT_EQ(GetFocus(), TextBox);
+    EXPECT_EQ(Settings().font.lfHeight, before.lfHeight);
+    EXPECT_STREQ(Settings().font.lfFaceName, before.lfFaceName);
+    EXPECT_EQ(GetFocus(), Editor().textBox);
 }
 
 // Picks a face from the list and a size of 14 points as a user would, with
@@ -264,7 +264,7 @@ TEST_F(TextBoxTest, OkInTheFontDialogReplacesTheFontAndKeepsItInTheSettings)
 {
     HTREEITEM book = AddBook("Fonts");
     SelectItem(book);
-    HFONT font = TextBoxFont;
+    HFONT font = Editor().textBoxFont;
 
     std::string face;
     DialogAnswerer answerer;
@@ -272,24 +272,24 @@ TEST_F(TextBoxTest, OkInTheFontDialogReplacesTheFontAndKeepsItInTheSettings)
         face = PickFontInDialog(dialog);
         PressButton(dialog, IDOK);
     });
-    SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+    SendMessageA(Main().window, WM_COMMAND, CMD_FONT, 0);
     ASSERT_EQ(answerer.shown.size(), 1u) << "the font dialog did not open";
     ASSERT_FALSE(face.empty()) << "the dialog listed no face";
 
     int height = -MulDiv(14, ScreenPixelsPerInch(), 72);
     LOGFONTA chosen = TextBoxLogFont();
-    EXPECT_NE(TextBoxFont, font);
+    EXPECT_NE(Editor().textBoxFont, font);
     EXPECT_EQ(GetObjectType(font), 0u) << "the old font was not deleted";
-    EXPECT_EQ((HFONT)SendMessageA(TextBox, WM_GETFONT, 0, 0), TextBoxFont);
+    EXPECT_EQ((HFONT)SendMessageA(Editor().textBox, WM_GETFONT, 0, 0), Editor().textBoxFont);
     EXPECT_EQ(chosen.lfHeight, height);
     EXPECT_STREQ(chosen.lfFaceName, face.c_str());
-    EXPECT_EQ(FontSettings.lfHeight, height);
-    EXPECT_EQ(FontSettings.lfWidth, chosen.lfWidth);
-    EXPECT_EQ(FontSettings.lfWeight, chosen.lfWeight);
-    EXPECT_EQ(FontSettings.lfItalic, chosen.lfItalic);
-    EXPECT_EQ(FontSettings.lfCharSet, chosen.lfCharSet);
-    EXPECT_STREQ(FontSettings.lfFaceName, face.c_str());
-    EXPECT_EQ(GetFocus(), TextBox);
+    EXPECT_EQ(Settings().font.lfHeight, height);
+    EXPECT_EQ(Settings().font.lfWidth, chosen.lfWidth);
+    EXPECT_EQ(Settings().font.lfWeight, chosen.lfWeight);
+    EXPECT_EQ(Settings().font.lfItalic, chosen.lfItalic);
+    EXPECT_EQ(Settings().font.lfCharSet, chosen.lfCharSet);
+    EXPECT_STREQ(Settings().font.lfFaceName, face.c_str());
+    EXPECT_EQ(GetFocus(), Editor().textBox);
 }
 
 TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
@@ -297,17 +297,17 @@ TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
     HTREEITEM book = AddBook("Fonts");
     HTREEITEM note = AddNode(book, KIND_NOTE, "Draft");
     SelectItem(note);
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     Type("kept");
 
     DialogAnswerer answerer;
     answerer.Press(IDCANCEL);
-    SendMessageA(MainWindow, WM_COMMAND, CMD_FONT, 0);
+    SendMessageA(Main().window, WM_COMMAND, CMD_FONT, 0);
     NodeRecord* record = ItemRecord(note);
     ASSERT_NE(record, (NodeRecord*)NULL);
     ASSERT_NE(record->text, (char*)NULL);
     EXPECT_STREQ(record->text, "kept");
-    EXPECT_EQ(SendMessageA(TextBox, EM_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
 }
 
 // --- key and button releases ----------------------------------------------------
@@ -316,7 +316,7 @@ TEST_F(TextBoxTest, TheFirstChangingKeyReleaseMarksTheBookAndShowsItInThePanel)
 {
     HTREEITEM book = AddBook("Diary", "About");
     SelectItem(book);
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     BookRecord* record = AsBook(ItemRecord(book));
     ASSERT_NE(record, (BookRecord*)NULL);
     ASSERT_EQ(record->modified, 0);
@@ -338,7 +338,7 @@ TEST_F(TextBoxTest, AKeyReleaseInANoteMarksItsBook)
     HTREEITEM book = AddBook("Diary");
     HTREEITEM section = AddNode(book, KIND_SECTION, "Days");
     SelectItem(AddNode(section, KIND_NOTE, "Monday"));
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     Type("x");
     ReleaseKey();
     BookRecord* record = AsBook(ItemRecord(book));
@@ -350,16 +350,16 @@ TEST_F(TextBoxTest, KeyAndButtonReleasesRefreshTheCaretPosition)
 {
     HTREEITEM book = AddBook("Diary");
     SelectItem(AddNode(book, KIND_NOTE, "Monday"));
-    SetFocus(TextBox);
+    SetFocus(Editor().textBox);
     Type("ab\rcde");
 
     SetStatusText("stale");
     ReleaseKey();
     EXPECT_EQ(StatusText(), "Bytes used: 7; Current line: 2 of 2; Current column: 4");
 
-    SendMessageA(TextBox, EM_SETSEL, 1, 1);
+    SendMessageA(Editor().textBox, EM_SETSEL, 1, 1);
     SetStatusText("stale");
-    SendMessageA(TextBox, WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    SendMessageA(Editor().textBox, WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
     EXPECT_EQ(StatusText(), "Bytes used: 7; Current line: 1 of 2; Current column: 2");
 }
 
@@ -367,12 +367,12 @@ TEST_F(TextBoxTest, FocusingTheTextBoxRemembersItAndShowsTheCaretPosition)
 {
     HTREEITEM book = AddBook("Diary", "Notes");
     SelectItem(book);
-    SetFocus(TreeControl);
-    SavedFocus = TreeControl;
-    SendMessageA(TextBox, EM_SETSEL, 5, 5);
+    SetFocus(Store().tree);
+    Main().savedFocus = Store().tree;
+    SendMessageA(Editor().textBox, EM_SETSEL, 5, 5);
     SetStatusText("stale");
-    SetFocus(TextBox);
-    EXPECT_EQ(SavedFocus, TextBox);
+    SetFocus(Editor().textBox);
+    EXPECT_EQ(Main().savedFocus, Editor().textBox);
     EXPECT_EQ(StatusText(), "Bytes used: 5; Current line: 1 of 1; Current column: 6");
 }
 

@@ -14,27 +14,27 @@ void StartDrag(HTREEITEM item)
 {
     PumpMessages();
     POINT at = ItemCentre(item);
-    PostMessageA(TreeControl, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 40));
-    SendMessageA(TreeControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(Store().tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 40));
+    SendMessageA(Store().tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
 }
 
 // The pointer at a point of the tree, as the main window gets it while it
 // holds the capture.
 LPARAM MainPoint(POINT treePoint)
 {
-    MapWindowPoints(TreeControl, MainWindow, &treePoint, 1);
+    MapWindowPoints(Store().tree, Main().window, &treePoint, 1);
     return MAKELPARAM(treePoint.x, treePoint.y);
 }
 
 void PointerTo(POINT treePoint, bool ctrl = false)
 {
-    SendMessageA(MainWindow, WM_MOUSEMOVE, MK_LBUTTON | (ctrl ? MK_CONTROL : 0),
+    SendMessageA(Main().window, WM_MOUSEMOVE, MK_LBUTTON | (ctrl ? MK_CONTROL : 0),
                  MainPoint(treePoint));
 }
 
 void Release(POINT treePoint)
 {
-    SendMessageA(MainWindow, WM_LBUTTONUP, 0, MainPoint(treePoint));
+    SendMessageA(Main().window, WM_LBUTTONUP, 0, MainPoint(treePoint));
     PumpMessages();
 }
 
@@ -52,7 +52,7 @@ HTREEITEM Highlighted()
     std::vector<HTREEITEM> highlighted;
     for (const std::vector<BranchEntry>& book : AllBooks())
         for (const BranchEntry& entry : book)
-            if (TreeView_GetItemState(TreeControl, entry.item, TVIS_DROPHILITED))
+            if (TreeView_GetItemState(Store().tree, entry.item, TVIS_DROPHILITED))
                 highlighted.push_back(entry.item);
     EXPECT_LE(highlighted.size(), 1u);
     return highlighted.empty() ? NULL : highlighted[0];
@@ -61,8 +61,8 @@ HTREEITEM Highlighted()
 // No drag left behind: no state, no capture, no highlight.
 void ExpectDragOver()
 {
-    EXPECT_FALSE(TreeDrag.active);
-    EXPECT_EQ(TreeDrag.dragImage, (HIMAGELIST)NULL);
+    EXPECT_FALSE(Store().drag.active);
+    EXPECT_EQ(Store().drag.dragImage, (HIMAGELIST)NULL);
     EXPECT_EQ(GetCapture(), (HWND)NULL);
     EXPECT_EQ(Highlighted(), (HTREEITEM)NULL);
 }
@@ -70,9 +70,9 @@ void ExpectDragOver()
 SampleTree ShownSampleTree()
 {
     SampleTree s = MakeSampleTree();
-    SortChildren(TreeControl, s.alpha);
+    SortChildren(Store().tree, s.alpha);
     for (HTREEITEM branch : {s.book, s.alpha, s.deeper})
-        TreeView_Expand(TreeControl, branch, TVE_EXPAND);
+        TreeView_Expand(Store().tree, branch, TVE_EXPAND);
     PumpMessages();
     return s;
 }
@@ -85,12 +85,12 @@ TEST_F(TreeDragTest, TheTreeStartsADragThatHoldsTheCaptureUntilTheDrop)
 {
     SampleTree s = ShownSampleTree();
     StartDrag(s.loose);
-    EXPECT_TRUE(TreeDrag.active);
-    EXPECT_EQ(TreeDrag.sourceItem, s.loose);
-    EXPECT_TRUE(TreeDrag.moveMode);
-    EXPECT_NE(TreeDrag.dragImage, (HIMAGELIST)NULL);
-    EXPECT_EQ(GetCapture(), MainWindow);
-    EXPECT_EQ(GetFocus(), TreeControl);
+    EXPECT_TRUE(Store().drag.active);
+    EXPECT_EQ(Store().drag.sourceItem, s.loose);
+    EXPECT_TRUE(Store().drag.moveMode);
+    EXPECT_NE(Store().drag.dragImage, (HIMAGELIST)NULL);
+    EXPECT_EQ(GetCapture(), Main().window);
+    EXPECT_EQ(GetFocus(), Store().tree);
     Release(BelowLastItem());
     ExpectDragOver();
 }
@@ -106,11 +106,13 @@ TEST_F(TreeDragTest, TheCursorAndTheHighlightFollowThePointer)
         HTREEITEM SampleTree::*highlighted;
         bool moveMode;
     } const steps[] = {
-        {"a section", &SampleTree::bravo, false, &ArrowCursor, &SampleTree::bravo, true},
-        {"a section with Ctrl", &SampleTree::bravo, true, &CopyCursor, &SampleTree::bravo, false},
-        {"a note", &SampleTree::inside, false, &NoDropCursor, &SampleTree::inside, false},
-        {"a book", &SampleTree::book, false, &ArrowCursor, &SampleTree::book, true},
-        {"nothing: the highlight stays", NULL, false, &NoDropCursor, &SampleTree::book, true},
+        {"a section", &SampleTree::bravo, false, &Store().arrowCursor, &SampleTree::bravo, true},
+        {"a section with Ctrl", &SampleTree::bravo, true, &Store().copyCursor, &SampleTree::bravo,
+         false},
+        {"a note", &SampleTree::inside, false, &Store().noDropCursor, &SampleTree::inside, false},
+        {"a book", &SampleTree::book, false, &Store().arrowCursor, &SampleTree::book, true},
+        {"nothing: the highlight stays", NULL, false, &Store().noDropCursor, &SampleTree::book,
+         true},
     };
     SelectItem(s.bravo); // the tree itself would not highlight its selected item
     StartDrag(s.loose);
@@ -119,7 +121,7 @@ TEST_F(TreeDragTest, TheCursorAndTheHighlightFollowThePointer)
         PointerTo(step.item ? ItemCentre(s.*step.item) : BelowLastItem(), step.ctrl);
         EXPECT_EQ(GetCursor(), *step.cursor);
         EXPECT_EQ(Highlighted(), s.*step.highlighted);
-        EXPECT_EQ(TreeDrag.moveMode, step.moveMode);
+        EXPECT_EQ(Store().drag.moveMode, step.moveMode);
     }
     CancelTreeDrag();
     ExpectDragOver();
@@ -142,7 +144,7 @@ TEST_F(TreeDragTest, DropsMoveOrWithCtrlCopyAndSelectTheTarget)
         SampleTree s = ShownSampleTree();
         HTREEITEM other = AddBook("Other");
         HTREEITEM shelf = AddNode(other, KIND_SECTION, "Shelf");
-        TreeView_Expand(TreeControl, other, TVE_EXPAND);
+        TreeView_Expand(Store().tree, other, TVE_EXPAND);
         if (drop.targetSelected)
             SelectItem(shelf);
         PumpMessages();
@@ -157,7 +159,7 @@ TEST_F(TreeDragTest, DropsMoveOrWithCtrlCopyAndSelectTheTarget)
         EXPECT_EQ(ChildTitles(s.alpha), drop.sourceStays
                                             ? (std::vector<std::string>{"Deeper", "Inside"})
                                             : (std::vector<std::string>{"Deeper"}));
-        EXPECT_EQ(TreeView_GetSelection(TreeControl), shelf);
+        EXPECT_EQ(TreeView_GetSelection(Store().tree), shelf);
         EXPECT_EQ(TextBoxText(), "");
         EXPECT_TRUE(BookModified(other));
         EXPECT_EQ(BookModified(s.book), drop.sourceBookModified);
@@ -182,11 +184,11 @@ TEST_F(TreeDragTest, RefusedDropsWarnAndChangeNothing)
             EXPECT_EQ(answerer.shown[0].caption, "Quillory");
             EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
             EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_OK);
-            EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+            EXPECT_EQ(answerer.shown[0].owner, Main().window);
             ExpectDragOver();
             EXPECT_TRUE(SameBooks(AllBooks(), before));
             EXPECT_FALSE(BookModified(s.book));
-            EXPECT_EQ(TreeView_GetSelection(TreeControl), s.loose);
+            EXPECT_EQ(TreeView_GetSelection(Store().tree), s.loose);
         }
     }
 }
@@ -211,7 +213,7 @@ TEST_F(TreeDragTest, ABookDraggedOrANoteUnderTheDropFindsNoTarget)
         DialogAnswerer answerer;
         StartDrag(s.*c.source);
         PointerTo(ItemCentre(s.*c.over));
-        EXPECT_EQ(GetCursor(), NoDropCursor);
+        EXPECT_EQ(GetCursor(), Store().noDropCursor);
         EXPECT_EQ(Highlighted(), c.highlighted ? s.*c.highlighted : NULL);
         Release(ItemCentre(s.*c.over));
         EXPECT_TRUE(answerer.shown.empty());
@@ -227,12 +229,12 @@ TEST_F(TreeDragTest, ADropOntoABookShowsTheBookModifiedInTheInformationPanel)
     HTREEITEM other = AddBook("Other");
     PumpMessages();
     DragOnto(s.inside, other, false);
-    EXPECT_EQ(TreeView_GetSelection(TreeControl), other);
+    EXPECT_EQ(TreeView_GetSelection(Store().tree), other);
     EXPECT_EQ(ChildTitles(other), (std::vector<std::string>{"Inside"}));
     char line[300] = "";
-    GetDlgItemTextA(InfoPanel, IDC_INFO_FIRST_LINE + 2, line, sizeof line);
+    GetDlgItemTextA(Editor().infoPanel, IDC_INFO_FIRST_LINE + 2, line, sizeof line);
     EXPECT_STREQ(line, "Modified: Yes");
-    EXPECT_TRUE(IsWindowVisible(InfoPanel));
+    EXPECT_TRUE(IsWindowVisible(Editor().infoPanel));
 }
 
 TEST_F(TreeDragTest, ReleasingBelowTheLastItemDropsOntoTheOneHighlighted)
@@ -267,12 +269,12 @@ TEST_F(TreeDragTest, AnyKeyButCtrlAndLeavingTheWindowCancel)
         StartDrag(s.inside);
         PointerTo(ItemCentre(s.bravo));
         ASSERT_EQ(Highlighted(), s.bravo);
-        SendMessageA(ending.message == WM_ACTIVATE ? MainWindow : TreeControl, ending.message,
+        SendMessageA(ending.message == WM_ACTIVATE ? Main().window : Store().tree, ending.message,
                      ending.wParam, 0);
-        EXPECT_EQ(TreeDrag.active, !ending.cancels);
+        EXPECT_EQ(Store().drag.active, !ending.cancels);
         if (!ending.cancels) {
             EXPECT_EQ(Highlighted(), s.bravo);
-            EXPECT_EQ(GetCapture(), MainWindow);
+            EXPECT_EQ(GetCapture(), Main().window);
             CancelTreeDrag();
         }
         ExpectDragOver();
@@ -286,10 +288,10 @@ TEST_F(TreeDragTest, CommandsAreDroppedWhileADragRuns)
     SampleTree s = ShownSampleTree();
     SelectItem(s.bravo);
     StartDrag(s.inside);
-    SendMessageA(MainWindow, WM_COMMAND, CMD_ADD_NOTE, 0);
+    SendMessageA(Main().window, WM_COMMAND, CMD_ADD_NOTE, 0);
     EXPECT_EQ(ChildTitles(s.bravo).size(), 0u);
     CancelTreeDrag();
-    SendMessageA(MainWindow, WM_COMMAND, CMD_ADD_NOTE, 0);
+    SendMessageA(Main().window, WM_COMMAND, CMD_ADD_NOTE, 0);
     EXPECT_EQ(ChildTitles(s.bravo).size(), 1u) << "the same command works after the drag";
 }
 
@@ -300,8 +302,8 @@ TEST_F(TreeDragTest, LoggingOffEndsTheDragBeforeTheBooksClose)
     SampleTree s = ShownSampleTree();
     BookOf(s.book)->modified = 0;
     StartDrag(s.inside);
-    ASSERT_TRUE(TreeDrag.active);
-    EXPECT_TRUE(SendMessageA(MainWindow, WM_QUERYENDSESSION, 0, 0));
+    ASSERT_TRUE(Store().drag.active);
+    EXPECT_TRUE(SendMessageA(Main().window, WM_QUERYENDSESSION, 0, 0));
     EXPECT_EQ(NextItem(NULL, TVGN_ROOT), (HTREEITEM)NULL) << "every book closed";
     ExpectDragOver();
     Release(POINT{20, 20});
@@ -310,14 +312,14 @@ TEST_F(TreeDragTest, LoggingOffEndsTheDragBeforeTheBooksClose)
 TEST_F(TreeDragTest, NoDragStartsWhileTheFindDialogIsOpen)
 {
     SampleTree s = ShownSampleTree();
-    FindReplaceDialog =
-        CreateWindowA("STATIC", "find", WS_POPUP, 0, 0, 10, 10, MainWindow, NULL, NULL, NULL);
+    Editor().findReplaceDialog =
+        CreateWindowA("STATIC", "find", WS_POPUP, 0, 0, 10, 10, Main().window, NULL, NULL, NULL);
     StartDrag(s.inside);
     ExpectDragOver();
-    DestroyWindow(FindReplaceDialog);
-    FindReplaceDialog = NULL;
+    DestroyWindow(Editor().findReplaceDialog);
+    Editor().findReplaceDialog = NULL;
     StartDrag(s.inside);
-    EXPECT_TRUE(TreeDrag.active) << "and one starts once it is closed";
+    EXPECT_TRUE(Store().drag.active) << "and one starts once it is closed";
     CancelTreeDrag();
 }
 
@@ -343,7 +345,7 @@ TEST_F(TreeDragTest, ADropThatWouldNestTooDeepIsRefused)
     HTREEITEM deep = AddBook("Deep");
     HTREEITEM chain = AddChain(deep, kDeepestEntryDepth);
     HTREEITEM shelf = AddNode(deep, KIND_SECTION, "Shelf");
-    TreeView_Expand(TreeControl, deep, TVE_EXPAND);
+    TreeView_Expand(Store().tree, deep, TVE_EXPAND);
     PumpMessages();
     auto before = AllBooks();
     for (bool move : {true, false}) {
@@ -355,7 +357,7 @@ TEST_F(TreeDragTest, ADropThatWouldNestTooDeepIsRefused)
         EXPECT_EQ(answerer.shown[0].text, DeepMessage(move));
         EXPECT_EQ(answerer.shown[0].caption, "Quillory");
         EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
-        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(answerer.shown[0].owner, Main().window);
         ExpectDragOver();
         EXPECT_TRUE(SameBooks(AllBooks(), before));
         EXPECT_FALSE(BookModified(deep));

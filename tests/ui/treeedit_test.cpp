@@ -16,7 +16,7 @@ struct NamedCommand {
 
 HWND EditControl()
 {
-    return (HWND)SendMessageA(TreeControl, TVM_GETEDITCONTROL, 0, 0);
+    return (HWND)SendMessageA(Store().tree, TVM_GETEDITCONTROL, 0, 0);
 }
 
 // Opens the in-place editor on the item, types the text and ends the edit
@@ -24,12 +24,12 @@ HWND EditControl()
 void RenameTo(HTREEITEM item, const char* text)
 {
     SelectItem(item);
-    SetFocus(TreeControl);
-    RenameSelected(MainWindow);
+    SetFocus(Store().tree);
+    RenameSelected(Main().window);
     HWND edit = EditControl();
     ASSERT_NE(edit, (HWND)NULL) << "the in-place editor did not open";
     SetWindowTextA(edit, text);
-    SendMessageA(TreeControl, TVM_ENDEDITLABELNOW, FALSE, 0);
+    SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
     PumpMessages();
 }
 
@@ -54,10 +54,10 @@ void MovePointerTo(POINT screen)
 void ClickTree(POINT point, UINT down, UINT up)
 {
     POINT screen = point;
-    ClientToScreen(TreeControl, &screen);
+    ClientToScreen(Store().tree, &screen);
     MovePointerTo(screen);
-    PostMessageA(TreeControl, up, 0, MAKELPARAM(point.x, point.y));
-    SendMessageA(TreeControl, down, down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON,
+    PostMessageA(Store().tree, up, 0, MAKELPARAM(point.x, point.y));
+    SendMessageA(Store().tree, down, down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON,
                  MAKELPARAM(point.x, point.y));
     PumpMessages();
 }
@@ -106,15 +106,15 @@ TEST_F(TreeEdit, WithANoteSelectedNewItemsOnlyCommitAndFocusTheTree)
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
         SelectItem(s.inside);
-        SetFocus(TextBox);
+        SetFocus(Editor().textBox);
         TypeOver(command.name);
-        command.run(MainWindow);
+        command.run(Main().window);
         EXPECT_EQ(ItemCount(), 7u) << command.name;
         EXPECT_EQ(NextItem(s.inside, TVGN_CHILD), (HTREEITEM)NULL) << command.name;
         EXPECT_STREQ(ItemRecord(s.inside)->text, command.name) << "the edit is committed";
         EXPECT_TRUE(BookModified(s.book)) << command.name;
         EXPECT_EQ(SelectedItem(), s.inside) << command.name;
-        EXPECT_EQ(GetFocus(), TreeControl) << command.name;
+        EXPECT_EQ(GetFocus(), Store().tree) << command.name;
     }
 }
 
@@ -136,19 +136,19 @@ TEST_F(TreeEdit, NothingIsAddedDeeperThanABookMayNest)
         SelectItem(deepest);
         DialogAnswerer answerer;
         answerer.Press(IDOK);
-        command.run(MainWindow);
+        command.run(Main().window);
         ASSERT_EQ(answerer.shown.size(), 1u);
         EXPECT_EQ(answerer.shown[0].text,
                   "Can't add here: sections in a book can't nest more than 10000 levels deep.");
         EXPECT_EQ(answerer.shown[0].caption, "Quillory");
         EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
-        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(answerer.shown[0].owner, Main().window);
         EXPECT_EQ(NextItem(deepest, TVGN_CHILD), (HTREEITEM)NULL);
         EXPECT_FALSE(BookModified(book));
-        EXPECT_EQ(GetFocus(), TreeControl);
+        EXPECT_EQ(GetFocus(), Store().tree);
     }
     SelectItem(aboveDeepest);
-    AddNote(MainWindow);
+    AddNote(Main().window);
     EXPECT_EQ(ChildTitles(aboveDeepest), (std::vector<std::string>{"Level", "New note"}))
         << "one level up there is still room";
 }
@@ -163,13 +163,13 @@ TEST_F(TreeEdit, WithNothingSelectedCommandsDoNothing)
     ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
     for (const NamedCommand& command : commands) {
         DialogAnswerer answerer;
-        SetFocus(TextBox);
+        SetFocus(Editor().textBox);
         TypeOver("typed");
-        command.run(MainWindow);
+        command.run(Main().window);
         EXPECT_EQ(ItemCount(), 7u) << command.name;
         EXPECT_TRUE(answerer.shown.empty()) << command.name;
         EXPECT_EQ(EditControl(), (HWND)NULL) << command.name;
-        EXPECT_EQ(GetFocus(), TextBox) << command.name;
+        EXPECT_EQ(GetFocus(), Editor().textBox) << command.name;
         EXPECT_FALSE(AnyBookModified()) << command.name;
         EXPECT_EQ(SelectedItem(), (HTREEITEM)NULL) << command.name;
     }
@@ -221,7 +221,7 @@ TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
         AddNode(book, KIND_NOTE, "Omega");
         HTREEITEM parent = c.underSection ? alpha : book;
         SelectItem(parent);
-        c.run(MainWindow);
+        c.run(Main().window);
 
         EXPECT_EQ(ChildTitles(parent), c.order) << c.name;
         HTREEITEM added = SelectedItem();
@@ -236,11 +236,11 @@ TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
         TVITEMA images = {};
         images.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         images.hItem = added;
-        SendMessageA(TreeControl, TVM_GETITEMA, 0, (LPARAM)&images);
+        SendMessageA(Store().tree, TVM_GETITEMA, 0, (LPARAM)&images);
         EXPECT_EQ(images.iImage, c.image) << c.name;
         EXPECT_EQ(images.iSelectedImage, c.selectedImage) << c.name;
         EXPECT_TRUE(BookModified(book)) << c.name;
-        EXPECT_EQ(GetFocus(), TreeControl) << c.name;
+        EXPECT_EQ(GetFocus(), Store().tree) << c.name;
     }
 }
 
@@ -264,14 +264,14 @@ TEST_F(TreeEdit, DeletingAsksOnceAndTakesTheWholeBranch)
         TypeOver("an edit that goes with the item");
         DialogAnswerer answerer;
         answerer.Press(IDYES);
-        DeleteSelected(MainWindow);
+        DeleteSelected(Main().window);
 
         ASSERT_EQ(answerer.shown.size(), 1u) << c.name;
         EXPECT_EQ(answerer.shown[0].text, c.question);
         EXPECT_EQ(answerer.shown[0].caption, "Quillory");
         EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
         EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNOCANCEL);
-        EXPECT_EQ(answerer.shown[0].owner, MainWindow);
+        EXPECT_EQ(answerer.shown[0].owner, Main().window);
         EXPECT_EQ(ItemCount(), c.itemsLeft) << c.name;
         if (c.alphaChildren.empty())
             EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
@@ -295,7 +295,7 @@ TEST_F(TreeEdit, NoOrCancelToTheDeleteQuestionKeepsEverything)
         SelectItem(s.alpha);
         DialogAnswerer answerer;
         answerer.Press(answer);
-        DeleteSelected(MainWindow);
+        DeleteSelected(Main().window);
         EXPECT_EQ(answerer.shown.size(), 1u) << answer;
         EXPECT_EQ(ItemCount(), 7u) << answer;
         EXPECT_FALSE(BookModified(s.book)) << answer;
@@ -310,7 +310,7 @@ TEST_F(TreeEdit, DeleteOnABookDoesNothing)
     SelectItem(s.book);
     DialogAnswerer answerer;
     answerer.Press(IDYES);
-    DeleteSelected(MainWindow);
+    DeleteSelected(Main().window);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(ItemCount(), 7u);
     EXPECT_FALSE(BookModified(s.book));
@@ -384,10 +384,10 @@ TEST_F(TreeEdit, RightClickSelectsTheItemAndShowsTheMenuOfItsKind)
         HTREEITEM item;
         HMENU menu;
         const char* name;
-    } cases[] = {{s.loose, SHORTCUT_NOTE, "note"},
-                 {s.bravo, SHORTCUT_SECTION, "section"},
-                 {s.book, SHORTCUT_BOOK, "book"}};
-    ASSERT_NE(SHORTCUT_NOTE, (HMENU)NULL);
+    } cases[] = {{s.loose, Store().shortcuts[KIND_NOTE], "note"},
+                 {s.bravo, Store().shortcuts[KIND_SECTION], "section"},
+                 {s.book, Store().shortcuts[KIND_BOOK], "book"}};
+    ASSERT_NE(Store().shortcuts[KIND_NOTE], (HMENU)NULL);
     for (const auto& c : cases) {
         SelectItem(s.alpha);
         MenuWatcher menus;
@@ -402,17 +402,17 @@ TEST_F(TreeEdit, TheSelectionStaysWhileFindOrReplaceIsOpen)
 {
     SampleTree s = MakeSampleTree();
     SelectItem(s.bravo);
-    FindReplaceDialog =
-        CreateWindowA("static", "Find", WS_POPUP, 0, 0, 10, 10, MainWindow, NULL, NULL, NULL);
-    ASSERT_NE(FindReplaceDialog, (HWND)NULL);
+    Editor().findReplaceDialog =
+        CreateWindowA("static", "Find", WS_POPUP, 0, 0, 10, 10, Main().window, NULL, NULL, NULL);
+    ASSERT_NE(Editor().findReplaceDialog, (HWND)NULL);
     SelectItem(s.loose);
     EXPECT_EQ(SelectedItem(), s.bravo) << "selecting";
     ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
     EXPECT_EQ(SelectedItem(), s.bravo) << "clicking";
     EXPECT_EQ(TextBoxText(), "Bravo text");
 
-    DestroyWindow(FindReplaceDialog);
-    FindReplaceDialog = NULL;
+    DestroyWindow(Editor().findReplaceDialog);
+    Editor().findReplaceDialog = NULL;
     ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
     EXPECT_EQ(SelectedItem(), s.loose) << "clicking once the dialog is gone";
 }
@@ -421,10 +421,10 @@ TEST_F(TreeEdit, FocusOnTheTreeIsRememberedAndShowsItsHints)
 {
     SampleTree s = MakeSampleTree();
     SelectItem(s.bravo);
-    SetFocus(TextBox);
-    SavedFocus = TextBox;
-    SetFocus(TreeControl);
-    EXPECT_EQ(SavedFocus, TreeControl);
+    SetFocus(Editor().textBox);
+    Main().savedFocus = Editor().textBox;
+    SetFocus(Store().tree);
+    EXPECT_EQ(Main().savedFocus, Store().tree);
     EXPECT_EQ(StatusText(), "Search <Ctrl+T>, New section <Ctrl+1>, Delete section <Ctrl+Del>, "
                             "Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>");
 }
@@ -439,11 +439,11 @@ TEST_F(TreeEdit, AnyKeyButCtrlEndsADragAndIsStillHandled)
     SampleTree s = MakeSampleTree();
     for (const auto& c : cases) {
         SelectItem(s.alpha);
-        SetFocus(TreeControl);
-        TreeDrag.active = true;
-        SendMessageA(TreeControl, WM_KEYDOWN, c.key, 0);
-        EXPECT_EQ(TreeDrag.active, c.stillDragging) << c.key;
+        SetFocus(Store().tree);
+        Store().drag.active = true;
+        SendMessageA(Store().tree, WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(Store().drag.active, c.stillDragging) << c.key;
         EXPECT_EQ(SelectedItem() != s.alpha, c.selectionMoves) << c.key;
-        TreeDrag.active = false;
+        Store().drag.active = false;
     }
 }

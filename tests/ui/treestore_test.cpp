@@ -12,14 +12,14 @@ namespace {
 std::string InfoLine(int id)
 {
     char line[300] = "";
-    GetDlgItemTextA(InfoPanel, id, line, sizeof line);
+    GetDlgItemTextA(Editor().infoPanel, id, line, sizeof line);
     return line;
 }
 
 void EraseAll()
 {
-    SendMessageA(TextBox, EM_SETSEL, 0, -1);
-    SendMessageA(TextBox, WM_CHAR, VK_BACK, 0);
+    SendMessageA(Editor().textBox, EM_SETSEL, 0, -1);
+    SendMessageA(Editor().textBox, WM_CHAR, VK_BACK, 0);
 }
 
 } // namespace
@@ -50,13 +50,13 @@ TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
     TVITEMA images = {};
     images.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
     images.hItem = s.book;
-    SendMessageA(TreeControl, TVM_GETITEMA, 0, (LPARAM)&images);
+    SendMessageA(Store().tree, TVM_GETITEMA, 0, (LPARAM)&images);
     EXPECT_EQ(images.iImage, 0);
     EXPECT_EQ(images.iSelectedImage, 1);
     EXPECT_EQ(images.cChildren, 1) << "inserting a child gives the parent its button";
 
-    EXPECT_EQ(OwningBookItem(TreeControl, s.deepest), s.book);
-    EXPECT_EQ(OwningBookItem(TreeControl, s.book), s.book);
+    EXPECT_EQ(OwningBookItem(Store().tree, s.deepest), s.book);
+    EXPECT_EQ(OwningBookItem(Store().tree, s.book), s.book);
     EXPECT_EQ(BookOf(s.deepest), book);
 }
 
@@ -197,7 +197,7 @@ TEST_F(TreeStore, SortChildrenPutsSectionsFirstAndBooksByTitle)
     AddNode(book, KIND_SECTION, "Zed section");
     AddNode(book, KIND_NOTE, "B note");
     AddNode(book, KIND_SECTION, "able section");
-    SortChildren(TreeControl, book);
+    SortChildren(Store().tree, book);
     EXPECT_EQ(ChildTitles(book),
               (std::vector<std::string>{"able section", "Zed section", "a note", "B note"}));
 }
@@ -228,15 +228,15 @@ TEST_F(TreeStore, SortChildrenKeepsEqualTitlesInTheirOrder)
             shown.push_back(ItemRecord(child)->text);
         return shown;
     };
-    SortChildren(TreeControl, book);
+    SortChildren(Store().tree, book);
     EXPECT_EQ(texts(), sorted);
     ExpectRecordsFollowTheTree();
-    SortChildren(TreeControl, book);
+    SortChildren(Store().tree, book);
     EXPECT_EQ(texts(), sorted) << "a second sort moves nothing";
 
     HTREEITEM late = AddNode(book, KIND_NOTE, "twin", "fifth");
     AddNode(book, KIND_NOTE, "Aardvark", "first of all");
-    SortChildren(TreeControl, book);
+    SortChildren(Store().tree, book);
     std::vector<std::string> expected = sorted;
     expected.insert(expected.begin() + 1, "first of all");
     expected.push_back("fifth");
@@ -257,7 +257,7 @@ TEST_F(TreeStore, SortChildrenOrdersManyChildrenStably)
         NodeKind kind = (seed >> 20) % 5 == 0 ? KIND_SECTION : KIND_NOTE;
         AddNode(book, kind, titles[(seed >> 16) % 9], std::to_string(i).c_str());
     }
-    SortChildren(TreeControl, book);
+    SortChildren(Store().tree, book);
     ExpectRecordsFollowTheTree();
     NodeRecord* before = NULL;
     for (HTREEITEM child = NextItem(book, TVGN_CHILD); child; child = NextItem(child, TVGN_NEXT)) {
@@ -286,7 +286,7 @@ TEST_F(TreeStore, RecordsFollowTheItemsThroughAddsSortsAndDeletes)
     AddNode(other, KIND_NOTE, "Only");
     ExpectRecordsFollowTheTree();
     AddNode(s.alpha, KIND_NOTE, "Aaa");
-    SortChildren(TreeControl, s.alpha);
+    SortChildren(Store().tree, s.alpha);
     ExpectRecordsFollowTheTree();
     const HTREEITEM SampleTree::*deletions[] = {&SampleTree::deepest, &SampleTree::inside,
                                                 &SampleTree::alpha, &SampleTree::loose};

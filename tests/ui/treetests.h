@@ -105,37 +105,37 @@ inline void ExpectRecordsFollowTheTree()
 inline POINT ItemCentre(HTREEITEM item)
 {
     RECT rect = {};
-    EXPECT_TRUE(TreeView_GetItemRect(TreeControl, item, &rect, TRUE)) << "the item is not shown";
+    EXPECT_TRUE(TreeView_GetItemRect(Store().tree, item, &rect, TRUE)) << "the item is not shown";
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 inline POINT BelowLastItem()
 {
     RECT client;
-    GetClientRect(TreeControl, &client);
+    GetClientRect(Store().tree, &client);
     return POINT{20, client.bottom - 10};
 }
 
 inline UINT ItemCount()
 {
-    return (UINT)SendMessageA(TreeControl, TVM_GETCOUNT, 0, 0);
+    return (UINT)SendMessageA(Store().tree, TVM_GETCOUNT, 0, 0);
 }
 
 inline std::string TextBoxText()
 {
-    return ControlText(TextBox);
+    return ControlText(Editor().textBox);
 }
 
 inline bool TextBoxModified()
 {
-    return SendMessageA(TextBox, EM_GETMODIFY, 0, 0) != 0;
+    return SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0) != 0;
 }
 
 // Select all and type over it, as the user would: the modified flag goes up.
 inline void TypeOver(const char* text)
 {
-    SendMessageA(TextBox, EM_SETSEL, 0, -1);
-    SendMessageA(TextBox, EM_REPLACESEL, TRUE, (LPARAM)text);
+    SendMessageA(Editor().textBox, EM_SETSEL, 0, -1);
+    SendMessageA(Editor().textBox, EM_REPLACESEL, TRUE, (LPARAM)text);
 }
 
 inline bool BookModified(HTREEITEM item)

@@ -1,5 +1,5 @@
 // The date and time stamp that Ctrl+D pastes into a note.
-#include "shell/datestamp.h"
+#include "editor/datestamp.h"
 
 #include <cstdio>
 

@@ -1,20 +1,31 @@
 // The user's settings under HKEY_CURRENT_USER, and the paths of the files
 // that lie next to the program.
-#include "quillory.h"
+#include "settings/settings.h"
 
-#include "owners.h"
-#include "shell/settingscheck.h"
+#include "platform/owners.h"
+#include "resources/resource.h"
 
 #include <cstring>
 
-FontSettingsRecord FontSettings;
-int ColorScheme;
-int xDivider;
-int stagedColorScheme, stagedDivider;
+const SettingsValues DefaultSettings = {
+    {0, 0, 400, 0, DEFAULT_CHARSET, "Courier New"},
+    CMD_SCHEME_FIRST,
+    200,
+};
 
-// Reads every value before judging any of them: one missing value, or any
-// value that fails the check, and the caller falls back to every default.
-bool LoadSettings(void)
+static SettingsValues* Attached;
+
+SettingsValues& Settings(void)
+{
+    return *Attached;
+}
+
+void AttachSettings(SettingsValues* settings)
+{
+    Attached = settings;
+}
+
+bool LoadSettings(SettingsValues* values)
 {
     RegistryKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, key.Receive()) !=
@@ -34,26 +45,15 @@ bool LoadSettings(void)
     }
     key.Close();
 
-    SettingsValues values;
-    if (!CheckStoredSettings(textOf, GetSystemMetrics(SM_CXSCREEN), &values))
-        return false;
-    FontSettings = values.font;
-    stagedColorScheme = values.colorScheme;
-    stagedDivider = values.xDivider;
-    return true;
+    return CheckStoredSettings(textOf, GetSystemMetrics(SM_CXSCREEN), values);
 }
 
-// Failures are silent: the next start then falls back to the defaults.
-void SaveSettings(void)
+void SaveSettings(const SettingsValues& values)
 {
     RegistryKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, REG_OPTION_NON_VOLATILE,
                         KEY_WRITE, NULL, key.Receive(), NULL) != ERROR_SUCCESS)
         return;
-    SettingsValues values;
-    values.font = FontSettings;
-    values.colorScheme = ColorScheme;
-    values.xDivider = xDivider;
     char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
     for (int index = 0; index < SETTING_COUNT; ++index)
@@ -67,7 +67,7 @@ void SaveSettings(void)
 std::string ProgramFolderPath(const char* fileName)
 {
     char modulePath[MAX_PATH];
-    DWORD length = GetModuleFileNameA(AppInstance, modulePath, MAX_PATH);
+    DWORD length = GetModuleFileNameA(NULL, modulePath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return std::string();
     char* lastBackslash = strrchr(modulePath, '\\');
@@ -78,12 +78,4 @@ std::string ProgramFolderPath(const char* fileName)
         path += '\\';
     path += fileName;
     return path.size() < MAX_PATH ? path : std::string();
-}
-
-// Back to the state at start, for a new main window in the same process.
-void ResetSettingsState(void)
-{
-    FontSettings = FontSettingsRecord{};
-    ColorScheme = xDivider = 0;
-    stagedColorScheme = stagedDivider = 0;
 }

@@ -1,5 +1,5 @@
 // The judgement of the stored settings: all eight values are taken, or none.
-#include "shell/settingscheck.h"
+#include "settings/settingscheck.h"
 
 #include <cstdio>
 #include <cstdlib>

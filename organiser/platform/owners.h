@@ -5,7 +5,7 @@
 // early and the destructor then does nothing.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class FileHandle {
   public:

@@ -1,0 +1,35 @@
+// The few window helpers every part of the organiser shares: the program's
+// module, the one way a message box is shown, the common file dialogs and a
+// window that paints nothing of its own.
+#pragma once
+
+#include "platform/platform.h"
+
+#define APP_CAPTION "Quillory"
+
+// The module the organiser's resources are in.
+HINSTANCE ProgramInstance(void);
+// wsprintfA-formats the message (at most 1024 characters); caption "Quillory".
+int ShowMessage(HWND owner, UINT flags, const char* format, ...);
+// The Open and Save As dialogs, owned by owner, for one file into buffer;
+// the path, or NULL when the user cancelled.
+const char* ChooseOpenFile(HWND owner, const char* filter, char buffer[MAX_PATH],
+                           const char* initialFolder);
+const char* ChooseSaveFile(HWND owner, const char* filter, char buffer[MAX_PATH],
+                           const char* initialFolder);
+// BeginPaint and EndPaint only.
+LRESULT PaintNothing(HWND window);
+
+// The status bar belongs to the main window: the parts below it ask it to
+// show a text, or to show again what fits the focus, and it does so before
+// the call returns.
+#define QY_REFRESH_STATUS (WM_APP + 1)
+#define QY_SET_STATUS (WM_APP + 2) // lParam: the text
+inline void RequestStatusRefresh(HWND owner)
+{
+    SendMessageA(owner, QY_REFRESH_STATUS, 0, 0);
+}
+inline void RequestStatusText(HWND owner, const char* text)
+{
+    SendMessageA(owner, QY_SET_STATUS, 0, reinterpret_cast<LPARAM>(text));
+}

@@ -1,0 +1,29 @@
+// The user's settings: the text box font, the colour scheme and the
+// splitter's place, read from the registry when the main window is made and
+// written back when it goes; and the paths of the files beside the program.
+#pragma once
+
+#include "platform/platform.h"
+#include "settings/settingscheck.h"
+
+#include <string>
+
+#define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
+
+// What a start without usable stored settings begins with; the font's height
+// is given in points (kDefaultFontPoints) and becomes pixels of the text box.
+extern const SettingsValues DefaultSettings;
+constexpr int kDefaultFontPoints = 9;
+
+// The settings of the main window, which owns them and attaches them while
+// it exists.
+SettingsValues& Settings(void);
+void AttachSettings(SettingsValues* settings);
+
+// Reads every value before judging any of them: one missing value, or any
+// value that fails the check, and false comes back with values untouched.
+bool LoadSettings(SettingsValues* values);
+// Failures are silent: the next start then falls back to the defaults.
+void SaveSettings(const SettingsValues& values);
+// The file's path beside the program; empty when it would not fit in MAX_PATH.
+std::string ProgramFolderPath(const char* fileName);
