@@ -17,6 +17,32 @@ else
     failed=1
 fi
 
+# The layers, bottom up: the platform helpers and the resource ids; the book
+# model (records, codec, book files) and the settings; the tree view and the
+# note editor; the shell. No file includes a header of a higher layer.
+declare -A layer=([platform]=0 [resources]=0 [books]=1 [settings]=1 [tree]=2 [editor]=2 [shell]=3)
+layered=0
+crossed=0
+while IFS=: read -r file included; do
+    from=${file#organiser/}
+    from=${from%%/*}
+    to=${included%%/*}
+    if [ -z "${layer[$from]:-}" ] || [ -z "${layer[$to]:-}" ]; then
+        echo "layers: $file includes $included, and one of the folders has no layer" >&2
+        crossed=1
+    elif [ "${layer[$to]}" -gt "${layer[$from]}" ]; then
+        echo "layers: $file ($from) includes $included ($to, a higher layer)" >&2
+        crossed=1
+    fi
+    layered=$((layered + 1))
+done < <(grep -oE '^#include "[^"]+/[^"]+"' organiser/*/*.cpp organiser/*/*.h organiser/*/*.inl |
+         sed -E 's/:#include "/:/; s/"$//')
+if [ "$crossed" = 0 ]; then
+    echo "layers: $layered includes, none from a lower folder into a higher one"
+else
+    failed=1
+fi
+
 # clang-tidy reads the cross build's flags; the mingw C++ headers are named
 # for it, since it does not find them from the compiler's name alone.
 [ -f build/windows/compile_commands.json ] || cmake --preset windows >/dev/null

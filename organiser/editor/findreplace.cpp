@@ -1,6 +1,9 @@
 // The system's modeless Find and Replace dialogs over the selected note:
 // opening them with empty texts, and answering their reports.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 #include <string.h>
 

@@ -1,6 +1,9 @@
 // The text box font and the six colour schemes: the Font command (149), the
 // scheme commands (151 to 156) and the colours each scheme paints with.
-#include "quillory.h"
+#include "editor/editor.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "tree/tree.h"
 
 #include "platform/owners.h"
 

@@ -1,6 +1,11 @@
 // The book information panel: six lines of facts about the selected book's
 // file above TextBox, and the layout of RightPanel for each kind of selection.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/owners.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "tree/tree.h"
 
 #include "editor/infoformat.h"
 

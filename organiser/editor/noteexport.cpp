@@ -1,7 +1,11 @@
 // Saving the selected note to a text file: exactly the note's bytes, no
 // terminating zero. An existing file is replaced only once the new one is
 // written whole, so a full drive never leaves a damaged file behind.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/owners.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 #include "editor/textsearch.h"
 

@@ -1,6 +1,10 @@
 // Loading a text file into the selected note: the file's bytes go into
 // TextBox unchanged, and the note takes them at the next commit.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/owners.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 #include "editor/textsearch.h"
 

@@ -1,7 +1,12 @@
 // RightPanel, the container right of the splitter, and the set-up of the
 // TextBox it holds: font and settings, the text limit, the subclass. The
 // panel answers TextBox's notifications and paints it in the colour scheme.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/owners.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
 
 // Lines do not wrap; long lines scroll sideways.
 #define TEXT_BOX_STYLE                                                                             \

@@ -1,7 +1,10 @@
 // TextBox's subclass: a key release marks the book modified at the first
 // change, and key and button releases keep the caret position in the status
 // bar current. Everything then goes on to the edit control's own procedure.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 // The first key release that changed the text marks the owning book; the
 // information panel shows it at once when the book itself is selected.

@@ -1,7 +1,8 @@
 // Search and replace on an edit control: Find Next from the end of the
 // selection, Replace of the match at the selection's start, and Replace All
 // in one step that Undo takes back whole.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
 
 #include "editor/textsearch.h"
 

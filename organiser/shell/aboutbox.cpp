@@ -1,7 +1,10 @@
 // The About box: the program's name, version and purpose in green and blue
 // on black, and the maker's web page and e-mail address as two links that
 // light up under the pointer and open with a click, the box staying open.
-#include "quillory.h"
+#include "platform/owners.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
 
 static const COLORREF kGreen = RGB(0, 255, 0);
 static const COLORREF kBlue = RGB(0, 0, 255);

@@ -1,5 +1,9 @@
 // The book commands: create, open, close, save all modified books, save as.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 #include "books/bookwriter.h"
 

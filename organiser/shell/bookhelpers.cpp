@@ -1,6 +1,10 @@
 // Small helpers of the book commands that other parts share: the
 // already-open test and the busy state.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/owners.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 // Which file a path names, whatever its spelling: the volume and the file's
 // index on it. Opened for no access, so a file another program holds still

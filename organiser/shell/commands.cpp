@@ -1,7 +1,12 @@
 // WM_COMMAND of the main window: which commands are taken at all, the table
 // that maps each command number to its action, and the actions that belong
 // to the shell itself.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 typedef LRESULT (*CommandHandler)(HWND window, WPARAM wParam, LPARAM lParam);
 

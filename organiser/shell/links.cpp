@@ -1,6 +1,7 @@
 // "Open URL in www-browser": the selected text of TextBox, or the line the
 // caret is on, handed to the shell when it is a web or mail link.
-#include "quillory.h"
+#include "editor/editor.h"
+#include "shell/shell.h"
 
 #include <shellapi.h>
 

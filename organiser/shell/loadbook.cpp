@@ -1,7 +1,10 @@
 // Opening one book file as a book in TreeControl: the file's records from
 // the loader, the password asked for when the book has one, the messages of
 // what went wrong, and the new book selected.
-#include "quillory.h"
+#include "books/books.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 static const char DamagedText[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
 static const char NoMemoryText[] = "File: %s\n\nNot enough memory to read this file.";

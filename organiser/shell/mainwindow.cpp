@@ -1,6 +1,11 @@
 // MainWindow: which message goes where, the children and shared resources
 // made when it is created, the layout, and the memory of the focus.
-#include "quillory.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 static MainWindowRecord* Current;
 

@@ -1,6 +1,11 @@
 // WM_INITMENUPOPUP: menu items are greyed or enabled each time a pop-up opens,
 // from the selection, the focus and the open books. Nothing is stored.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 // When an item of a pop-up at a given position of the menu bar is enabled.
 enum MenuCondition {

@@ -1,6 +1,9 @@
 // The password prompt of the loader (dialog 5) and the handling of the
 // buttons that the set-password dialog shares.
-#include "quillory.h"
+#include "books/books.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
 
 static void ToggleMask(HWND dialog, int checkBoxId, int editId)
 {

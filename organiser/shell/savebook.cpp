@@ -1,6 +1,8 @@
 // Saving a modified book over its own file for Close book and Save all: the
 // safe replace's outcomes as the caller's messages, in the order they come.
-#include "quillory.h"
+#include "books/books.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
 
 const SaveMessages CloseBookMessages = {
     "Can't write to file:\n%s",

@@ -1,6 +1,11 @@
 // Set password (command 126) and its dialog 4. An empty box removes the
 // password; the new key takes effect at the next save.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 struct SetPasswordRecord {
     HTREEITEM item;

@@ -1,5 +1,9 @@
 // The end of the organiser: closing the window and the end of the log-on.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 // Always the first book, until none is left or one stays open (Cancel, a
 // failed save, or the Find or Replace dialog open).

@@ -1,7 +1,10 @@
 // The splitter between TreeControl and RightPanel: the pointer changes over
 // the strip, a press starts a drag that inverts a 3-pixel band, and the
 // release lays the two out again around the new position.
-#include "quillory.h"
+#include "editor/editor.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 #include "platform/owners.h"
 

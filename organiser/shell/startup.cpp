@@ -1,7 +1,10 @@
 // The organiser's start: one running organiser at a time, never while the
 // setup program runs, then the main window, the books of the start-up list
 // and the program's only message loop.
-#include "quillory.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 #define KEY_TARGET_CLASS "_Qy_Keys_"
 #define INSTANCE_WAIT_STEP 50    // ms between two looks for the other organiser's window

@@ -1,6 +1,9 @@
 // "STARTUP.DAT" beside the program: the books open at the last shut-down,
 // reopened at the next start. Every failure here is silent.
-#include "quillory.h"
+#include "books/books.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 #include "platform/owners.h"
 #include "shell/startupline.h"

@@ -2,7 +2,11 @@
 // tree has the focus, the caret position while the text box has it, and the
 // progress texts of loading and saving. Menu descriptions use simple mode,
 // so they never overwrite that text.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "tree/tree.h"
 
 // Indexed by NodeKind.
 static const char* const KeyHints[] = {

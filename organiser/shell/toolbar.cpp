@@ -1,6 +1,8 @@
 // The toolbar under the menu bar and the tooltips of its buttons. No button
 // is ever disabled: every command checks the selection itself.
-#include "quillory.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
 
 #define TOOLBAR_STYLE                                                                              \
     (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TBSTYLE_TOOLTIPS | CCS_TOP)

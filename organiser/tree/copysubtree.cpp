@@ -2,7 +2,8 @@
 // level by level, into a plan, which also tells how deep the copy would
 // reach; then every copy is appended under its parent's copy, and each new
 // parent, the destination last, is sorted once its children are all in.
-#include "quillory.h"
+#include "books/books.h"
+#include "tree/tree.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,8 @@
 // DestinationDialog: the books and sections of TreeControl in a tree of the
 // dialog's own, where the user picks where the selected item goes.
-#include "quillory.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "tree/tree.h"
 
 static void InitDestinationDialog(HWND dialog, int move)
 {

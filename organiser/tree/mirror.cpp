@@ -1,7 +1,8 @@
 // The books and sections of TreeControl mirrored into the tree of a dialog
 // (the destination of a move or copy, the scope of a search). Notes are not
 // mirrored, so a note can never be picked there.
-#include "quillory.h"
+#include "books/books.h"
+#include "tree/tree.h"
 
 #include <new>
 #include <vector>

@@ -1,7 +1,10 @@
 // Moving and copying the selected section or note to another book or
 // section: the commands, the rules a destination must keep and the move or
 // copy itself, which the destination dialog and a drop in the tree share.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 // What goes wrong, in the order the checks meet it.
 enum MoveCopyFault { ToSelf, ToParent, ToNested, TooDeep, OutOfMemory, FaultCount };

@@ -4,7 +4,9 @@
 // recurse: it goes down to first children and climbs back through the
 // parents, so a book nested as deep as its file says is searched without
 // deep calls; it keeps only the titles of the levels it is in.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "tree/tree.h"
 
 #include "tree/searchmatch.h"
 

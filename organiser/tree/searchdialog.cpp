@@ -1,7 +1,10 @@
 // Search (command 103) and its dialog 3: the text, where to look, the result
 // rows, going to a result while the dialog stays open, and the collapsed
 // form that keeps only the results.
-#include "quillory.h"
+#include "books/books.h"
+#include "platform/ui.h"
+#include "resources/resource.h"
+#include "tree/tree.h"
 
 #include <stddef.h>
 

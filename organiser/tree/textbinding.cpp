@@ -1,7 +1,10 @@
 // The binding between the selected item and TextBox: TextBox always shows the
 // selected item's text, and its modified flag is the one marker of an edit
 // not yet stored in the record.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 #include <stdlib.h>
 

@@ -2,7 +2,9 @@
 // book or section, Ctrl held over the target makes it a copy. The tree starts
 // the drag; MainWindow then holds the capture and its pointer messages come
 // here. The target is whichever item carries the drop highlight.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "tree/tree.h"
 
 #include <windowsx.h>
 

@@ -1,6 +1,8 @@
 // Shaping a book in TreeControl: a new section or note under the selected
 // book or section, deleting the selected section or note, renaming in place.
-#include "quillory.h"
+#include "books/books.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,6 @@
 // Small readers of TreeControl items and the questions asked of them.
-#include "quillory.h"
+#include "books/books.h"
+#include "tree/tree.h"
 
 static LPARAM TreeItemParameter(HWND tree, HTREEITEM item)
 {

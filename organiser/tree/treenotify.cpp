@@ -1,7 +1,10 @@
 // TreeControl's notifications to the main window: selection, the end of an
 // in-place rename, deleted items, the context menus, focus, and the hand-over
 // of dragging.
-#include "quillory.h"
+#include "books/books.h"
+#include "editor/editor.h"
+#include "platform/ui.h"
+#include "tree/tree.h"
 
 static LRESULT PassOn(HWND window, NMHDR* header)
 {

@@ -5,7 +5,8 @@
 // message that names an item costs the control a search of its items. The
 // item owns its record and the record its text and title; they go when the
 // control reports the item deleted.
-#include "quillory.h"
+#include "books/books.h"
+#include "tree/tree.h"
 
 #include <string.h>
 

@@ -3,7 +3,9 @@
 // book files written on disk, and the real organiser started as a process.
 #pragma once
 
-#include "quillory.h"
+#include "platform/owners.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 

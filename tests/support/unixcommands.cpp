@@ -1,7 +1,7 @@
 // Running Unix programs and naming Unix paths from a test under Wine.
 #include "unixcommands.h"
 
-#include "quillory.h"
+#include "platform/platform.h"
 
 #include <vector>
 
