@@ -403,4 +403,42 @@ TEST_F(OrganiserTest, ToolbarTipsHaveTheirTexts)
     EXPECT_EQ(RequestTip(102), ""); // not on the toolbar
 }
 
+// Each main window has a record of its own: what one window was left holding
+// when it went is none of the next one's business, and its record goes with it.
+TEST(MainWindowRecordTest, ANewMainWindowStartsFromNothingTheLastOneLeft)
+{
+    HWND first = CreateMainWindow(GetModuleHandleA(NULL));
+    ASSERT_NE(first, (HWND)NULL);
+    MainWindowRecord* firstRecord = FindMainWindowRecord();
+    ASSERT_NE(firstRecord, (MainWindowRecord*)NULL);
+    HTREEITEM book = AddBook("Left behind");
+    AddNode(book, KIND_NOTE, "note", "text");
+    Main().savedFocus = Editor().textBox;
+    Main().splitter = SplitterStateRecord{true, 123};
+    Main().unopenedBooks.push_back("C:\\gone.qy");
+    Store().drag.active = true;
+    Store().drag.dropTarget = book;
+    DestroyWindow(first);
+    PumpMessages();
+    EXPECT_EQ(FindMainWindowRecord(), (MainWindowRecord*)NULL);
+
+    HWND second = CreateMainWindow(GetModuleHandleA(NULL));
+    ASSERT_NE(second, (HWND)NULL);
+    EXPECT_TRUE(BookTitles().empty());
+    EXPECT_EQ(Store().books.firstChild, (NodeRecord*)NULL);
+    EXPECT_EQ(Store().lastInserted, (NodeRecord*)NULL);
+    EXPECT_FALSE(Store().drag.active);
+    EXPECT_EQ(Store().drag.dropTarget, (HTREEITEM)NULL);
+    EXPECT_EQ(Main().savedFocus, (HWND)NULL);
+    EXPECT_FALSE(Main().splitter.dragging);
+    EXPECT_EQ(Main().splitter.bandX, 0);
+    EXPECT_TRUE(Main().unopenedBooks.empty());
+    EXPECT_EQ(Editor().findReplaceDialog, (HWND)NULL);
+    EXPECT_NE(Store().tree, (HWND)NULL);
+    EXPECT_NE(Editor().textBox, (HWND)NULL);
+    DestroyWindow(second);
+    PumpMessages();
+    EXPECT_EQ(FindMainWindowRecord(), (MainWindowRecord*)NULL);
+}
+
 } // namespace
