@@ -37,7 +37,7 @@ static void CreateTopicView(HWND window)
     ReleaseDC(TopicView, dc);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfOutPrecision = OUT_CHARACTER_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpyA(font.lfFaceName, "Courier New");
     TopicFont = CreateFontIndirectA(&font);

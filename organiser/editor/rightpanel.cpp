@@ -60,7 +60,7 @@ static LOGFONTA FontFromSettings(void)
     font.lfWeight = FontSettings.lfWeight;
     font.lfItalic = (BYTE)FontSettings.lfItalic;
     font.lfCharSet = (BYTE)FontSettings.lfCharSet;
-    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfOutPrecision = OUT_CHARACTER_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpynA(font.lfFaceName, FontSettings.lfFaceName, sizeof font.lfFaceName);
     return font;

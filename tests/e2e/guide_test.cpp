@@ -335,7 +335,7 @@ TEST(Viewer, StartsMaximizedWithTheFirstTopicSelectedAndShown)
     wanted.lfHeight = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
     wanted.lfWeight = FW_NORMAL;
     wanted.lfCharSet = DEFAULT_CHARSET;
-    wanted.lfOutPrecision = OUT_STRING_PRECIS;
+    wanted.lfOutPrecision = OUT_CHARACTER_PRECIS;
     wanted.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpyA(wanted.lfFaceName, "Courier New");
     HFONT font = CreateFontIndirectA(&wanted);
