@@ -65,10 +65,11 @@ static void OpenListedBook(const char* path, void*)
         KeepUnopenedBook(path);
 }
 
+// Read as bytes: in text mode a Ctrl-Z would end the list there.
 bool LoadStartupList(void)
 {
     UnopenedBooks.clear();
-    FILE* list = fopen(ProgramFolderPath(STARTUP_FILE), "r");
+    FILE* list = fopen(ProgramFolderPath(STARTUP_FILE), "rb");
     if (!list)
         return false;
     bool complete = ReadStartupLines(list, OpenListedBook, NULL);
