@@ -78,7 +78,10 @@ static LRESULT OnCreate(HWND window, WPARAM, LPARAM)
     CreateTopicList(window);
     CreateTopicView(window);
     FillTopicList();
-    SetFocus(TopicList);
+    // The list gets the focus when the window is first activated. Given
+    // here, while the window is still hidden, the focus would activate it
+    // before it is the foreground window, and Wine would then draw its
+    // caption as inactive for as long as it stays active.
     RememberedFocus = TopicList;
     return 0;
 }
