@@ -1,7 +1,8 @@
 // Real keys pressed on the test display (xdotool, which Wine starts like any
 // program) reach the real organiser's commands: also a key whose menu item
 // is greyed at that moment, and also while the pointer rests on the splitter
-// and the main window holds the mouse capture.
+// and the main window holds the mouse capture; Alt+F4 closes it wherever
+// the focus is.
 #include "harness.h"
 #include "memorybook.h"
 #include "unixcommands.h"
@@ -98,6 +99,30 @@ TEST_F(KeysTest, AddKeysWithANoteSelectedStoreTheEditAndFocusTheTree)
         EXPECT_EQ(SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)note);
     }
 }
+
+// Alt+F4 closes the organiser at the first press, the focus in the tree (as
+// after every start) or in the text box; an unchanged book asks nothing.
+class AltF4Test : public KeysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AltF4Test, ClosesTheOrganiserAtTheFirstPress)
+{
+    bool inTextBox = GetParam();
+    Select(note);
+    BringForward();
+    ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == tree; }));
+    if (inTextBox) {
+        ASSERT_TRUE(RunXdotool("key F6"));
+        ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == textBox; }));
+    }
+    ASSERT_TRUE(RunXdotool("key alt+F4"));
+    EXPECT_EQ(WaitForExit(running->process, 10000), 0u)
+        << "focus " << ThreadState(window).hwndFocus << " tree " << tree << " text box " << textBox;
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, AltF4Test, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& focus) {
+                             return focus.param ? "InTheTextBox" : "InTheTree";
+                         });
 
 // Resting on the splitter, the pointer gives MainWindow the mouse capture;
 // the keys still add their section or note to the selected book.
