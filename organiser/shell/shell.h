@@ -78,7 +78,7 @@ void PasteDateTime(void);
 void StartUsersGuide(void);
 
 // ---------------------------------------------------------------------------
-// shell/aboutbox.cpp and shell/links.cpp (link test in shell/linktarget.portable.cpp)
+// shell/aboutbox.cpp and shell/links.cpp (link tests in shell/linktarget.portable.cpp)
 // ---------------------------------------------------------------------------
 #define ABOUT_WEBPAGE "http://quillory.example.org/"
 #define ABOUT_EMAIL "q@example.org"
