@@ -8,6 +8,7 @@
 #include "unixcommands.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,25 +75,6 @@ class RecordedBrowser {
     std::string file_;
 };
 
-void PressKeys(std::vector<WORD> keys)
-{
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        inputs.push_back(input);
-    }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *key;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
-}
-
 HWND FocusOf(HWND window)
 {
     GUITHREADINFO info{};
@@ -101,37 +83,50 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
-TEST(ShellLinks, CtrlLOnANotesLineOpensItsAddressInTheBrowser)
-{
-    std::string folder = TestFolder();
-    ASSERT_EQ(folder.compare(0, 2, "Z:"), 0) << folder;
-    RecordedBrowser browser(folder);
-    std::string book = folder + "\\links.QY";
-    MemoryBook links{
-        "Links", "", {{KIND_NOTE, "Addresses", "see\r\n\t\t  http://example.org/real", 0}}};
-    std::vector<uint8_t> image = EncodeMemoryBook(links, PasswordKey{});
-    ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
-    ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
-    RunningOrganiser running(StartOrganiser(folder));
-    HWND window = running.process.window;
-    ASSERT_NE(window, (HWND)NULL);
-    HWND tree = FindChildWindow(window, "SysTreeView32");
-    HWND textBox = FindChildWindow(window, "Edit");
-    ASSERT_TRUE(tree && textBox);
-    ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 2; }, 10000));
-    HTREEITEM root = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-    HTREEITEM note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root);
-    ASSERT_NE(note, (HTREEITEM)NULL);
-    SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+// The real organiser with a book whose one note holds the text, the note
+// selected and the focus moved to the text box by a real F6; what the
+// browser is given is recorded.
+class NoteLinksTest : public ::testing::Test {
+  protected:
+    void Start(const char* text)
+    {
+        std::string folder = TestFolder();
+        ASSERT_EQ(folder.compare(0, 2, "Z:"), 0) << folder;
+        browser.reset(new RecordedBrowser(folder));
+        std::string book = folder + "\\links.QY";
+        MemoryBook links{"Links", "", {{KIND_NOTE, "Addresses", text, 0}}};
+        std::vector<uint8_t> image = EncodeMemoryBook(links, PasswordKey{});
+        ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
+        ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
+        running.reset(new RunningOrganiser(StartOrganiser(folder)));
+        window = running->process.window;
+        ASSERT_NE(window, (HWND)NULL);
+        HWND tree = FindChildWindow(window, "SysTreeView32");
+        textBox = FindChildWindow(window, "Edit");
+        ASSERT_TRUE(tree && textBox);
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 2; }, 10000));
+        HTREEITEM root = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        HTREEITEM note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root);
+        ASSERT_NE(note, (HTREEITEM)NULL);
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
 
-    SetForegroundWindow(window);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }));
-    PressKeys({VK_F6});
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }));
+        SetForegroundWindow(window);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }));
+        ASSERT_TRUE(RunXdotool("key F6"));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }));
+    }
+    std::unique_ptr<RecordedBrowser> browser;
+    std::unique_ptr<RunningOrganiser> running;
+    HWND window = NULL, textBox = NULL;
+};
+
+TEST_F(NoteLinksTest, CtrlLOnANotesLineOpensItsAddressInTheBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("see\r\n\t\t  http://example.org/real"));
     SendTo(textBox, EM_SETSEL, 12, 12);
-    PressKeys({VK_CONTROL, 'L'});
-    EXPECT_TRUE(browser.Holds("http://example.org/real\n")) << browser.Opened();
+    ASSERT_TRUE(RunXdotool("key ctrl+l"));
+    EXPECT_TRUE(browser->Holds("http://example.org/real\n")) << browser->Opened();
 }
 
 // Ctrl+L pressed on the display in the real organiser, over a table of
@@ -139,32 +134,9 @@ TEST(ShellLinks, CtrlLOnANotesLineOpensItsAddressInTheBrowser)
 // that the case's own call, if any, has been made) and that the organiser
 // still runs. Under Wine the shell ends the process from 984 characters of
 // address on.
-TEST(ShellLinks, CtrlLHandsTheShellNothingItCannotTakeWhole)
+TEST_F(NoteLinksTest, CtrlLHandsTheShellNothingItCannotTakeWhole)
 {
-    std::string folder = TestFolder();
-    ASSERT_EQ(folder.compare(0, 2, "Z:"), 0) << folder;
-    RecordedBrowser browser(folder);
-    std::string book = folder + "\\hostile.QY";
-    MemoryBook links{"Links", "", {{KIND_NOTE, "Addresses", "", 0}}};
-    std::vector<uint8_t> image = EncodeMemoryBook(links, PasswordKey{});
-    ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
-    ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
-    RunningOrganiser running(StartOrganiser(folder));
-    HWND window = running.process.window;
-    ASSERT_NE(window, (HWND)NULL);
-    HWND tree = FindChildWindow(window, "SysTreeView32");
-    HWND textBox = FindChildWindow(window, "Edit");
-    ASSERT_TRUE(tree && textBox);
-    ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 2; }, 10000));
-    HTREEITEM root = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-    SendTo(tree, TVM_SELECTITEM, TVGN_CARET,
-           SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root));
-    SetForegroundWindow(window);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }));
-    ASSERT_TRUE(RunXdotool("key F6"));
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }));
-
+    ASSERT_NO_FATAL_FAILURE(Start(""));
     struct HostileCase {
         const char* what;
         std::string text;
@@ -182,7 +154,7 @@ TEST(ShellLinks, CtrlLHandsTheShellNothingItCannotTakeWhole)
         {"3,000 characters", site + std::string(3000 - site.size(), 'd'), 5, 5, ""},
         {"900 characters with the prefix of www.", www, 5, 5, "http://" + www},
         {"901 characters with the prefix of www.", www + "w", 5, 5, ""},
-        {"a quoted mail address, selected", "mailto:\"a b\"@c.d\";calc.exe", 0, 25, ""},
+        {"a quoted mail address, selected", "mailto:\"a b\"@c.d\";calc.exe", 0, 26, ""},
         {"a quote and a command, selected", "http://example.org/q\" & calc.exe & \"", 0, 36, ""},
         {"a quote and a command, the caret on the address",
          "http://example.org/q\" & calc.exe & \"", 3, 3, "http://example.org/q"},
@@ -205,8 +177,8 @@ TEST(ShellLinks, CtrlLHandsTheShellNothingItCannotTakeWhole)
         SendTo(textBox, EM_SETSEL, 0, 0);
         ASSERT_TRUE(RunXdotool("key ctrl+l"));
         expected.push_back(after);
-        EXPECT_TRUE(browser.HoldsInAnyOrder(expected)) << browser.Opened().substr(0, 2000);
-        ASSERT_EQ(WaitForExit(running.process, 0), (DWORD)STILL_ACTIVE) << "the organiser ended";
+        EXPECT_TRUE(browser->HoldsInAnyOrder(expected)) << browser->Opened().substr(0, 2000);
+        ASSERT_EQ(WaitForExit(running->process, 0), (DWORD)STILL_ACTIVE) << "the organiser ended";
     }
 }
 

@@ -112,7 +112,7 @@ const LinkCase kLinkCases[] = {
     {"a selection with a tab inside", "http://example.org/a\tb", 0, 22, nullptr},
     {"a selection with blanks around it", "go to  http://example.org/c  today", 5, 29,
      "http://example.org/c"},
-    {"a quoted mail address, selected", "mailto:\"a b\"@c.d\";calc.exe", 0, 25, nullptr},
+    {"a quoted mail address, selected", "mailto:\"a b\"@c.d\";calc.exe", 0, 26, nullptr},
     {"a quoted mail address, the caret in its quotes", "mailto:\"a b\"@c.d\";calc.exe", 9, 9,
      nullptr},
     {"a quote and a command, selected", "http://x\" & calc.exe & \"", 0, 24, nullptr},
