@@ -240,39 +240,53 @@ MemoryBook Decoded(const std::string& path)
 }
 
 // Another program's close arrives while "Save this book?" is up: it is the
-// close already under way, so it does nothing, and Yes saves the book it
-// asked about.
+// close already under way, so it does nothing. Yes saves the book it asked
+// about and the close goes on; Cancel ends the close, with no second round
+// of questions.
 TEST_F(ShutdownTest, ASecondCloseInsideTheSavePromptIsTheSameClose)
 {
     std::string first = TestFolder() + "\\first.QY", second = TestFolder() + "\\second.QY";
-    WriteBook(first, MemoryBook{"First", "old", {}});
-    WriteBook(second, MemoryBook{"Second", "old", {}});
-    BookOf(AddTreeBook(SampleBook("First"), first))->modified = 1;
-    BookOf(AddTreeBook(SampleBook("Second"), second))->modified = 1;
-    DialogAnswerer answerer;
-    answerer.Handle([](HWND prompt) {
-        PostMessageA(MainWindow, WM_CLOSE, 0, 0);
-        PressButton(prompt, IDYES);
-    });
-    answerer.Press(IDYES);
-    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
-    ASSERT_EQ(answerer.shown.size(), 2u);
-    EXPECT_EQ(answerer.shown[0].text,
-              Format("File name: %s\n\nBook name: '%s'\n\nSave this book?", first, "First"));
-    EXPECT_EQ(answerer.shown[1].text,
-              Format("File name: %s\n\nBook name: '%s'\n\nSave this book?", second, "Second"));
-    EXPECT_EQ(answerer.unanswered, 0);
-    EXPECT_TRUE(BookTitles().empty());
-    EXPECT_TRUE(Decoded(first) == SampleBook("First"));
-    EXPECT_TRUE(Decoded(second) == SampleBook("Second"));
-    EXPECT_EQ(ReadWholeFile(ListPath()), first + "\r\n" + second + "\r\n");
-    EXPECT_FALSE(Posted(MainWindow, WM_CLOSE));
-    // One more close before the end arrives finds nothing left to do.
-    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
-    EXPECT_EQ(ReadWholeFile(ListPath()), first + "\r\n" + second + "\r\n")
-        << "no later close rewrites the list of the books just closed";
-    EXPECT_TRUE(Posted(MainWindow, WM_DESTROY));
-    EXPECT_FALSE(Posted(MainWindow, WM_DESTROY)) << "one end only";
+    const std::string list = first + "\r\n" + second + "\r\n";
+    for (int answer : {IDCANCEL, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "Cancel");
+        DiscardAllBooks();
+        WriteBook(first, MemoryBook{"First", "old", {}});
+        WriteBook(second, MemoryBook{"Second", "old", {}});
+        BookOf(AddTreeBook(SampleBook("First"), first))->modified = 1;
+        BookOf(AddTreeBook(SampleBook("Second"), second))->modified = 1;
+        DialogAnswerer answerer;
+        answerer.Handle([answer](HWND prompt) {
+            PostMessageA(MainWindow, WM_CLOSE, 0, 0);
+            PressButton(prompt, answer);
+        });
+        answerer.Press(IDYES);
+        SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+        EXPECT_EQ(ReadWholeFile(ListPath()), list);
+        if (answer == IDCANCEL) {
+            PumpMessages();
+            EXPECT_EQ(answerer.unanswered, 0);
+            ASSERT_EQ(answerer.shown.size(), 1u);
+            EXPECT_EQ(BookTitles(), (std::vector<std::string>{"First", "Second"}));
+            EXPECT_FALSE(Posted(MainWindow, WM_DESTROY));
+            continue;
+        }
+        EXPECT_EQ(answerer.unanswered, 0);
+        ASSERT_EQ(answerer.shown.size(), 2u);
+        EXPECT_EQ(answerer.shown[0].text,
+                  Format("File name: %s\n\nBook name: '%s'\n\nSave this book?", first, "First"));
+        EXPECT_EQ(answerer.shown[1].text, Format("File name: %s\n\nBook name: '%s'\n\nSave "
+                                                 "this book?",
+                                                 second, "Second"));
+        EXPECT_TRUE(BookTitles().empty());
+        EXPECT_TRUE(Decoded(first) == SampleBook("First"));
+        EXPECT_TRUE(Decoded(second) == SampleBook("Second"));
+        // One more close before the end arrives finds nothing left to do.
+        SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+        EXPECT_EQ(ReadWholeFile(ListPath()), list)
+            << "no later close rewrites the list of the books just closed";
+        EXPECT_TRUE(Posted(MainWindow, WM_DESTROY));
+        EXPECT_FALSE(Posted(MainWindow, WM_DESTROY)) << "one end only";
+    }
 }
 
 // A close inside the destination dialog or the search dialog would free the
