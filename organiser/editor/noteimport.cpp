@@ -17,8 +17,8 @@ int ReadTextFile(const char* path)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
     if (!file.IsOpen()) {
-        // Chosen in the Open dialog, so there: held by another program or
-        // not ours to read.
+        // The Open dialog offers only files that are there: this one is held
+        // by another program or may not be read.
         ShowMessage(MainWindow, MB_ICONERROR, "Can't open file:\n%s", path);
         return 0;
     }

@@ -11,7 +11,7 @@ static bool CloseDeferred;
 
 // Always the first book, until none is left or one stays open (Cancel, a
 // failed save, or the Find or Replace dialog open).
-bool CloseAllBooks(HWND window)
+static bool CloseEachBook(HWND window)
 {
     for (;;) {
         HTREEITEM book = NextItem(NULL, TVGN_ROOT);
@@ -22,10 +22,10 @@ bool CloseAllBooks(HWND window)
     }
 }
 
-static bool CloseBooksOnce(HWND window)
+bool CloseAllBooks(HWND window)
 {
     ClosingBooks = true;
-    bool closed = CloseAllBooks(window);
+    bool closed = CloseEachBook(window);
     ClosingBooks = false;
     return closed;
 }
@@ -49,7 +49,7 @@ LRESULT OnMainClose(HWND window)
     if (!CommitTextBox())
         return 0;
     WriteStartupList();
-    if (CloseBooksOnce(window)) {
+    if (CloseAllBooks(window)) {
         Ending = true;
         PostMessageA(window, WM_DESTROY, 0, 0);
     }
@@ -124,7 +124,7 @@ LRESULT OnQueryEndSession(HWND window)
         return FALSE;
     WriteStartupList();
     SaveSettings();
-    return CloseBooksOnce(window) ? TRUE : FALSE;
+    return CloseAllBooks(window) ? TRUE : FALSE;
 }
 
 // Back to the state at start, for a new main window in the same process.

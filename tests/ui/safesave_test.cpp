@@ -17,15 +17,6 @@ std::string Format(const char* format, const std::string& first, const std::stri
     return text;
 }
 
-MemoryBook Decoded(const std::string& path)
-{
-    std::string bytes = ReadWholeFile(path);
-    std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    MemoryBook book;
-    EXPECT_EQ(DecodeMemoryBook(image, PasswordKey{}, &book), Decoded::Book) << path;
-    return book;
-}
-
 // A book in the tree, modified, whose file holds an older version.
 HTREEITEM ModifiedBookOver(const std::string& path, const MemoryBook& book)
 {

@@ -29,15 +29,6 @@ class SaverTest : public OrganiserTest {
     std::string savedTmp, savedTemp;
 };
 
-MemoryBook Decoded(const std::string& path, const char* password = "")
-{
-    std::string bytes = ReadWholeFile(path);
-    std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    MemoryBook book;
-    EXPECT_EQ(DecodeMemoryBook(image, MakePasswordKey(password), &book), Decoded::Book) << path;
-    return book;
-}
-
 std::string TempFolderNow()
 {
     char folder[MAX_PATH] = "";

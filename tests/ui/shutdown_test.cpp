@@ -230,15 +230,6 @@ TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)
 
 // --- a second close while the first one asks, or while a dialog of ours is open ---
 
-MemoryBook Decoded(const std::string& path)
-{
-    std::string bytes = ReadWholeFile(path);
-    std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    MemoryBook book;
-    EXPECT_EQ(DecodeMemoryBook(image, PasswordKey{}, &book), Decoded::Book) << path;
-    return book;
-}
-
 // Another program's close arrives while "Save this book?" is up: it is the
 // close already under way, so it does nothing. Yes saves the book it asked
 // about and the close goes on; Cancel ends the close, with no second round
