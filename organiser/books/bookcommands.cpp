@@ -132,8 +132,7 @@ static void RemoveBook(HTREEITEM bookItem)
 
 bool CloseBook(HWND owner, HTREEITEM bookItem)
 {
-    CommitTextBox();
-    if (FindReplaceDialog) {
+    if (!CommitTextBox() || FindReplaceDialog) {
         return false;
     }
     BookRecord* book = BookOf(bookItem);

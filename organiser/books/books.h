@@ -3,6 +3,7 @@
 #pragma once
 
 #include "books/bookcodec.h"
+#include "books/savenames.h"
 
 // ---------------------------------------------------------------------------
 // books/loader.cpp and books/passwordprompt.cpp
@@ -12,6 +13,10 @@
 // the loader refuses deeper books as damaged, and no move or copy makes one.
 static const size_t kDeepestEntryDepth = 10000;
 
+// A book file that is missing or damaged when the copy of its previous
+// version kept by a save cut short is there brings the offer to put that copy
+// back, with quiet set too; a book that loads takes the files such a save
+// left with it (saveleftovers.cpp).
 bool LoadBook(const char* path, bool quiet);
 // False when memory for an item or record could not be had; the items made
 // so far stay under parent.
@@ -56,20 +61,39 @@ struct SaveMessages {
 };
 extern const SaveMessages CloseBookMessages, SaveAllMessages;
 
-SaveResult SaveBook(HTREEITEM bookItem);
-// A save writes the new version into the book's name with this added, beside
-// the book, and then renames it over the book.
-constexpr char NewBookFileExtension[] = ".new";
-// True when the last write had to empty the book file to rewrite it in place.
-bool LastWriteEmptiedBookFile(void);
+// How a book file is written. A new file beside the book, made under a name
+// no other file has (CREATE_NEW), that then takes the book's place in one
+// rename; where none can be made there (no room in the path, no right to
+// make files), the book itself is rewritten; a file already there under the
+// new file's name, which the organiser did not make, is never touched.
+enum BookFileRoute { RouteBeside, RouteInPlace, RouteTaken };
+BookFileRoute ChooseBookFileRoute(const char* path);
+SaveResult SaveBookTo(HTREEITEM bookItem, BookFileRoute route);
+SaveResult SaveBook(HTREEITEM bookItem); // by the route ChooseBookFileRoute gives
 bool CanOpenForWriting(const char* path);
+// The copy of the book that a rewrite in place takes first lies in the
+// temporary folder under the name KeptCopyFileName gives; false when the
+// folder's path leaves no room for it.
+bool KeptCopyPath(const char* path, char keptPath[MAX_PATH]);
 bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
+// Where a kept copy that could not be put back lies, told after the failure.
+extern const char KeptCopyText[];
 bool RestoreTempCopy(const char* tempName, const char* path);
 void RefreshFileFacts(BookRecord* record);
 bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages);
 // The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
 void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
                     const char* bookName);
+
+// ---------------------------------------------------------------------------
+// books/saveleftovers.cpp: what a save cut short left, found when its book opens
+// ---------------------------------------------------------------------------
+// The book did not load: offers its kept copy; true once the copy is back
+// in the book's place.
+bool PutKeptCopyBack(const char* path);
+// The book loaded whole: its kept copy goes, and so does a new file beside
+// it that a save made (empty, or starting as a book file does).
+void RemoveSaveLeftovers(const char* path);
 
 // ---------------------------------------------------------------------------
 // books/bookcommands.cpp, books/setpassword.cpp, books/bookhelpers.cpp

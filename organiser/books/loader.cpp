@@ -74,19 +74,23 @@ static bool AskForKey(uint8_t* image, DWORD size, PasswordKey* key)
     }
 }
 
-// Reads the whole file into a new zeroed buffer; NULL after a message. The
-// file is closed before any message shows.
-static uint8_t* ReadBookImage(bool quiet, FileFacts* facts)
+// Reads the whole file into a new zeroed buffer; NULL after a message, with
+// *lost set when the file is not there or too short to be a book. The file is
+// closed before any message shows.
+static uint8_t* ReadBookImage(bool quiet, FileFacts* facts, bool* lost)
 {
     FileHandle file(
         CreateFileA(LoadPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
     if (!file.IsOpen()) {
+        DWORD error = GetLastError();
+        *lost = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         Complain(quiet, MB_ICONERROR, "Can't open file:\n%s");
         return NULL;
     }
     DWORD size = GetFileSize(file.Get(), NULL);
     if (size == INVALID_FILE_SIZE || size < kSmallestBookSize) {
         file.Close();
+        *lost = size != INVALID_FILE_SIZE;
         Complain(quiet, MB_ICONERROR, DamagedText);
         return NULL;
     }
@@ -184,11 +188,14 @@ static BodyState OpenBody(uint8_t* image, DWORD size, PasswordKey* key, BodyView
     return CheckEntries(image, size, body);
 }
 
-bool LoadBook(const char* path, bool quiet)
+// One attempt; on a failure *lost tells whether the file is missing or
+// damaged, so that a kept copy may stand in for it.
+static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
 {
     lstrcpynA(LoadPath, path, MAX_PATH);
+    *lost = false;
     FileFacts facts = {};
-    uint8_t* image = ReadBookImage(quiet, &facts);
+    uint8_t* image = ReadBookImage(quiet, &facts, lost);
     if (!image) {
         return false;
     }
@@ -203,6 +210,7 @@ bool LoadBook(const char* path, bool quiet)
     SecureZeroMemory(&key, sizeof key);
     HeapFree(GetProcessHeap(), 0, image);
     if (state == BodyDamaged) {
+        *lost = true;
         Complain(quiet, MB_ICONERROR, DamagedText);
     }
     if (state != BodyGood && state != BodyNoMemory) {
@@ -216,4 +224,15 @@ bool LoadBook(const char* path, bool quiet)
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
     SetFocus(TreeControl);
     return true;
+}
+
+bool LoadBook(const char* path, bool quiet)
+{
+    bool lost;
+    bool loaded = LoadBookOnce(path, quiet, &lost);
+    if (!loaded && lost && PutKeptCopyBack(path))
+        loaded = LoadBookOnce(path, quiet, &lost);
+    if (loaded)
+        RemoveSaveLeftovers(path);
+    return loaded;
 }

@@ -1,58 +1,15 @@
 // Overwriting an existing book file: the write test, the question when the
-// file was changed elsewhere, and a copy in the temporary folder that is put
-// back when a rewrite in place could not be finished.
+// file was changed elsewhere, and, where the book is rewritten in place, a
+// copy in the temporary folder that is put back when the rewrite could not be
+// finished.
 #include "books/bookwriter.h"
 
-static char TempName[MAX_PATH];
 static char TempFolder[MAX_PATH];
 static char KeptCopy[MAX_PATH];
 
 static const char ChangedElsewhereText[] =
     "The book file was changed by another program after it was opened.\nOverwrite it?";
-static const char KeptCopyText[] = "The previous version of the book is kept in the file:\n%s";
-
-// Copies that could not be put back after a failed save. Each may be the
-// only old version of its book, so it stays where it is and the book's next
-// save restores from it, or removes it once a newer version is written.
-struct StrandedCopy {
-    char book[MAX_PATH];
-    char copy[MAX_PATH];
-};
-static StrandedCopy StrandedCopies[8];
-
-static StrandedCopy* FindStrandedCopy(const char* bookPath)
-{
-    for (StrandedCopy& stranded : StrandedCopies) {
-        if (stranded.book[0] && SamePathText(stranded.book, bookPath)) {
-            return &stranded;
-        }
-    }
-    return NULL;
-}
-
-static void KeepStrandedCopy(const char* bookPath, const char* copy)
-{
-    StrandedCopy* slot = FindStrandedCopy(bookPath);
-    for (StrandedCopy& stranded : StrandedCopies) {
-        if (!slot && !stranded.book[0]) {
-            slot = &stranded;
-        }
-    }
-    if (slot) {
-        lstrcpynA(slot->book, bookPath, MAX_PATH);
-        lstrcpynA(slot->copy, copy, MAX_PATH);
-    }
-}
-
-static void RemoveStrandedCopy(const char* bookPath)
-{
-    StrandedCopy* stranded = FindStrandedCopy(bookPath);
-    if (stranded) {
-        DeleteFileA(stranded->copy);
-        stranded->book[0] = 0;
-        stranded->copy[0] = 0;
-    }
-}
+const char KeptCopyText[] = "The previous version of the book is kept in the file:\n%s";
 
 bool CanOpenForWriting(const char* path)
 {
@@ -70,20 +27,27 @@ static bool FlushCopy(const char* tempName)
     return copy.IsOpen() && FlushFileBuffers(copy.Get()) && copy.Close();
 }
 
-bool MakeTempCopy(const char* path, char tempName[MAX_PATH])
+bool KeptCopyPath(const char* path, char keptPath[MAX_PATH])
 {
-    char folder[MAX_PATH];
-    tempName[0] = 0;
     // A folder name too long for the buffer is reported by its length alone,
     // with nothing written into the buffer.
-    DWORD folderLength = GetTempPathA(MAX_PATH, folder);
-    if (folderLength == 0 || folderLength >= MAX_PATH ||
-        !GetTempFileNameA(folder, "QY", 0, tempName)) {
-        tempName[0] = 0;
+    DWORD folderLength = GetTempPathA(MAX_PATH, keptPath);
+    if (folderLength == 0 || folderLength + kKeptCopyNameSize > MAX_PATH) {
+        keptPath[0] = 0;
         return false;
     }
+    KeptCopyFileName(path, keptPath + folderLength);
+    return true;
+}
+
+// The copy takes the book's own name in the temporary folder, replacing an
+// older copy of the same book: the book is open and whole, so that copy is
+// out of date.
+bool MakeTempCopy(const char* path, char tempName[MAX_PATH])
+{
+    if (!KeptCopyPath(path, tempName))
+        return false;
     if (!CopyFileA(path, tempName, FALSE) || !FlushCopy(tempName)) {
-        // The file that reserved the name would stay behind for good.
         DeleteFileA(tempName);
         tempName[0] = 0;
         return false;
@@ -133,8 +97,8 @@ static bool ChangedElsewhere(const BookRecord* record)
            CompareFileTime(&now.ftLastWriteTime, &record->writeTime) != 0;
 }
 
-// The checks before an existing file is overwritten and the copy of it;
-// false, after the message, when the save must not go on.
+// The checks before an existing file is overwritten; false, after the
+// message, when the save must not go on.
 static bool PrepareOverwrite(HWND owner, BookRecord* record, const SaveMessages& messages)
 {
     const char* path = record->filePath;
@@ -142,90 +106,79 @@ static bool PrepareOverwrite(HWND owner, BookRecord* record, const SaveMessages&
         ShowMessage(owner, MB_ICONERROR, messages.writeTestFailed, path);
         return false;
     }
-    if (ChangedElsewhere(record) &&
-        ShowMessage(owner, MB_YESNO | MB_ICONWARNING, ChangedElsewhereText) != IDYES) {
-        return false;
-    }
-    if (!MakeTempCopy(path, TempName)) {
-        GetTempPathA(MAX_PATH, TempFolder);
-        ShowMessage(owner, MB_ICONERROR, messages.tempCopyFailed, path, TempFolder);
-        return false;
-    }
-    return true;
+    return !ChangedElsewhere(record) ||
+           ShowMessage(owner, MB_YESNO | MB_ICONWARNING, ChangedElsewhereText) == IDYES;
 }
 
-static void DeleteTempCopy(void)
+static bool FileThere(const char* path)
 {
-    if (TempName[0]) {
-        DeleteFileA(TempName);
-        TempName[0] = 0;
-    }
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// After a failed save that emptied or lost the book file: the copy goes
-// back; one that cannot be put back stays, and its name is returned.
+static void RemoveKeptCopy(const char* path)
+{
+    if (KeptCopyPath(path, KeptCopy))
+        DeleteFileA(KeptCopy);
+}
+
+// After a failed save that left no book file: the kept copy goes back; one
+// that cannot be put back stays, and its name is returned.
 static const char* PutPreviousVersionBack(const char* path)
 {
-    StrandedCopy* stranded = FindStrandedCopy(path);
-    bool adopted = stranded && lstrcmpiA(stranded->copy, TempName) == 0;
-    if (RestoreTempCopy(TempName, path)) {
-        if (adopted) {
-            RemoveStrandedCopy(path);
-        }
-        DeleteTempCopy();
+    if (!KeptCopyPath(path, KeptCopy) || !FileThere(KeptCopy))
+        return NULL;
+    if (RestoreTempCopy(KeptCopy, path)) {
+        DeleteFileA(KeptCopy);
         return NULL;
     }
-    if (!TempName[0]) {
-        return NULL;
-    }
-    lstrcpynA(KeptCopy, TempName, MAX_PATH);
-    KeepStrandedCopy(path, KeptCopy);
-    TempName[0] = 0;
     return KeptCopy;
 }
 
+// Only a rewrite in place puts the previous version at risk, so only it
+// takes a copy first. A copy that an earlier failed save of this run could
+// not put back stays until the book is written whole, and goes back should
+// this save fail as well.
 bool SaveBookSafely(HWND owner, HTREEITEM bookItem, const SaveMessages& messages)
 {
     BookRecord* record = BookOf(bookItem);
     const char* path = record->filePath;
-    TempName[0] = 0;
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
-        if (!PrepareOverwrite(owner, record, messages)) {
+    bool exists = FileThere(path);
+    if (exists) {
+        if (!PrepareOverwrite(owner, record, messages))
             return false;
-        }
     } else if (!IsMissingFileError(GetLastError())) {
         ShowMessage(owner, MB_ICONERROR, messages.writeTestFailed, path);
         return false;
-    } else if (FindStrandedCopy(path)) {
-        // The book file was lost by an earlier failed save: its copy is the
-        // version to put back should this save fail too.
-        lstrcpynA(TempName, FindStrandedCopy(path)->copy, MAX_PATH);
+    }
+    BookFileRoute route = ChooseBookFileRoute(path);
+    bool copied = route == RouteInPlace && exists;
+    if (copied && !MakeTempCopy(path, KeptCopy)) {
+        GetTempPathA(MAX_PATH, TempFolder);
+        ShowMessage(owner, MB_ICONERROR, messages.tempCopyFailed, path, TempFolder);
+        return false;
     }
     SetStatusProgress("Saving file: ", path);
-    SaveResult result = SaveBook(bookItem);
+    SaveResult result = SaveBookTo(bookItem, route);
     RefreshStatusText();
     if (result == Saved) {
-        DeleteTempCopy();
-        RemoveStrandedCopy(path);
+        RemoveKeptCopy(path);
         return true;
     }
     const char* kept = NULL;
-    if (LastWriteEmptiedBookFile() || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    if (!FileThere(path))
         kept = PutPreviousVersionBack(path);
-    } else {
-        DeleteTempCopy();
-    }
+    else if (copied)
+        RemoveKeptCopy(path);
     char bookName[TITLE_BUFFER];
     ItemTitle(bookItem, bookName);
     ShowSaveResult(owner, result, messages, path, bookName);
-    if (kept) {
+    if (kept)
         ShowMessage(owner, MB_ICONWARNING, KeptCopyText, kept);
-    }
     return false;
 }
 
 // Back to the state at start, for a new main window in the same process.
 void ResetSafeReplaceState(void)
 {
-    TempName[0] = TempFolder[0] = 0;
+    TempFolder[0] = KeptCopy[0] = 0;
 }

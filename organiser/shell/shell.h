@@ -131,6 +131,7 @@ void ForgetUnopenedBook(const char* path);
 // shell/shutdown.cpp
 // ---------------------------------------------------------------------------
 LRESULT OnMainClose(HWND window);
+LRESULT OnMainEnable(HWND window, WPARAM enabled); // runs a close deferred by a question
 LRESULT OnMainDestroy(HWND window);
 LRESULT OnQueryEndSession(HWND window);
 bool CloseAllBooks(HWND window); // true when no book is left
@@ -151,3 +152,4 @@ void ResetStartupState(void);    // shell/startup.cpp
 void ResetMainWindowState(void); // shell/mainwindow.cpp
 void ResetSplitterState(void);   // shell/splitter.cpp
 void ResetSettingsState(void);   // shell/settings.cpp
+void ResetShutdownState(void);   // shell/shutdown.cpp

@@ -1,9 +1,17 @@
 // The end of the organiser: closing the window and the end of the log-on.
 #include "quillory.h"
 
+// A close or a log-off is closing the books, one question after another.
+static bool ClosingBooks;
+// The last book has gone and WM_DESTROY is on its way.
+static bool Ending;
+// A close asked for while a question or dialog of ours was open, to run once
+// MainWindow is enabled again.
+static bool CloseDeferred;
+
 // Always the first book, until none is left or one stays open (Cancel, a
 // failed save, or the Find or Replace dialog open).
-bool CloseAllBooks(HWND window)
+static bool CloseEachBook(HWND window)
 {
     for (;;) {
         HTREEITEM book = NextItem(NULL, TVGN_ROOT);
@@ -14,17 +22,49 @@ bool CloseAllBooks(HWND window)
     }
 }
 
+bool CloseAllBooks(HWND window)
+{
+    ClosingBooks = true;
+    bool closed = CloseEachBook(window);
+    ClosingBooks = false;
+    return closed;
+}
+
 // The start-up list is written before any book closes, so it names every book
 // even when the user then keeps one open. A drag still running would hold an
-// item of a book about to close, so it ends first.
+// item of a book about to close, so it ends first. A close that arrives
+// while one is under way (another program's request inside the save
+// question) is that same close; one that arrives inside another question or
+// dialog would free items that it still shows, so it waits for its end.
 LRESULT OnMainClose(HWND window)
 {
+    if (ClosingBooks || Ending)
+        return 0;
+    if (ModalBoxOpen()) {
+        CloseDeferred = true;
+        return 0;
+    }
     if (TreeDrag.active)
         CancelTreeDrag();
-    CommitTextBox();
+    if (!CommitTextBox())
+        return 0;
     WriteStartupList();
-    if (CloseAllBooks(window))
+    if (CloseAllBooks(window)) {
+        Ending = true;
         PostMessageA(window, WM_DESTROY, 0, 0);
+    }
+    return 0;
+}
+
+// A question or dialog owned by MainWindow has ended. The deferred close is
+// posted, so it runs once the dialog's window is gone, and asks again then
+// whether another question is open.
+LRESULT OnMainEnable(HWND window, WPARAM enabled)
+{
+    if (enabled && CloseDeferred) {
+        CloseDeferred = false;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     return 0;
 }
 
@@ -76,12 +116,19 @@ bool ModalBoxOpen(void)
 // about must stay as it is, so the answer is then no and nothing is done.
 LRESULT OnQueryEndSession(HWND window)
 {
-    if (ModalBoxOpen())
+    if (ClosingBooks || ModalBoxOpen())
         return FALSE;
     if (TreeDrag.active)
         CancelTreeDrag();
-    CommitTextBox();
+    if (!CommitTextBox())
+        return FALSE;
     WriteStartupList();
     SaveSettings();
     return CloseAllBooks(window) ? TRUE : FALSE;
+}
+
+// Back to the state at start, for a new main window in the same process.
+void ResetShutdownState(void)
+{
+    ClosingBooks = Ending = CloseDeferred = false;
 }

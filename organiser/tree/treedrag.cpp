@@ -128,6 +128,8 @@ static void DropOn(HTREEITEM target)
     if (!CanDrag(source) || !CanDropOn(target) || !CheckNesting(MainWindow, source, target, move))
         return;
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
+    if (SelectedItem() != target)
+        return; // the edit found no memory and stays with its item
     MoveOrCopyItem(MainWindow, source, target, move);
     RefreshInfoPanel();
 }

@@ -10,17 +10,20 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 // The books in the control's order.
 static RecordPlace Books;
 // The record inserted last, or the nearest of its ancestors still there:
 // where the next item's parent is found without asking the control.
 static NodeRecord* LastInserted;
 
-// A text of its own: a zero-filled heap block of its length plus one.
+// A text of its own: a zero-filled heap block of its length plus one, made
+// by new[] as a stored edit makes its text.
 static char* CopyText(const char* text)
 {
     size_t length = strlen(text);
-    char* copy = static_cast<char*>(calloc(length + 1, 1));
+    char* copy = new (std::nothrow) char[length + 1]();
     if (copy)
         memcpy(copy, text, length);
     return copy;
@@ -74,7 +77,7 @@ static void Unlink(NodeRecord* record)
 // Frees the record's own blocks; the caller frees the record.
 static void FreeRecordParts(NodeRecord* record)
 {
-    free(record->text);
+    delete[] record->text;
     free(record->place.title);
     if (record->kind == KIND_BOOK) {
         BookRecord* book = reinterpret_cast<BookRecord*>(record);

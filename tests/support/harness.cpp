@@ -21,6 +21,7 @@ void ResetOrganiserState()
     ResetMainWindowState();
     ResetSplitterState();
     ResetSettingsState();
+    ResetShutdownState();
     ResetRightPanelState();
     ResetFindReplaceState();
     ResetTextBoxState();

@@ -94,6 +94,20 @@ std::string FullDrive();
 std::string FullDriveFolder(const char* name);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
+// Points TMP and TEMP at another folder until Restore or the end of the scope.
+class TempFolderSwitch {
+  public:
+    TempFolderSwitch();
+    ~TempFolderSwitch();
+    TempFolderSwitch(const TempFolderSwitch&) = delete;
+    TempFolderSwitch& operator=(const TempFolderSwitch&) = delete;
+    void Point(const std::string& folder);
+    void Restore();
+
+  private:
+    char tmp[MAX_PATH] = "", temp[MAX_PATH] = "";
+    bool hadTmp, hadTemp;
+};
 
 // --- settings in the registry ---------------------------------------------------
 typedef std::map<std::string, std::string> SettingValues;
