@@ -31,6 +31,7 @@
 #define GUIDE_CLASS "_UG_QY_"
 #define GUIDE_TITLE "User's guide to Quillory"
 #define SETUP_MUTEX "__Qy-Setup__"
+#define GUIDE_MUTEX "Local\\Quillory-Guide" // one viewer per session
 
 // winmain.cpp
 extern HINSTANCE GuideInstance;

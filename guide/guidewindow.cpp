@@ -37,7 +37,7 @@ static void CreateTopicView(HWND window)
     ReleaseDC(TopicView, dc);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfOutPrecision = OUT_CHARACTER_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpyA(font.lfFaceName, "Courier New");
     TopicFont = CreateFontIndirectA(&font);
@@ -78,7 +78,10 @@ static LRESULT OnCreate(HWND window, WPARAM, LPARAM)
     CreateTopicList(window);
     CreateTopicView(window);
     FillTopicList();
-    SetFocus(TopicList);
+    // The list gets the focus when the window is first activated. Given
+    // here, while the window is still hidden, the focus would activate it
+    // before it is the foreground window, and Wine would then draw its
+    // caption as inactive for as long as it stays active.
     RememberedFocus = TopicList;
     return 0;
 }

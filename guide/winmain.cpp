@@ -6,6 +6,13 @@
 
 HINSTANCE GuideInstance;
 
+// Held for the whole run: its existence says a viewer is starting or running
+// in this session, before that viewer's window exists.
+static HANDLE InstanceMutex;
+
+#define INSTANCE_WAIT_STEP 50    // ms between two looks for the other viewer's window
+#define INSTANCE_WAIT_ROUNDS 200 // how long it may take to show its window
+
 // A running viewer is shown maximized when it is hidden or minimized; only one
 // that was not minimized is also brought to the foreground.
 static bool BringRunningGuideForward(void)
@@ -21,6 +28,29 @@ static bool BringRunningGuideForward(void)
         SetForegroundWindow(running);
     }
     return true;
+}
+
+// The mutex is taken before looking for a window, so that of two viewers
+// started at once only one goes on. The other waits for the first one's
+// window, brings it forward and ends; should the first end before it shows
+// a window (the setup program runs), the mutex is gone and this one goes on.
+static bool TakeInstance(void)
+{
+    for (int round = 0; round < INSTANCE_WAIT_ROUNDS; ++round) {
+        SetLastError(ERROR_SUCCESS);
+        HANDLE mutex = CreateMutexA(NULL, FALSE, GUIDE_MUTEX);
+        if (!mutex)
+            return !BringRunningGuideForward();
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            InstanceMutex = mutex;
+            return true;
+        }
+        CloseHandle(mutex);
+        if (BringRunningGuideForward())
+            return false;
+        Sleep(INSTANCE_WAIT_STEP);
+    }
+    return false;
 }
 
 static bool SetupProgramRunning(void)
@@ -51,7 +81,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     GuideInstance = instance;
     InitCommonControls();
-    if (BringRunningGuideForward())
+    if (!TakeInstance())
         return 0;
     if (SetupProgramRunning()) {
         MessageBoxA(NULL, "Quillory Setup program is running.\nPlease, close it.", GUIDE_TITLE,

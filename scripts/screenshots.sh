@@ -99,7 +99,7 @@ sleep 2
 xdotool key Home
 sleep 0.3
 xdotool key Down Down Down Down Down Down
-sleep 0.5
+sleep 2 # the list may take a while to follow the keys on a busy machine
 import -display "$DISPLAY" -window root docs/guide.png
 xdotool key alt+F4
 sleep 1

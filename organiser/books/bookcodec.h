@@ -52,6 +52,9 @@ void PutEntryFields(uint8_t* at, const FileNodeEntry& fields);
 // --- decoding ---------------------------------------------------------------
 // Size, magic, totalSize, tableOffset and the "TABL" tag.
 bool CheckFrame(const uint8_t* image, size_t size);
+// True when the length bytes (at most four) could begin a book file: what
+// a save cut short leaves starts so, since the header is written first.
+bool IsBookFileStart(const uint8_t* bytes, size_t length);
 // Only the value 1 marks a password.
 bool HasPasswordFlag(const uint8_t* image);
 // Unscrambles the body in place and compares the byte counts. On a mismatch

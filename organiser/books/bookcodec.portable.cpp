@@ -294,6 +294,11 @@ bool CheckFrame(const uint8_t* image, size_t size)
            memcmp(image + tableOffset, kTableTag, sizeof kTableTag) == 0;
 }
 
+bool IsBookFileStart(const uint8_t* bytes, size_t length)
+{
+    return length <= sizeof kMagic && memcmp(bytes, kMagic, length) == 0;
+}
+
 bool HasPasswordFlag(const uint8_t* image)
 {
     return image[kPasswordFlagOffset] == 1;

@@ -36,10 +36,13 @@ LoadResult ReadBookImage(const char* path, BookImage* image)
     FileHandle file(
         CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
     if (!file.IsOpen()) {
+        DWORD error = GetLastError();
+        image->lost = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return LoadCannotOpen;
     }
     DWORD size = GetFileSize(file.Get(), NULL);
     if (size == INVALID_FILE_SIZE || size < kSmallestBookSize) {
+        image->lost = size != INVALID_FILE_SIZE;
         return LoadDamaged;
     }
     ReadFileFacts(file.Get(), &image->facts);

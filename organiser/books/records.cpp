@@ -1,15 +1,18 @@
-// Making, linking and freeing the records of the open books. Every text is a
-// zero-filled heap block of its own.
+// Making, linking and freeing the records of the open books. Every text and
+// title is a zero-filled heap block of its own.
 #include "books/records.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-// A text of its own: a zero-filled heap block of its length plus one.
+#include <new>
+
+// A text of its own: a zero-filled heap block of its length plus one, made
+// by new[] as a stored edit makes its text.
 static char* CopyText(const char* text)
 {
     size_t length = strlen(text);
-    char* copy = static_cast<char*>(calloc(length + 1, 1));
+    char* copy = new (std::nothrow) char[length + 1]();
     if (copy)
         memcpy(copy, text, length);
     return copy;
@@ -29,7 +32,7 @@ static char* CopyTitle(const char* title)
 
 void DiscardRecord(NodeRecord* record)
 {
-    free(record->text);
+    delete[] record->text;
     free(record->place.title);
     if (BookRecord* book = AsBook(record))
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);

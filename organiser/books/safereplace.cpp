@@ -1,7 +1,7 @@
 // Overwriting an existing book file: the write test, the test for a change
-// made elsewhere, and a copy in the temporary folder that is put back when a
-// rewrite in place could not be finished. Nothing here is shown: the book
-// commands say what the outcomes mean.
+// made elsewhere, and, where the book is rewritten in place, a copy in the
+// temporary folder that is put back when the rewrite could not be finished.
+// Nothing here is shown: the book commands say what the outcomes mean.
 #include "books/books.h"
 
 #include "platform/owners.h"
@@ -10,49 +10,6 @@ bool SamePathText(const char* one, const char* other)
 {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, one, -1, other,
                           -1) == CSTR_EQUAL;
-}
-
-// Copies that could not be put back after a failed save. Each may be the
-// only old version of its book, so it stays where it is and the book's next
-// save restores from it, or removes it once a newer version is written.
-struct StrandedCopy {
-    char book[MAX_PATH];
-    char copy[MAX_PATH];
-};
-static StrandedCopy StrandedCopies[8];
-
-static StrandedCopy* FindStrandedCopy(const char* bookPath)
-{
-    for (StrandedCopy& stranded : StrandedCopies) {
-        if (stranded.book[0] && SamePathText(stranded.book, bookPath)) {
-            return &stranded;
-        }
-    }
-    return NULL;
-}
-
-static void KeepStrandedCopy(const char* bookPath, const char* copy)
-{
-    StrandedCopy* slot = FindStrandedCopy(bookPath);
-    for (StrandedCopy& stranded : StrandedCopies) {
-        if (!slot && !stranded.book[0]) {
-            slot = &stranded;
-        }
-    }
-    if (slot) {
-        lstrcpynA(slot->book, bookPath, MAX_PATH);
-        lstrcpynA(slot->copy, copy, MAX_PATH);
-    }
-}
-
-static void RemoveStrandedCopy(const char* bookPath)
-{
-    StrandedCopy* stranded = FindStrandedCopy(bookPath);
-    if (stranded) {
-        DeleteFileA(stranded->copy);
-        stranded->book[0] = 0;
-        stranded->copy[0] = 0;
-    }
 }
 
 bool CanOpenForWriting(const char* path)
@@ -71,20 +28,27 @@ static bool FlushCopy(const char* tempName)
     return copy.IsOpen() && FlushFileBuffers(copy.Get()) && copy.Close();
 }
 
-bool MakeTempCopy(const char* path, char tempName[MAX_PATH])
+bool KeptCopyPath(const char* path, char keptPath[MAX_PATH])
 {
-    char folder[MAX_PATH];
-    tempName[0] = 0;
     // A folder name too long for the buffer is reported by its length alone,
     // with nothing written into the buffer.
-    DWORD folderLength = GetTempPathA(MAX_PATH, folder);
-    if (folderLength == 0 || folderLength >= MAX_PATH ||
-        !GetTempFileNameA(folder, "QY", 0, tempName)) {
-        tempName[0] = 0;
+    DWORD folderLength = GetTempPathA(MAX_PATH, keptPath);
+    if (folderLength == 0 || folderLength + kKeptCopyNameSize > MAX_PATH) {
+        keptPath[0] = 0;
         return false;
     }
+    KeptCopyFileName(path, keptPath + folderLength);
+    return true;
+}
+
+// The copy takes the book's own name in the temporary folder, replacing an
+// older copy of the same book: the book is open and whole, so that copy is
+// out of date.
+bool MakeTempCopy(const char* path, char tempName[MAX_PATH])
+{
+    if (!KeptCopyPath(path, tempName))
+        return false;
     if (!CopyFileA(path, tempName, FALSE) || !FlushCopy(tempName)) {
-        // The file that reserved the name would stay behind for good.
         DeleteFileA(tempName);
         tempName[0] = 0;
         return false;
@@ -134,10 +98,15 @@ static bool ChangedElsewhere(const BookRecord& record)
            CompareFileTime(&now.ftLastWriteTime, &record.writeTime) != 0;
 }
 
+static bool FileThere(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 OverwriteCheck CheckOverwrite(const BookRecord& book)
 {
     const char* path = book.filePath;
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    if (!FileThere(path)) {
         return IsMissingFileError(GetLastError()) ? OverwriteNewFile : OverwriteNotWritable;
     }
     if (!CanOpenForWriting(path)) {
@@ -146,63 +115,48 @@ OverwriteCheck CheckOverwrite(const BookRecord& book)
     return ChangedElsewhere(book) ? OverwriteChangedElsewhere : OverwriteReady;
 }
 
-// A book file lost by an earlier failed save has its copy as the version to
-// put back should this save fail too.
 bool KeepPreviousVersion(const BookRecord& book, SafeSave* save)
 {
     *save = SafeSave();
     const char* path = book.filePath;
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
-        return MakeTempCopy(path, save->tempName);
-    }
-    if (StrandedCopy* stranded = FindStrandedCopy(path)) {
-        lstrcpynA(save->tempName, stranded->copy, MAX_PATH);
-    }
-    return true;
+    bool exists = FileThere(path);
+    save->route = ChooseBookFileRoute(path);
+    save->copied = save->route == RouteInPlace && exists;
+    char copy[MAX_PATH];
+    return !save->copied || MakeTempCopy(path, copy);
 }
 
-static void DeleteTempCopy(SafeSave* save)
+static void RemoveKeptCopy(const char* path)
 {
-    if (save->tempName[0]) {
-        DeleteFileA(save->tempName);
-        save->tempName[0] = 0;
-    }
+    char kept[MAX_PATH];
+    if (KeptCopyPath(path, kept))
+        DeleteFileA(kept);
 }
 
-// After a failed save that emptied or lost the book file: the copy goes
-// back; one that cannot be put back stays, and its name is kept.
+// After a failed save that left no book file: the kept copy goes back; one
+// that cannot be put back stays, and its name is kept.
 static void PutPreviousVersionBack(const char* path, SafeSave* save)
 {
-    StrandedCopy* stranded = FindStrandedCopy(path);
-    bool adopted = stranded && lstrcmpiA(stranded->copy, save->tempName) == 0;
-    if (RestoreTempCopy(save->tempName, path)) {
-        if (adopted) {
-            RemoveStrandedCopy(path);
-        }
-        DeleteTempCopy(save);
+    char kept[MAX_PATH];
+    if (!KeptCopyPath(path, kept) || !FileThere(kept))
+        return;
+    if (RestoreTempCopy(kept, path)) {
+        DeleteFileA(kept);
         return;
     }
-    if (!save->tempName[0]) {
-        return;
-    }
-    lstrcpynA(save->keptCopy, save->tempName, MAX_PATH);
-    KeepStrandedCopy(path, save->keptCopy);
-    save->tempName[0] = 0;
+    lstrcpynA(save->keptCopy, kept, MAX_PATH);
 }
 
 void SaveBookSafely(const BookRecord& book, SafeSave* save)
 {
     const char* path = book.filePath;
-    WriteOutcome written = SaveBook(book, path);
-    save->result = written.result;
-    if (written.result == Saved) {
-        DeleteTempCopy(save);
-        RemoveStrandedCopy(path);
+    save->result = SaveBook(book, path, save->route);
+    if (save->result == Saved) {
+        RemoveKeptCopy(path);
         return;
     }
-    if (written.emptiedFile || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    if (!FileThere(path))
         PutPreviousVersionBack(path, save);
-    } else {
-        DeleteTempCopy(save);
-    }
+    else if (save->copied)
+        RemoveKeptCopy(path);
 }

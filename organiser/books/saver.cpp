@@ -3,7 +3,6 @@
 
 #include "platform/owners.h"
 
-#include <string.h>
 #include <string_view>
 
 // The book of one record, as the encoder walks it: titles, texts and kinds
@@ -43,11 +42,35 @@ struct TreeBookSource {
     }
 };
 
-WriteOutcome SaveBook(const BookRecord& book, const char* path)
+SaveResult SaveBook(const BookRecord& book, const char* path, BookFileRoute route)
 {
     TreeBookSource source;
     source.record = &book;
-    return EncodeBookFile(path, source, book.passwordKey);
+    return EncodeBookFile(path, source, book.passwordKey, route);
+}
+
+SaveResult SaveBook(const BookRecord& book, const char* path)
+{
+    return SaveBook(book, path, ChooseBookFileRoute(path));
+}
+
+// The new file is made and at once removed: whether it can be made at all
+// decides the route before anything is copied or written.
+BookFileRoute ChooseBookFileRoute(const char* path)
+{
+    char newPath[MAX_PATH];
+    if (!NewBookFilePath(path, newPath, MAX_PATH))
+        return RouteInPlace;
+    FileHandle file(CreateFileA(newPath, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsOpen()) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? RouteTaken
+                                                                           : RouteInPlace;
+    }
+    file.Close();
+    DeleteFileA(newPath);
+    return RouteBeside;
 }
 
 static bool WriteAll(HANDLE file, const void* data, DWORD length)
@@ -66,18 +89,6 @@ static bool WriteWholeBook(HANDLE file, const uint8_t* image, DWORD imageSize,
            FlushFileBuffers(file);
 }
 
-static bool NewFileName(const char* path, char newPath[MAX_PATH])
-{
-    size_t length = strlen(path);
-    if (length + sizeof NewBookFileExtension > MAX_PATH) {
-        newPath[0] = 0;
-        return false;
-    }
-    memcpy(newPath, path, length);
-    memcpy(newPath + length, NewBookFileExtension, sizeof NewBookFileExtension);
-    return true;
-}
-
 // The new file takes the book's place in one rename, so the book file is at
 // every moment the old version or the new one. The rename makes the new
 // file the book, so it first takes over the old file's hidden, system and
@@ -92,51 +103,60 @@ static bool PutInPlace(const char* newPath, const char* path)
     return MoveFileExA(newPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// Where no new file can be made beside the book, the book itself is
-// emptied and rewritten; its caller has put a copy of it in safety first.
-static WriteOutcome WriteInPlace(const char* path, const uint8_t* image, DWORD imageSize,
-                                 const uint8_t block[kTableBlockSize])
+// Writes the file at path, made anew (CREATE_NEW) or emptied; a write that
+// comes up short deletes it.
+static SaveResult WriteFileAt(const char* path, DWORD disposition, const uint8_t* image,
+                              DWORD imageSize, const uint8_t block[kTableBlockSize])
 {
-    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, disposition,
                                 FILE_ATTRIBUTE_NORMAL, NULL));
-    if (!file.IsOpen()) {
-        return WriteOutcome{CannotCreate, false};
-    }
+    if (!file.IsOpen())
+        return CannotCreate;
     bool written = WriteWholeBook(file.Get(), image, imageSize, block);
     if (!file.Close() || !written) {
         DeleteFileA(path);
-        return WriteOutcome{WriteFailed, true};
+        return WriteFailed;
     }
-    return WriteOutcome{Saved, true};
+    return Saved;
 }
 
-WriteOutcome WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
-                           const uint32_t counts[256])
+// In place, an existing book is emptied and rewritten (its caller has put a
+// copy of it in safety first); a missing one is made anew.
+static SaveResult WriteInPlace(const char* path, const uint8_t* image, DWORD imageSize,
+                               const uint8_t block[kTableBlockSize])
+{
+    DWORD disposition =
+        GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUNCATE_EXISTING : CREATE_NEW;
+    return WriteFileAt(path, disposition, image, imageSize, block);
+}
+
+static SaveResult WriteBeside(const char* path, const uint8_t* image, DWORD imageSize,
+                              const uint8_t block[kTableBlockSize])
+{
+    char newPath[MAX_PATH];
+    if (!NewBookFilePath(path, newPath, MAX_PATH))
+        return CannotCreate;
+    SaveResult result = WriteFileAt(newPath, CREATE_NEW, image, imageSize, block);
+    if (result == Saved && !PutInPlace(newPath, path)) {
+        DeleteFileA(newPath);
+        return CannotCreate;
+    }
+    return result;
+}
+
+SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
+                         const uint32_t counts[256], BookFileRoute route)
 {
     uint8_t block[kTableBlockSize];
     WriteTableBlock(counts, block);
     PutUint32(image + kTotalSizeOffset, imageSize + kTableBlockSize);
     PutUint32(image + kTableOffsetOffset, imageSize);
-    char newPath[MAX_PATH];
-    FileHandle file(NewFileName(path, newPath)
-                        ? CreateFileA(newPath, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, NULL)
-                        : INVALID_HANDLE_VALUE);
-    if (!file.IsOpen()) {
-        WriteOutcome outcome = WriteInPlace(path, image, imageSize, block);
-        if (outcome.result == Saved && newPath[0]) {
-            DeleteFileA(newPath); // what an interrupted save may have left
-        }
-        return outcome;
+    switch (route) {
+    case RouteBeside:
+        return WriteBeside(path, image, imageSize, block);
+    case RouteInPlace:
+        return WriteInPlace(path, image, imageSize, block);
+    default:
+        return CannotCreate;
     }
-    bool written = WriteWholeBook(file.Get(), image, imageSize, block);
-    if (!file.Close() || !written) {
-        DeleteFileA(newPath);
-        return WriteOutcome{WriteFailed, false};
-    }
-    if (!PutInPlace(newPath, path)) {
-        DeleteFileA(newPath);
-        return WriteOutcome{CannotCreate, false};
-    }
-    return WriteOutcome{Saved, false};
 }

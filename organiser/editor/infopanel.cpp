@@ -18,7 +18,7 @@ static HFONT CreatePanelFont(HWND window)
     font.lfHeight = -MulDiv(8, GetDeviceCaps(dc.Get(), LOGPIXELSY), 72);
     font.lfWeight = 400;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfOutPrecision = OUT_CHARACTER_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpynA(font.lfFaceName, "MS Sans Serif", sizeof font.lfFaceName);
     return CreateFontIndirectA(&font);

@@ -70,7 +70,7 @@ static ExportResult ReplaceExisting(FileHandle& target, const char* path, const 
 
 // The target is opened first without truncating it: that is the test that
 // it can be written at all, and it keeps others out while the new text is
-// made.
+// made. A file made here that the text did not fit into goes again.
 static ExportResult WriteTextFile(const char* path, const char* text)
 {
     FileHandle target(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_ALWAYS,
@@ -81,7 +81,11 @@ static ExportResult WriteTextFile(const char* path, const char* text)
     DWORD length = static_cast<DWORD>(strlen(text));
     if (existed)
         return ReplaceExisting(target, path, text, length);
-    return WriteAll(target.Get(), text, length) ? ExportWritten : ExportShortWrite;
+    bool written = WriteAll(target.Get(), text, length);
+    if (target.Close() && written)
+        return ExportWritten;
+    DeleteFileA(path);
+    return ExportShortWrite;
 }
 
 // The tests before the commit look at the stored record.
@@ -91,7 +95,8 @@ LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
     NodeRecord* record = item ? ItemRecord(item) : NULL;
     if (!record || record->kind != KIND_NOTE || !record->text)
         return 0;
-    CommitTextBox();
+    if (!CommitTextBox())
+        return 0;
     char path[MAX_PATH];
     if (!ChooseSaveFile(window, ExportFilter, path, NULL))
         return 0;

@@ -18,8 +18,12 @@ static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.
 int ReadTextFile(const char* path)
 {
     FileHandle file(CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
-    if (!file.IsOpen())
+    if (!file.IsOpen()) {
+        // The Open dialog offers only files that are there: this one is held
+        // by another program or may not be read.
+        ShowMessage(Editor().owner, MB_ICONERROR, "Can't open file:\n%s", path);
         return 0;
+    }
     DWORD size = GetFileSize(file.Get(), NULL);
     if (size > NOTE_LIMIT) {
         ShowMessage(Editor().owner, MB_ICONWARNING,

@@ -52,7 +52,7 @@ static LOGFONTA FontFromSettings(void)
     font.lfWeight = Settings().font.lfWeight;
     font.lfItalic = (BYTE)Settings().font.lfItalic;
     font.lfCharSet = (BYTE)Settings().font.lfCharSet;
-    font.lfOutPrecision = OUT_STRING_PRECIS;
+    font.lfOutPrecision = OUT_CHARACTER_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpynA(font.lfFaceName, Settings().font.lfFaceName, sizeof font.lfFaceName);
     return font;

@@ -1,6 +1,7 @@
-// The About box: the program's name, version and purpose in green and blue
-// on black, and the maker's web page and e-mail address as two links that
-// light up under the pointer and open with a click, the box staying open.
+// The About box: the program's name in blue on white, its version and
+// purpose in green on black, and the maker's web page and e-mail address as
+// two links that light up under the pointer and open with a click, the box
+// staying open.
 #include "platform/owners.h"
 #include "platform/ui.h"
 #include "resources/resource.h"
@@ -91,19 +92,23 @@ static INT_PTR OnAboutInit(HWND box, LPARAM lParam)
     return TRUE;
 }
 
+// The blue title could hardly be read on black: it stands on a white plate
+// of its own.
 static INT_PTR OnAboutStaticColor(HWND box, HDC dc, HWND control)
 {
     COLORREF colour = kGreen;
+    int background = BLACK_BRUSH;
     if (const AboutLink* link = LinkOfControl(box, control)) {
         SelectObject(dc, LinkFont(box, *link));
         colour = link->highlighted ? kBlue : kGreen;
     } else if (control == GetDlgItem(box, IDC_ABOUT_TITLE)) {
         SelectObject(dc, ObjectsOf(box)->titleFont.Get());
         colour = kBlue;
+        background = WHITE_BRUSH;
     }
     SetTextColor(dc, colour);
     SetBkMode(dc, TRANSPARENT);
-    return (INT_PTR)GetStockObject(BLACK_BRUSH);
+    return (INT_PTR)GetStockObject(background);
 }
 
 // Over a link only that link is highlighted, at once; elsewhere no link is,

@@ -101,7 +101,7 @@ void NewBook(HWND owner)
         return;
     }
     const PasswordKey noPassword = {};
-    SaveResult result = EncodeBookFile(path, NewBookSource(), noPassword).result;
+    SaveResult result = EncodeBookFile(path, NewBookSource(), noPassword);
     if (result == NoMemory) {
         ShowMessage(owner, MB_OK, "File: %s\n\nCan't allocate memory to create this file.", path);
     }
@@ -134,8 +134,7 @@ static void RemoveBook(HTREEITEM bookItem)
 
 bool CloseBook(HWND owner, HTREEITEM bookItem)
 {
-    CommitTextBox();
-    if (Editor().findReplaceDialog) {
+    if (!CommitTextBox() || Editor().findReplaceDialog) {
         return false;
     }
     BookRecord* book = BookOf(bookItem);
@@ -212,7 +211,7 @@ void SaveBookAs(HWND owner)
     }
     SetStatusProgress("Saving file: ", path);
     HCURSOR previous = SetCursor(Main().busyCursor);
-    SaveResult result = SaveBook(*book, path).result;
+    SaveResult result = SaveBook(*book, path);
     SetCursor(previous);
     if (result != Saved) {
         ShowSaveResult(owner, result, SaveAsMessages, path, title);

@@ -1,5 +1,6 @@
-// "Open URL in www-browser": the selected text of TextBox, or the line the
-// caret is on, handed to the shell when it is a web or mail link.
+// "Open URL in www-browser": the selected text of TextBox, or the address
+// the caret is in, handed to the shell when it is a web or mail link the
+// shell can take whole.
 #include "editor/editor.h"
 #include "shell/shell.h"
 
@@ -10,27 +11,10 @@
 
 ShellOpenFunction ShellOpen = ShellExecuteA;
 
-static void OpenShellLink(HWND owner, const char* link)
-{
-    const char* prefix = LinkPrefix(link);
-    if (!prefix)
-        return;
-    if (!*prefix) {
-        ShellOpen(owner, "open", link, NULL, NULL, SW_SHOWNORMAL);
-        return;
-    }
-    char* full = static_cast<char*>(calloc(strlen(prefix) + strlen(link) + 1, 1));
-    if (!full)
-        return;
-    strcpy(full, prefix);
-    strcat(full, link);
-    ShellOpen(owner, "open", full, NULL, NULL, SW_SHOWNORMAL);
-    free(full);
-}
-
-// The line that holds the selection's start, or of it the part from the
-// start to the selection's end (at most to the end of that line); leading
-// blanks are skipped, and what follows the link on its line goes along.
+// Of the line that holds the selection's start, the part from the start to
+// the selection's end (at most to the end of that line); with no selection,
+// the run of characters around the caret up to a blank, a quote or an angle
+// bracket.
 LRESULT OpenLinkAtCaret(HWND window, WPARAM, LPARAM)
 {
     if (!Editor().textBox || GetFocus() != Editor().textBox)
@@ -43,17 +27,16 @@ LRESULT OpenLinkAtCaret(HWND window, WPARAM, LPARAM)
     if (!buffer)
         return 0;
     *reinterpret_cast<WORD*>(buffer) = (WORD)length;
-    SendMessageA(Editor().textBox, EM_GETLINE, line, (LPARAM)buffer); // the zero fill ends it
-    if (start != end) {
-        DWORD lineStart = (DWORD)SendMessageA(Editor().textBox, EM_LINEINDEX, line, 0);
-        DWORD from = start - lineStart;
-        DWORD to = end - lineStart < length ? end - lineStart : length;
-        memmove(buffer, buffer + from, to - from);
-        buffer[to - from] = 0;
-    }
-    const char* text = buffer + strspn(buffer, " \t");
-    if (*text)
-        OpenShellLink(window, text);
+    SendMessageA(Editor().textBox, EM_GETLINE, line, (LPARAM)buffer);
+    DWORD lineStart = (DWORD)SendMessageA(Editor().textBox, EM_LINEINDEX, line, 0);
+    size_t from = start - lineStart, count = 0;
+    if (start != end)
+        count = (end - lineStart < length ? end - lineStart : length) - from;
+    else
+        from = LinkRunAt(buffer, length, from, &count);
+    char link[LINK_BUFFER_SIZE];
+    if (MakeShellLink(buffer + from, count, link))
+        ShellOpen(window, "open", link, NULL, NULL, SW_SHOWNORMAL);
     free(buffer);
     return 0;
 }

@@ -1,5 +1,8 @@
-// Web and mail links told from every other text by how they begin.
+// Web and mail links told from every other text by how they begin, and
+// kept to what the shell can take.
 #include "shell/linktarget.h"
+
+#include <cstring>
 
 namespace {
 
@@ -17,20 +20,82 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool BeginsWith(const char* text, const char* start)
+bool BeginsWith(const char* text, size_t length, const char* start)
 {
-    for (; *start; ++text, ++start)
-        if (Lower(*text) != *start)
+    size_t count = strlen(start);
+    if (length < count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (Lower(text[i]) != start[i])
             return false;
+    return true;
+}
+
+// What goes in front of the text when it is handed to the shell, NULL for
+// a text that is not opened at all.
+const char* LinkPrefix(const char* text, size_t length)
+{
+    for (const LinkStart& entry : kLinkStarts)
+        if (BeginsWith(text, length, entry.start))
+            return entry.prefix;
+    return nullptr;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Where an address in a sentence ends: "see <http://x>" or "\"http://x\"".
+bool EndsRun(char c)
+{
+    return IsBlank(c) || c == '"' || c == '\'' || c == '<' || c == '>';
+}
+
+// A quote splits the handler's command line into more arguments, a blank
+// ends the address there, and a control character belongs to no address.
+bool FitsCommandLine(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == ' ' || c == '"')
+            return false;
+    }
     return true;
 }
 
 } // namespace
 
-const char* LinkPrefix(const char* text)
+size_t LinkRunAt(const char* line, size_t length, size_t caret, size_t* runLength)
 {
-    for (const LinkStart& entry : kLinkStarts)
-        if (BeginsWith(text, entry.start))
-            return entry.prefix;
-    return nullptr;
+    size_t start = caret < length ? caret : length;
+    size_t end = start;
+    while (start > 0 && !EndsRun(line[start - 1]))
+        --start;
+    while (end < length && !EndsRun(line[end]))
+        ++end;
+    *runLength = end - start;
+    return start;
+}
+
+bool MakeShellLink(const char* text, size_t length, char* link)
+{
+    while (length > 0 && IsBlank(*text)) {
+        ++text;
+        --length;
+    }
+    while (length > 0 && IsBlank(text[length - 1]))
+        --length;
+    if (length == 0 || !FitsCommandLine(text, length))
+        return false;
+    const char* prefix = LinkPrefix(text, length);
+    if (!prefix)
+        return false;
+    size_t prefixLength = strlen(prefix);
+    if (prefixLength + length > LINK_LENGTH_LIMIT)
+        return false;
+    memcpy(link, prefix, prefixLength);
+    memcpy(link + prefixLength, text, length);
+    link[prefixLength + length] = 0;
+    return true;
 }

@@ -8,6 +8,9 @@
 
 static const char DamagedText[] = "File: %s\n\nBook-file is damaged or this is not book-file!";
 static const char NoMemoryText[] = "File: %s\n\nNot enough memory to read this file.";
+static const char OfferText[] =
+    "File: %s\n\nA save of this book did not end. Its previous version was kept in the "
+    "file:\n%s\n\nPut the previous version back?";
 
 // The message of each outcome of reading the file.
 struct LoadMessage {
@@ -80,10 +83,13 @@ static LoadResult ReadBook(BookImage* image, const char* path, BookRecord** book
     return result;
 }
 
-bool LoadBook(const char* path, bool quiet)
+// One attempt; on a failure *lost tells whether the file is missing or
+// damaged, so that a kept copy may stand in for it.
+static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
 {
     BookImage image;
     LoadResult result = ReadBookImage(path, &image);
+    *lost = image.lost;
     if (result != Loaded) {
         Complain(quiet, result, path);
         return false;
@@ -91,6 +97,7 @@ bool LoadBook(const char* path, bool quiet)
     BookRecord* record;
     result = ReadBook(&image, path, &record);
     FreeBookImage(&image);
+    *lost = result == LoadDamaged;
     if (result != Loaded) {
         Complain(quiet, result, path);
         return false;
@@ -105,6 +112,33 @@ bool LoadBook(const char* path, bool quiet)
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
     SetFocus(Store().tree);
     return true;
+}
+
+// The book did not load: offers its kept copy; true once the copy is back
+// in the book's place.
+static bool PutKeptCopyBack(const char* path)
+{
+    char kept[MAX_PATH];
+    if (!FindKeptCopy(path, kept) ||
+        ShowMessage(Main().window, MB_YESNO | MB_ICONWARNING, OfferText, path, kept) != IDYES)
+        return false;
+    if (!RestoreTempCopy(kept, path)) {
+        ShowMessage(Main().window, MB_ICONWARNING, KeptCopyText, kept);
+        return false;
+    }
+    DeleteFileA(kept);
+    return true;
+}
+
+bool LoadBook(const char* path, bool quiet)
+{
+    bool lost;
+    bool loaded = LoadBookOnce(path, quiet, &lost);
+    if (!loaded && lost && PutKeptCopyBack(path))
+        loaded = LoadBookOnce(path, quiet, &lost);
+    if (loaded)
+        RemoveSaveLeftovers(path);
+    return loaded;
 }
 
 bool LoadBookWithProgress(const char* path, bool quiet)

@@ -197,6 +197,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnSplitterButtonUp(window, wParam, lParam);
     case WM_CLOSE:
         return OnMainClose(window);
+    case WM_ENABLE:
+        return OnMainEnable(window, wParam);
     case WM_DESTROY:
         return OnMainDestroy(window);
     case WM_QUERYENDSESSION:

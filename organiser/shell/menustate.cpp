@@ -103,7 +103,9 @@ LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(window, WM_INITMENUPOPUP, wParam, lParam);
     HMENU menu = (HMENU)wParam;
     UINT position = LOWORD(lParam);
-    CommitTextBox();
+    // No box while a menu opens: an edit that finds no memory here is told
+    // of at the next commit.
+    StorePendingEdit();
     EnableIf(menu, CMD_SAVE_ALL, MF_BYCOMMAND, AnyBookModified());
     EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(NULL, TVGN_ROOT) != NULL);
 

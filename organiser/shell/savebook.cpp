@@ -23,7 +23,7 @@ const SaveMessages SaveAllMessages = {
 
 static const char ChangedElsewhereText[] =
     "The book file was changed by another program after it was opened.\nOverwrite it?";
-static const char KeptCopyText[] = "The previous version of the book is kept in the file:\n%s";
+const char KeptCopyText[] = "The previous version of the book is kept in the file:\n%s";
 
 struct OutcomeMessage {
     SaveResult result;

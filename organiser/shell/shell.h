@@ -40,6 +40,11 @@ struct MainWindowRecord {
     int toolbarHeight = 0; // the toolbar's client height at the last layout
     HWND savedFocus = NULL;
     SplitterStateRecord splitter = {};
+    struct {
+        bool closingBooks;  // a close or a log-off is closing the books, one question after another
+        bool ending;        // the last book has gone and WM_DESTROY is on its way
+        bool closeDeferred; // a close asked for inside a question of ours, run once it ends
+    } closing = {};
     // Listed books that could not be opened at this start but may be readable
     // later (held by another program, on a drive that is absent now, damaged,
     // or their password prompt cancelled): the next list names them again.
@@ -113,7 +118,7 @@ void PasteDateTime(void);
 void StartUsersGuide(void);
 
 // ---------------------------------------------------------------------------
-// shell/aboutbox.cpp and shell/links.cpp (link test in shell/linktarget.portable.cpp)
+// shell/aboutbox.cpp and shell/links.cpp (link tests in shell/linktarget.portable.cpp)
 // ---------------------------------------------------------------------------
 #define ABOUT_WEBPAGE "http://quillory.example.org/"
 #define ABOUT_EMAIL "q@example.org"
@@ -152,6 +157,7 @@ void ForgetUnopenedBook(const char* path);
 // shell/shutdown.cpp
 // ---------------------------------------------------------------------------
 LRESULT OnMainClose(HWND window);
+LRESULT OnMainEnable(HWND window, WPARAM enabled); // runs a close deferred by a question
 LRESULT OnMainDestroy(HWND window);
 LRESULT OnQueryEndSession(HWND window);
 bool CloseAllBooks(HWND window); // true when no book is left
@@ -161,7 +167,10 @@ bool ModalBoxOpen(void);         // a message box or modal dialog of this thread
 // shell/loadbook.cpp, shell/passwordprompt.cpp: opening a book file
 // ---------------------------------------------------------------------------
 // Reads the file into a new book, selected and expanded, after which the tree
-// has the focus; unless quiet, says why when it cannot.
+// has the focus; unless quiet, says why when it cannot. A book file that is
+// missing or damaged when the copy of its previous version kept by a save
+// cut short is there brings the offer to put that copy back, with quiet set
+// too; a book that loads takes the files such a save left with it.
 bool LoadBook(const char* path, bool quiet);
 // LoadBook with "Loading file: " in the status bar and the busy state, after
 // which the tree has the focus.
@@ -196,6 +205,8 @@ struct SaveMessages {
     const char* noMemory;
 };
 extern const SaveMessages CloseBookMessages, SaveAllMessages;
+// Where a kept copy that could not be put back lies, told after the failure.
+extern const char KeptCopyText[];
 
 // SaveBookSafely with the question when the file was changed elsewhere, the
 // progress in the status bar, the wait cursor, and the caller's message for

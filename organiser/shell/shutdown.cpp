@@ -7,7 +7,7 @@
 
 // Always the first book, until none is left or one stays open (Cancel, a
 // failed save, or the Find or Replace dialog open).
-bool CloseAllBooks(HWND window)
+static bool CloseEachBook(HWND window)
 {
     for (;;) {
         HTREEITEM book = NextItem(NULL, TVGN_ROOT);
@@ -18,17 +18,49 @@ bool CloseAllBooks(HWND window)
     }
 }
 
+bool CloseAllBooks(HWND window)
+{
+    Main().closing.closingBooks = true;
+    bool closed = CloseEachBook(window);
+    Main().closing.closingBooks = false;
+    return closed;
+}
+
 // The start-up list is written before any book closes, so it names every book
 // even when the user then keeps one open. A drag still running would hold an
-// item of a book about to close, so it ends first.
+// item of a book about to close, so it ends first. A close that arrives
+// while one is under way (another program's request inside the save
+// question) is that same close; one that arrives inside another question or
+// dialog would free items that it still shows, so it waits for its end.
 LRESULT OnMainClose(HWND window)
 {
+    if (Main().closing.closingBooks || Main().closing.ending)
+        return 0;
+    if (ModalBoxOpen()) {
+        Main().closing.closeDeferred = true;
+        return 0;
+    }
     if (Store().drag.active)
         CancelTreeDrag();
-    CommitTextBox();
+    if (!CommitTextBox())
+        return 0;
     WriteStartupList();
-    if (CloseAllBooks(window))
+    if (CloseAllBooks(window)) {
+        Main().closing.ending = true;
         PostMessageA(window, WM_DESTROY, 0, 0);
+    }
+    return 0;
+}
+
+// A question or dialog owned by MainWindow has ended. The deferred close is
+// posted, so it runs once the dialog's window is gone, and asks again then
+// whether another question is open.
+LRESULT OnMainEnable(HWND window, WPARAM enabled)
+{
+    if (enabled && Main().closing.closeDeferred) {
+        Main().closing.closeDeferred = false;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     return 0;
 }
 
@@ -82,11 +114,12 @@ bool ModalBoxOpen(void)
 // about must stay as it is, so the answer is then no and nothing is done.
 LRESULT OnQueryEndSession(HWND window)
 {
-    if (ModalBoxOpen())
+    if (Main().closing.closingBooks || ModalBoxOpen())
         return FALSE;
     if (Store().drag.active)
         CancelTreeDrag();
-    CommitTextBox();
+    if (!CommitTextBox())
+        return FALSE;
     WriteStartupList();
     SaveSettings(Settings());
     return CloseAllBooks(window) ? TRUE : FALSE;

@@ -140,9 +140,19 @@ void SelectFirstBook(void)
     SetFocus(Store().tree);
 }
 
+// Wine's tree view keeps its system keys from DefWindowProcA, which turns
+// Alt+F4 into the close request: with the tree focused, as it is after every
+// start, the key would do nothing.
+static bool IsTreeCloseKey(const MSG& message)
+{
+    return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+           message.hwnd == Store().tree;
+}
+
 // The Find or Replace dialog sees its keys first; the accelerators apply
 // whichever control of the main window has the focus, and each arrives at
-// MainWindow as its WM_COMMAND.
+// MainWindow as its WM_COMMAND. Alt+F4 closes whichever control has the
+// focus.
 int RunMessageLoop(void)
 {
     MSG message = {};
@@ -153,6 +163,10 @@ int RunMessageLoop(void)
             continue;
         if (main && TranslateAcceleratorA(main->keyTarget, main->accelerators, &message))
             continue;
+        if (IsTreeCloseKey(message)) {
+            DefWindowProcA(message.hwnd, message.message, message.wParam, message.lParam);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -1,40 +1,52 @@
 // The start-up list names one book per line, each a full drive path.
 #include "shell/startupline.h"
 
-#include <cstring>
-
 #define SHORTEST_LINE 7 // "C:\abc" and its line feed
 
-bool TakeStartupLine(char* line)
+bool TakeStartupLine(char* line, size_t length)
 {
-    size_t length = strlen(line);
+    // CR LF counts as the one line feed it stands for.
+    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+        line[length - 2] = '\n';
+        line[--length] = 0;
+    }
     if (length < SHORTEST_LINE || line[1] != ':' || line[2] != '\\')
         return false;
     if (line[length - 1] == '\n')
         line[--length] = 0;
-    return length <= STARTUP_PATH_LIMIT;
+    if (length > STARTUP_PATH_LIMIT)
+        return false;
+    // No file name holds one; Ctrl-Z or a zero byte marks a damaged list.
+    for (size_t i = 0; i < length; ++i)
+        if ((unsigned char)line[i] < 0x20)
+            return false;
+    return true;
 }
 
-// The rest of a line that did not fit the buffer.
-static void SkipRestOfLine(FILE* list)
+// One line, its line feed included, as far as it fits the buffer; returns
+// the length of the whole line (0 at the end of the file), so that a longer
+// one shows by a length of size or more.
+static size_t ReadLine(FILE* list, char* line, size_t size)
 {
+    size_t length = 0;
     int c;
-    do
-        c = fgetc(list);
-    while (c != EOF && c != '\n');
+    while ((c = fgetc(list)) != EOF) {
+        if (length < size - 1)
+            line[length] = (char)c;
+        ++length;
+        if (c == '\n')
+            break;
+    }
+    line[length < size - 1 ? length : size - 1] = 0;
+    return length;
 }
 
 bool ReadStartupLines(FILE* list, void (*openBook)(const char* path, void* context), void* context)
 {
     bool complete = true;
     char line[STARTUP_LINE_SIZE];
-    while (fgets(line, sizeof line, list)) {
-        size_t length = strlen(line);
-        // A line that fills the buffer is longer than any path and is
-        // rejected below; its rest must not read as a line of its own.
-        if (length == sizeof line - 1 && line[length - 1] != '\n')
-            SkipRestOfLine(list);
-        if (!TakeStartupLine(line)) {
+    for (size_t length; (length = ReadLine(list, line, sizeof line)) != 0;) {
+        if (length >= sizeof line || !TakeStartupLine(line, length)) {
             complete = false;
             continue;
         }

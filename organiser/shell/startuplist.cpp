@@ -63,10 +63,11 @@ static void OpenListedBook(const char* path, void*)
         KeepUnopenedBook(path);
 }
 
+// Read as bytes: in text mode a Ctrl-Z would end the list there.
 bool LoadStartupList(void)
 {
     Main().unopenedBooks.clear();
-    FILE* list = fopen(ProgramFolderPath(STARTUP_FILE).c_str(), "r");
+    FILE* list = fopen(ProgramFolderPath(STARTUP_FILE).c_str(), "rb");
     if (!list)
         return false;
     bool complete = ReadStartupLines(list, OpenListedBook, NULL);

@@ -65,7 +65,8 @@ bool MoveOrCopyItem(HWND owner, HTREEITEM source, HTREEITEM destination, bool mo
 static void RunDestinationDialog(int move)
 {
     RefreshInfoPanel();
-    CommitTextBox();
+    if (!CommitTextBox())
+        return;
     NodeKind kind = SelectedKind();
     if (kind != KIND_SECTION && kind != KIND_NOTE)
         return;

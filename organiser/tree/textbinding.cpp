@@ -6,7 +6,10 @@
 #include "platform/ui.h"
 #include "tree/tree.h"
 
-#include <stdlib.h>
+#include <new>
+
+static const char TextNotStoredText[] =
+    "Not enough memory to store the changed text.\n\nIt stays in the text box.";
 
 static bool TextBoxModified(void)
 {
@@ -25,41 +28,69 @@ void ShowNodeText(NodeRecord* record)
 }
 
 // An emptied TextBox becomes an empty text, not none. Without memory for the
-// new text the old one stays.
-void StoreNodeText(NodeRecord* record)
+// new text the old one stays, and so does the edit in TextBox, still marked.
+bool StoreNodeText(NodeRecord* record)
 {
     if (record) {
         int length = GetWindowTextLengthA(Editor().textBox);
-        char* text = static_cast<char*>(calloc(static_cast<size_t>(length) + 1, 1));
-        if (text) {
-            GetWindowTextA(Editor().textBox, text, length + 1);
-            free(record->text);
-            record->text = text;
-        }
+        char* text = new (std::nothrow) char[static_cast<size_t>(length) + 1]();
+        if (!text)
+            return false;
+        GetWindowTextA(Editor().textBox, text, length + 1);
+        delete[] record->text;
+        record->text = text;
     }
     ClearTextBoxModified();
+    return true;
 }
 
-void CommitTextBox(void)
+// Told in front of whatever is open: MainWindow or the dialog over it.
+static void SayTextNotStored(void)
+{
+    ShowMessage(GetLastActivePopup(Store().owner), MB_OK, TextNotStoredText);
+}
+
+static bool StoreEdit(HTREEITEM item, NodeRecord* record)
+{
+    if (!StoreNodeText(record))
+        return false;
+    MarkBookModified(item);
+    return true;
+}
+
+bool StorePendingEdit(void)
 {
     HTREEITEM item = SelectedItem();
     if (!item || !TextBoxModified())
-        return;
-    StoreNodeText(ItemRecord(item));
-    MarkBookModified(item);
+        return true;
+    if (!StoreEdit(item, ItemRecord(item)))
+        return false;
     RefreshInfoPanel();
+    return true;
+}
+
+bool CommitTextBox(void)
+{
+    if (StorePendingEdit())
+        return true;
+    SayTextNotStored();
+    return false;
 }
 
 // The old record is read only while an edit is pending: a deleted selection
 // was always committed first, so its freed record is never touched here.
-void OnSelectionChanged(NMTREEVIEWA* change)
+bool StoreEditBeforeLeaving(const NMTREEVIEWA* change)
 {
     NodeRecord* oldRecord = reinterpret_cast<NodeRecord*>(change->itemOld.lParam);
+    if (!oldRecord || !TextBoxModified() || StoreEdit(change->itemOld.hItem, oldRecord))
+        return true;
+    SayTextNotStored();
+    return false;
+}
+
+void OnSelectionChanged(NMTREEVIEWA* change)
+{
     NodeRecord* newRecord = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
-    if (oldRecord && TextBoxModified()) {
-        StoreNodeText(oldRecord);
-        MarkBookModified(change->itemOld.hItem);
-    }
     if (newRecord)
         ShowNodeText(newRecord);
     else

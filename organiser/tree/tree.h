@@ -113,9 +113,18 @@ NodeRecord* FirstBookRecord(void);
 // ---------------------------------------------------------------------------
 // tree/textbinding.cpp: TextBox shows the selected item's text
 // ---------------------------------------------------------------------------
-void StoreNodeText(NodeRecord* record);
-void CommitTextBox(void);
+// False, with the edit left in TextBox and still marked, when no memory for
+// the new text could be had.
+bool StoreNodeText(NodeRecord* record);
+// Stores a pending edit into the selected item and marks its book; false
+// when memory for it ran out, after telling the user.
+bool CommitTextBox(void);
+// The same without a word, for the opening of a menu.
+bool StorePendingEdit(void);
 void ShowNodeText(NodeRecord* record);
+// TVN_SELCHANGING: the old item's pending edit goes into its record first;
+// false, after telling the user, when it could not, and the selection stays.
+bool StoreEditBeforeLeaving(const NMTREEVIEWA* change);
 void OnSelectionChanged(NMTREEVIEWA* change);
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,8 @@ static void DropOn(HTREEITEM target)
         !CheckNesting(Store().owner, source, target, move))
         return;
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
+    if (SelectedItem() != target)
+        return; // the edit found no memory and stays with its item
     MoveOrCopyItem(Store().owner, source, target, move);
     RefreshInfoPanel();
 }

@@ -12,10 +12,10 @@ static LRESULT PassOn(HWND window, NMHDR* header)
 }
 
 // While the Find or Replace dialog works on the selected note, the selection
-// stays where it is.
-static LRESULT OnSelectionChanging(void)
+// stays where it is; so it does while an edit of the old item finds no room.
+static LRESULT OnSelectionChanging(NMTREEVIEWA* change)
 {
-    return Editor().findReplaceDialog != NULL;
+    return Editor().findReplaceDialog != NULL || !StoreEditBeforeLeaving(change);
 }
 
 // The new title is cut to RENAME_LIMIT bytes; the control's edit buffer is
@@ -74,7 +74,7 @@ LRESULT OnTreeNotify(HWND window, NMHDR* header)
         return PassOn(window, header);
     switch (header->code) {
     case TVN_SELCHANGINGA:
-        return OnSelectionChanging();
+        return OnSelectionChanging(reinterpret_cast<NMTREEVIEWA*>(header));
     case TVN_SELCHANGEDA:
         OnSelectionChanged(reinterpret_cast<NMTREEVIEWA*>(header));
         return 0;

@@ -1,8 +1,9 @@
 // What a save of a 30 MB book costs next to writing its bytes once: the
 // bare platform (one write and one flush of the same bytes to a new file),
 // SaveBook (encode, new file beside the book, flush, rename) and the whole
-// Save all modified books (write test, temporary copy, save, facts), each
-// measured five times in turn in one run. Prints the medians and ratios.
+// Save all modified books (write test, save, facts; a save beside the book
+// takes no copy), each measured five times in turn in one run. Prints the
+// medians and ratios.
 //   bench_safesave.exe FOLDER
 #include "harness.h"
 
@@ -87,8 +88,8 @@ int main(int argc, char** argv)
     printf("%-40s %8.1f ms\n", "bare write and flush", base * 1000);
     printf("%-40s %8.1f ms  %.2f x bare\n", "SaveBook (beside, flush, rename)", Median(save) * 1000,
            Median(save) / base);
-    printf("%-40s %8.1f ms  %.2f x bare\n", "Save all modified books (with copy)",
-           Median(saveAll) * 1000, Median(saveAll) / base);
+    printf("%-40s %8.1f ms  %.2f x bare\n", "Save all modified books", Median(saveAll) * 1000,
+           Median(saveAll) / base);
     DiscardAllBooks();
     return 0;
 }

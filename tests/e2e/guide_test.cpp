@@ -1,8 +1,10 @@
 // The user's guide viewer as a process of its own: one viewer at a time,
-// never while the setup program runs, its topic list and read-only view, the
-// layout, About and Exit, the focus it gives back on activation, and F1 in
-// the organiser starting it from the program's folder.
+// however two starts are timed, never while the setup program runs, its
+// topic list and read-only view, the layout, About and Exit, the focus it
+// gives back on activation under an active caption, and F1 in the organiser
+// starting it from the program's folder.
 #include "harness.h"
+#include "unixcommands.h"
 
 #include "../../guide/guide.h"
 
@@ -335,7 +337,7 @@ TEST(Viewer, StartsMaximizedWithTheFirstTopicSelectedAndShown)
     wanted.lfHeight = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
     wanted.lfWeight = FW_NORMAL;
     wanted.lfCharSet = DEFAULT_CHARSET;
-    wanted.lfOutPrecision = OUT_STRING_PRECIS;
+    wanted.lfOutPrecision = OUT_CHARACTER_PRECIS;
     wanted.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     lstrcpyA(wanted.lfFaceName, "Courier New");
     HFONT font = CreateFontIndirectA(&wanted);
@@ -414,6 +416,78 @@ TEST(Viewer, SecondStartBringsTheFirstForwardMaximizedAndEnds)
         EXPECT_EQ(WaitUntil([&] { return GetForegroundWindow() == first.window; }, 5000),
                   c.foregroundAfter);
     }
+}
+
+// Two viewers started at the same moment: one goes on with its window, the
+// other brings it forward and ends with 0.
+TEST(Viewer, OfTwoViewersStartedAtOnceOneSurvives)
+{
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        Viewer first(false), second(false);
+        Viewer* twins[] = {&first, &second};
+        ASSERT_NE(first.process.info.hProcess, (HANDLE)NULL);
+        ASSERT_NE(second.process.info.hProcess, (HANDLE)NULL);
+        Viewer* ended = NULL;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (Viewer* twin : twins)
+                    if (WaitForSingleObject(twin->process.info.hProcess, 0) == WAIT_OBJECT_0)
+                        ended = twin;
+                return ended != NULL;
+            },
+            20000))
+            << "both viewers are still running";
+        EXPECT_EQ(WaitForExit(ended->process, 0), 0u);
+        Viewer* survivor = ended == twins[0] ? twins[1] : twins[0];
+        EXPECT_EQ(WaitForSingleObject(survivor->process.info.hProcess, 0), (DWORD)WAIT_TIMEOUT);
+        std::vector<HWND> windows = ViewerWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(ProcessOf(windows[0]), survivor->process.info.dwProcessId);
+    }
+}
+
+// Whether every channel of the colour lies between those of the two ends of
+// a caption's gradient.
+bool InGradient(COLORREF colour, int from, int to)
+{
+    COLORREF ends[] = {GetSysColor(from), GetSysColor(to)};
+    for (int shift : {0, 8, 16}) {
+        int channel = (colour >> shift) & 0xFF;
+        int a = (ends[0] >> shift) & 0xFF, b = (ends[1] >> shift) & 0xFF;
+        if (channel < std::min(a, b) || channel > std::max(a, b))
+            return false;
+    }
+    return true;
+}
+
+// The colour of the window's caption on screen, between its title and its
+// buttons, is that of an active caption and not that of an inactive one.
+bool CaptionDrawnActive(HWND window)
+{
+    RECT place;
+    GetWindowRect(window, &place);
+    POINT point = {place.left + (place.right - place.left) * 3 / 5,
+                   place.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    HDC screen = GetDC(NULL);
+    COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(NULL, screen);
+    return InGradient(colour, COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION) &&
+           !InGradient(colour, COLOR_INACTIVECAPTION, COLOR_GRADIENTINACTIVECAPTION);
+}
+
+// The viewer that takes the keys is the active window and draws its caption
+// so from its first showing on.
+TEST(Viewer, TheViewerTakesTheKeysUnderAnActiveCaption)
+{
+    Viewer viewer;
+    ASSERT_NE(viewer.window, (HWND)NULL);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == viewer.window; }));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == viewer.List(); }));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionDrawnActive(viewer.window); }, 5000));
+    ASSERT_TRUE(RunXdotool("key Down"));
+    EXPECT_TRUE(WaitUntil([&] { return SelectedItem(viewer.List()) == 1; }));
+    EXPECT_TRUE(CaptionDrawnActive(viewer.window));
 }
 
 TEST(Viewer, RefusesToRunWhileSetupRuns)

@@ -1,6 +1,8 @@
 // A save cut short by the end of the process: a program that saves a book
 // of some 30 MB again and again is killed at chosen moments of a save, and
 // what it leaves on disk always holds the old book or the new one, whole.
+// The next start opens the book (offering the copy kept by a rewrite in place
+// when the book itself was cut short) and leaves no other file behind.
 #include "../ui/booktests.h"
 
 #include <cstdio>
@@ -57,6 +59,7 @@ TEST_F(InterruptedSaveChild, DISABLED_SavesUntilKilled)
 struct FileState {
     long long book;  // size, -1 when the file is not there
     long long fresh; // the new file beside the book, likewise
+    long long kept;  // the copy a rewrite in place keeps first, likewise
 };
 
 long long SizeOf(const std::string& path, FILETIME* written = NULL)
@@ -75,19 +78,24 @@ struct KillMoment {
     // True at the moment to kill, given the state now and whether the new
     // file has been seen before.
     bool (*now)(const FileState& state, long long full, bool seenFresh);
+    bool cutShort; // the book file is left damaged, and its kept copy offered
 };
 
 const KillMoment Moments[] = {
     {"while the new file is written", false,
-     [](const FileState& s, long long full, bool) { return s.fresh >= 0 && s.fresh < full; }},
+     [](const FileState& s, long long full, bool) { return s.fresh >= 0 && s.fresh < full; },
+     false},
     {"once the new file is whole", false,
-     [](const FileState& s, long long full, bool) { return s.fresh == full; }},
+     [](const FileState& s, long long full, bool) { return s.fresh == full; }, false},
     {"right after the rename", false,
-     [](const FileState& s, long long, bool seen) { return seen && s.fresh < 0; }},
+     [](const FileState& s, long long, bool seen) { return seen && s.fresh < 0; }, false},
+    {"while the copy is made, in place", true,
+     [](const FileState& s, long long full, bool) { return s.kept >= 0 && s.kept < full; }, false},
     {"after the book is emptied, in place", true,
-     [](const FileState& s, long long full, bool) { return s.book < full; }},
+     [](const FileState& s, long long full, bool) { return s.book < full; }, true},
     {"halfway through the rewrite, in place", true,
-     [](const FileState& s, long long full, bool) { return s.book > full / 2 && s.book < full; }},
+     [](const FileState& s, long long full, bool) { return s.book > full / 2 && s.book < full; },
+     true},
 };
 
 class InterruptedSave : public OrganiserTest {
@@ -111,22 +119,17 @@ class InterruptedSave : public OrganiserTest {
         std::string line = std::string("\"") + self +
                            "\" --gtest_also_run_disabled_tests --gtest_filter=" + ChildTest;
         SetEnvironmentVariableA(BookVariable, path.c_str());
-        char savedTmp[MAX_PATH] = "", savedTemp[MAX_PATH] = "";
-        GetEnvironmentVariableA("TMP", savedTmp, MAX_PATH);
-        GetEnvironmentVariableA("TEMP", savedTemp, MAX_PATH);
-        SetEnvironmentVariableA("TMP", temp.c_str());
-        SetEnvironmentVariableA("TEMP", temp.c_str());
+        TempFolderSwitch childTemp;
+        childTemp.Point(temp);
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         ASSERT_TRUE(
             CreateProcessA(self, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child));
-        SetEnvironmentVariableA("TMP", savedTmp);
-        SetEnvironmentVariableA("TEMP", savedTemp);
         SetEnvironmentVariableA(BookVariable, NULL);
     }
     // Watches the files until the moment comes, then kills the child. A
     // moment that five saves in a row did not pass through never comes.
-    void KillAt(const KillMoment& moment, const std::string& path)
+    void KillAt(const KillMoment& moment, const std::string& path, const std::string& kept)
     {
         long long full = (long long)VersionSize();
         std::string fresh = path + NewBookFileExtension;
@@ -138,7 +141,7 @@ class InterruptedSave : public OrganiserTest {
         int saves = 0;
         while (!reached && saves < 5 && GetExitCodeProcess(child.hProcess, &exit) &&
                exit == STILL_ACTIVE) {
-            FileState state{SizeOf(path, &written), SizeOf(fresh)};
+            FileState state{SizeOf(path, &written), SizeOf(fresh), SizeOf(kept)};
             reached = moment.now(state, full, seenFresh);
             seenFresh = seenFresh || state.fresh >= 0;
             if (state.book == full && CompareFileTime(&written, &last) != 0) {
@@ -159,7 +162,8 @@ class InterruptedSave : public OrganiserTest {
     PROCESS_INFORMATION child{};
 };
 
-// The version a file holds, read by the real loader; -1 when it does not load.
+// The version the book holds once the real loader has opened it as the
+// start-up list does (quietly); -1 when it does not load.
 int LoadedVersion(const std::string& path)
 {
     DiscardAllBooks();
@@ -171,6 +175,22 @@ int LoadedVersion(const std::string& path)
     if (sscanf(loaded.name.c_str(), "Book %d", &number) != 1 || !(loaded == Version(number)))
         return -1;
     return number;
+}
+
+// The names of the files in folder, "" when there are none.
+std::string FilesIn(const std::string& folder)
+{
+    std::string names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names += std::string(found.cFileName) + " ";
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 TEST_F(InterruptedSave, AKilledSaveLeavesTheOldBookOrTheNewOne)
@@ -190,18 +210,27 @@ TEST_F(InterruptedSave, AKilledSaveLeavesTheOldBookOrTheNewOne)
                 path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
             }
             WriteBook(path, Version(0));
+            std::string bookName = path.substr(path.rfind('\\') + 1);
+            std::string folder = path.substr(0, path.rfind('\\'));
+            TempFolderSwitch sameTemp;
+            sameTemp.Point(temp);
+            char kept[MAX_PATH];
+            ASSERT_TRUE(KeptCopyPath(path.c_str(), kept));
+            sameTemp.Restore();
             StartChild(path, temp);
-            KillAt(moment, path);
+            KillAt(moment, path, kept);
+
+            // The next start, with the same temporary folder.
+            sameTemp.Point(temp);
+            DialogAnswerer answerer;
+            answerer.Press(IDYES);
             int version = LoadedVersion(path);
-            if (version < 0 && moment.inPlace) {
-                // Emptied in place: the copy taken before holds the old book.
-                WIN32_FIND_DATAA found;
-                HANDLE search = FindFirstFileA((temp + "\\QY*").c_str(), &found);
-                ASSERT_NE(search, INVALID_HANDLE_VALUE) << "the book is damaged and has no copy";
-                FindClose(search);
-                version = LoadedVersion(temp + "\\" + found.cFileName);
-            }
-            EXPECT_GE(version, 0) << "neither the book nor a copy of it loads";
+            sameTemp.Restore();
+            EXPECT_GE(version, 0) << "the book does not load";
+            EXPECT_EQ(answerer.shown.size(), moment.cutShort ? 1u : 0u)
+                << "the kept copy is offered exactly when the book was cut short";
+            EXPECT_EQ(FilesIn(folder), bookName + " ") << "beside the book";
+            EXPECT_EQ(FilesIn(temp), "") << "in the temporary folder";
             DiscardAllBooks();
         }
     }

@@ -1,44 +1,17 @@
 // Real keys pressed on the test display (xdotool, which Wine starts like any
 // program) reach the real organiser's commands: also a key whose menu item
 // is greyed at that moment, and also while the pointer rests on the splitter
-// and the main window holds the mouse capture.
+// and the main window holds the mouse capture; Alt+F4 closes it wherever
+// the focus is.
 #include "harness.h"
 #include "memorybook.h"
+#include "unixcommands.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Wine starts a program of the host system but gives no handle that shows
-// when it ends, so the shell that runs it leaves a mark file at the end, in
-// the test's folder (on drive Z:, the host's root).
-::testing::AssertionResult RunXdotool(const std::string& arguments)
-{
-    static int calls = 0;
-    std::string windowsMark = TestFolder() + "\\xdotool-" + std::to_string(++calls) + ".done";
-    if (windowsMark.compare(0, 3, "Z:\\") != 0)
-        return ::testing::AssertionFailure() << windowsMark << " is not on drive Z:";
-    std::string unixMark = windowsMark.substr(2);
-    for (char& c : unixMark)
-        if (c == '\\')
-            c = '/';
-    std::string command =
-        "/bin/sh -c \"/usr/bin/xdotool " + arguments + "; : > '" + unixMark + "'\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &info))
-        return ::testing::AssertionFailure()
-               << command << ": not started, error " << GetLastError();
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
-    if (!WaitUntil([&] { return FileExists(windowsMark); }, 15000))
-        return ::testing::AssertionFailure() << command << ": did not end";
-    DeleteFileA(windowsMark.c_str());
-    return ::testing::AssertionSuccess();
-}
 
 ::testing::AssertionResult MovePointer(POINT screen)
 {
@@ -126,6 +99,30 @@ TEST_F(KeysTest, AddKeysWithANoteSelectedStoreTheEditAndFocusTheTree)
         EXPECT_EQ(SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)note);
     }
 }
+
+// Alt+F4 closes the organiser at the first press, the focus in the tree (as
+// after every start) or in the text box; an unchanged book asks nothing.
+class AltF4Test : public KeysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AltF4Test, ClosesTheOrganiserAtTheFirstPress)
+{
+    bool inTextBox = GetParam();
+    Select(note);
+    BringForward();
+    ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == tree; }));
+    if (inTextBox) {
+        ASSERT_TRUE(RunXdotool("key F6"));
+        ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == textBox; }));
+    }
+    ASSERT_TRUE(RunXdotool("key alt+F4"));
+    EXPECT_EQ(WaitForExit(running->process, 10000), 0u)
+        << "focus " << ThreadState(window).hwndFocus << " tree " << tree << " text box " << textBox;
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, AltF4Test, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& focus) {
+                             return focus.param ? "InTheTextBox" : "InTheTree";
+                         });
 
 // Resting on the splitter, the pointer gives MainWindow the mouse capture;
 // the keys still add their section or note to the selected book.

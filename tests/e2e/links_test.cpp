@@ -1,10 +1,14 @@
 // The real organiser hands links to the real shell: Ctrl+L on a note's line
 // and a click on either link of the About box reach the browser and the
 // mail program the system names, here a command that writes down what it
-// was given.
+// was given; Ctrl+L on texts the shell cannot take whole hands it nothing,
+// and the organiser stays up.
 #include "harness.h"
 #include "memorybook.h"
+#include "unixcommands.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,29 +53,27 @@ class RecordedBrowser {
     {
         return ReadWholeFile(file_);
     }
+    // Waits until the file holds these links, in any order, and no others:
+    // each is opened by a program of its own, and they may end in any order.
+    bool HoldsInAnyOrder(std::vector<std::string> links)
+    {
+        std::sort(links.begin(), links.end());
+        return WaitUntil([&] { return OpenedLines() == links; }, 15000);
+    }
+    std::vector<std::string> OpenedLines() const
+    {
+        std::vector<std::string> lines;
+        std::string text = Opened();
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
 
   private:
     std::string file_;
 };
-
-void PressKeys(std::vector<WORD> keys)
-{
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        inputs.push_back(input);
-    }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *key;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
-}
 
 HWND FocusOf(HWND window)
 {
@@ -81,37 +83,103 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
-TEST(ShellLinks, CtrlLOnANotesLineOpensItsAddressInTheBrowser)
-{
-    std::string folder = TestFolder();
-    ASSERT_EQ(folder.compare(0, 2, "Z:"), 0) << folder;
-    RecordedBrowser browser(folder);
-    std::string book = folder + "\\links.QY";
-    MemoryBook links{
-        "Links", "", {{KIND_NOTE, "Addresses", "see\r\n\t\t  http://example.org/real", 0}}};
-    std::vector<uint8_t> image = EncodeMemoryBook(links, PasswordKey{});
-    ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
-    ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
-    RunningOrganiser running(StartOrganiser(folder));
-    HWND window = running.process.window;
-    ASSERT_NE(window, (HWND)NULL);
-    HWND tree = FindChildWindow(window, "SysTreeView32");
-    HWND textBox = FindChildWindow(window, "Edit");
-    ASSERT_TRUE(tree && textBox);
-    ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 2; }, 10000));
-    HTREEITEM root = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-    HTREEITEM note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root);
-    ASSERT_NE(note, (HTREEITEM)NULL);
-    SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+// The real organiser with a book whose one note holds the text, the note
+// selected and the focus moved to the text box by a real F6; what the
+// browser is given is recorded.
+class NoteLinksTest : public ::testing::Test {
+  protected:
+    void Start(const char* text)
+    {
+        std::string folder = TestFolder();
+        ASSERT_EQ(folder.compare(0, 2, "Z:"), 0) << folder;
+        browser.reset(new RecordedBrowser(folder));
+        std::string book = folder + "\\links.QY";
+        MemoryBook links{"Links", "", {{KIND_NOTE, "Addresses", text, 0}}};
+        std::vector<uint8_t> image = EncodeMemoryBook(links, PasswordKey{});
+        ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
+        ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
+        running.reset(new RunningOrganiser(StartOrganiser(folder)));
+        window = running->process.window;
+        ASSERT_NE(window, (HWND)NULL);
+        HWND tree = FindChildWindow(window, "SysTreeView32");
+        textBox = FindChildWindow(window, "Edit");
+        ASSERT_TRUE(tree && textBox);
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 2; }, 10000));
+        HTREEITEM root = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        HTREEITEM note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root);
+        ASSERT_NE(note, (HTREEITEM)NULL);
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
 
-    SetForegroundWindow(window);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }));
-    PressKeys({VK_F6});
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }));
+        SetForegroundWindow(window);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }));
+        ASSERT_TRUE(RunXdotool("key F6"));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == textBox; }));
+    }
+    std::unique_ptr<RecordedBrowser> browser;
+    std::unique_ptr<RunningOrganiser> running;
+    HWND window = NULL, textBox = NULL;
+};
+
+TEST_F(NoteLinksTest, CtrlLOnANotesLineOpensItsAddressInTheBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("see\r\n\t\t  http://example.org/real"));
     SendTo(textBox, EM_SETSEL, 12, 12);
-    PressKeys({VK_CONTROL, 'L'});
-    EXPECT_TRUE(browser.Holds("http://example.org/real\n")) << browser.Opened();
+    ASSERT_TRUE(RunXdotool("key ctrl+l"));
+    EXPECT_TRUE(browser->Holds("http://example.org/real\n")) << browser->Opened();
+}
+
+// Ctrl+L pressed on the display in the real organiser, over a table of
+// texts: what the browser is given (after each case a known address shows
+// that the case's own call, if any, has been made) and that the organiser
+// still runs. Under Wine the shell ends the process from 984 characters of
+// address on.
+TEST_F(NoteLinksTest, CtrlLHandsTheShellNothingItCannotTakeWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(""));
+    struct HostileCase {
+        const char* what;
+        std::string text;
+        int start, end;     // the selection; equal for a caret
+        std::string opened; // "" for nothing
+    };
+    // With a path, so that the shell adds no "/" to the address.
+    const std::string site = "http://example.org/";
+    const std::string longest = site + std::string(900 - site.size(), 'd');
+    const std::string www = "www.example.org/" + std::string(877, 'w');
+    const HostileCase cases[] = {
+        {"900 characters", longest, 5, 5, longest},
+        {"901 characters", longest + "d", 5, 5, ""},
+        {"984 characters", site + std::string(984 - site.size(), 'd'), 5, 5, ""},
+        {"3,000 characters", site + std::string(3000 - site.size(), 'd'), 5, 5, ""},
+        {"900 characters with the prefix of www.", www, 5, 5, "http://" + www},
+        {"901 characters with the prefix of www.", www + "w", 5, 5, ""},
+        {"a quoted mail address, selected", "mailto:\"a b\"@c.d\";calc.exe", 0, 26, ""},
+        {"a quote and a command, selected", "http://example.org/q\" & calc.exe & \"", 0, 36, ""},
+        {"a quote and a command, the caret on the address",
+         "http://example.org/q\" & calc.exe & \"", 3, 3, "http://example.org/q"},
+        {"a blank inside the selection", "http://example.org/a b", 0, 22, ""},
+        {"a control character", "http://example.org/\x01x", 3, 3, ""},
+        {"an address in a sentence", "see http://example.org/s for details", 10, 10,
+         "http://example.org/s"},
+    };
+    std::vector<std::string> expected;
+    int round = 0;
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)c.text.c_str());
+        SendTo(textBox, EM_SETSEL, c.start, c.end);
+        ASSERT_TRUE(RunXdotool("key ctrl+l"));
+        if (!c.opened.empty())
+            expected.push_back(c.opened);
+        std::string after = "http://example.org/after-" + std::to_string(++round);
+        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)after.c_str());
+        SendTo(textBox, EM_SETSEL, 0, 0);
+        ASSERT_TRUE(RunXdotool("key ctrl+l"));
+        expected.push_back(after);
+        EXPECT_TRUE(browser->HoldsInAnyOrder(expected)) << browser->Opened().substr(0, 2000);
+        ASSERT_EQ(WaitForExit(running->process, 0), (DWORD)STILL_ACTIVE) << "the organiser ended";
+    }
 }
 
 TEST(ShellLinks, TheAboutBoxsLinksOpenTheWebPageAndAMessage)

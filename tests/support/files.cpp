@@ -134,3 +134,26 @@ std::vector<std::string> TempCopies()
     FindClose(search);
     return names;
 }
+
+TempFolderSwitch::TempFolderSwitch()
+{
+    hadTmp = GetEnvironmentVariableA("TMP", tmp, MAX_PATH) != 0;
+    hadTemp = GetEnvironmentVariableA("TEMP", temp, MAX_PATH) != 0;
+}
+
+TempFolderSwitch::~TempFolderSwitch()
+{
+    Restore();
+}
+
+void TempFolderSwitch::Point(const std::string& folder)
+{
+    SetEnvironmentVariableA("TMP", folder.c_str());
+    SetEnvironmentVariableA("TEMP", folder.c_str());
+}
+
+void TempFolderSwitch::Restore()
+{
+    SetEnvironmentVariableA("TMP", hadTmp ? tmp : NULL);
+    SetEnvironmentVariableA("TEMP", hadTemp ? temp : NULL);
+}

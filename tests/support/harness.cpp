@@ -73,7 +73,7 @@ void SelectItem(HTREEITEM item)
 SaveResult SaveBook(HTREEITEM book)
 {
     const BookRecord* record = BookOf(book);
-    return SaveBook(*record, record->filePath).result;
+    return SaveBook(*record, record->filePath);
 }
 
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)

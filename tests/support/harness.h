@@ -40,8 +40,8 @@ HTREEITEM AddBook(const char* title, const char* description = "",
 // Selects the item in TreeControl (NULL: none) as a click does, and runs the
 // messages the selection change leaves waiting.
 void SelectItem(HTREEITEM item);
-// Saves the item's book into its own file as the saver does, without the
-// safe replace; the outcome's result.
+// Saves the item's book into its own file as the saver does, by the route
+// the file allows, without the safe replace.
 SaveResult SaveBook(HTREEITEM book);
 // Puts a section or note under parent, after its last child (no sorting).
 HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text = "");
@@ -97,6 +97,20 @@ std::string FullDrive();
 std::string FullDriveFolder(const char* name);
 // Names of the files in the temporary folder that start with "QY".
 std::vector<std::string> TempCopies();
+// Points TMP and TEMP at another folder until Restore or the end of the scope.
+class TempFolderSwitch {
+  public:
+    TempFolderSwitch();
+    ~TempFolderSwitch();
+    TempFolderSwitch(const TempFolderSwitch&) = delete;
+    TempFolderSwitch& operator=(const TempFolderSwitch&) = delete;
+    void Point(const std::string& folder);
+    void Restore();
+
+  private:
+    char tmp[MAX_PATH] = "", temp[MAX_PATH] = "";
+    bool hadTmp, hadTemp;
+};
 
 // --- settings in the registry ---------------------------------------------------
 typedef std::map<std::string, std::string> SettingValues;

@@ -1,7 +1,7 @@
 // Running Unix programs and naming Unix paths from a test under Wine.
 #include "unixcommands.h"
 
-#include "platform/platform.h"
+#include "harness.h"
 
 #include <vector>
 
@@ -45,4 +45,33 @@ std::string DosDevicesFolder()
     if (!GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH))
         return "";
     return std::string(prefix) + "/dosdevices";
+}
+
+// Wine starts a program of the host system but gives no handle that shows
+// when it ends, so the shell that runs it leaves a mark file at the end, in
+// the test's folder (on drive Z:, the host's root).
+::testing::AssertionResult RunXdotool(const std::string& arguments)
+{
+    static int calls = 0;
+    std::string windowsMark = TestFolder() + "\\xdotool-" + std::to_string(++calls) + ".done";
+    if (windowsMark.compare(0, 3, "Z:\\") != 0)
+        return ::testing::AssertionFailure() << windowsMark << " is not on drive Z:";
+    std::string unixMark = windowsMark.substr(2);
+    for (char& c : unixMark)
+        if (c == '\\')
+            c = '/';
+    std::string command =
+        "/bin/sh -c \"/usr/bin/xdotool " + arguments + "; : > '" + unixMark + "'\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &info))
+        return ::testing::AssertionFailure()
+               << command << ": not started, error " << GetLastError();
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    if (!WaitUntil([&] { return FileExists(windowsMark); }, 15000))
+        return ::testing::AssertionFailure() << command << ": did not end";
+    DeleteFileA(windowsMark.c_str());
+    return ::testing::AssertionSuccess();
 }

@@ -1,7 +1,10 @@
 // Reaching the Unix side from a test under Wine: running a Unix program
-// (ln, chmod) and the Unix path behind a Windows one, for the links, drive
-// mappings and permissions a Windows call cannot make.
+// (ln, chmod, xdotool) and the Unix path behind a Windows one, for the
+// links, drive mappings, permissions and real keys a Windows call cannot
+// make.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -15,3 +18,6 @@ bool RunUnixCommand(const std::string& commandLine, const std::function<bool()>&
 std::string UnixPathOf(const std::string& windowsPath);
 // Wine's folder of drive letters (a symbolic link each); "" when unknown.
 std::string DosDevicesFolder();
+// Runs xdotool with the arguments on the test display (real keys and
+// pointer moves, as a user's) and returns once it has ended.
+::testing::AssertionResult RunXdotool(const std::string& arguments);

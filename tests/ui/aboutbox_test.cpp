@@ -241,7 +241,8 @@ TEST_F(AboutBoxTest, ShowsItsControlsInTheirPlacesWithThePicture)
     });
 }
 
-TEST_F(AboutBoxTest, DrawsGreenOnBlackWithABlueTitleInTwentyPointArial)
+// Blue on black can hardly be read: the title stands on white.
+TEST_F(AboutBoxTest, DrawsGreenOnBlackWithABlueTitleOnWhiteInTwentyPointArial)
 {
     RunAboutBox([](HWND box) {
         EXPECT_EQ((HGDIOBJ)SendMessageA(box, WM_CTLCOLORDLG, 0, 0), GetStockObject(BLACK_BRUSH));
@@ -261,7 +262,7 @@ TEST_F(AboutBoxTest, DrawsGreenOnBlackWithABlueTitleInTwentyPointArial)
         EXPECT_TRUE(SameFont(font, expected)) << font.lfFaceName << " " << font.lfHeight;
         EXPECT_EQ(title.text, kBlue);
         EXPECT_EQ(title.backgroundMode, TRANSPARENT);
-        EXPECT_EQ(title.brush, GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(title.brush, GetStockObject(WHITE_BRUSH));
 
         // The other statics keep their own font.
         for (int other : {IDC_ABOUT_WEBPAGE_LABEL, IDC_ABOUT_EMAIL_LABEL, IDC_ABOUT_NOTICE,

@@ -22,6 +22,17 @@ inline std::string WriteBook(const std::string& path, const MemoryBook& book,
     return bytes;
 }
 
+// The book a file holds, decoded with the password (none when empty); a
+// failure to decode fails the test.
+inline MemoryBook Decoded(const std::string& path, const char* password = "")
+{
+    std::string bytes = ReadWholeFile(path);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    MemoryBook book;
+    EXPECT_EQ(DecodeMemoryBook(image, MakePasswordKey(password), &book), Decoded::Book) << path;
+    return book;
+}
+
 // A small book with sections nested two deep, notes with and without text,
 // and titles out of sorted order (the loader keeps the file's order).
 inline MemoryBook SampleBook(const std::string& name = "Sample")

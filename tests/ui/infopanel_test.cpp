@@ -85,6 +85,31 @@ TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
     EXPECT_TRUE(IsWindowVisible(Editor().textBox));
 }
 
+// 8-point "MS Sans Serif" with character output precision, on every line.
+TEST_F(InfoPanelTest, TheLinesShowTheEightPointPanelFont)
+{
+    SelectItem(AddTravelBook());
+    HDC dc = GetDC(Editor().infoPanel);
+    LONG height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(Editor().infoPanel, dc);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k + 1);
+        LOGFONTA font = {};
+        HWND line = GetDlgItem(Editor().infoPanel, 8 + k);
+        ASSERT_TRUE(GetObjectA((HFONT)SendMessageA(line, WM_GETFONT, 0, 0), sizeof font, &font));
+        EXPECT_EQ(font.lfHeight, height);
+        EXPECT_EQ(font.lfWidth, 0);
+        EXPECT_EQ(font.lfWeight, 400);
+        EXPECT_EQ(font.lfItalic, 0);
+        EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+        EXPECT_EQ(font.lfOutPrecision, 2);
+        EXPECT_EQ(font.lfClipPrecision, 1);
+        EXPECT_EQ(font.lfQuality, 0);
+        EXPECT_EQ(font.lfPitchAndFamily, 0);
+        EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+    }
+}
+
 TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
 {
     HTREEITEM book = AddTravelBook();

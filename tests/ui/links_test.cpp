@@ -1,8 +1,10 @@
-// "Open URL in www-browser" on the real text box: which text of the line or
-// the selection goes to the shell, and that nothing but a web or mail link
-// ever does. The shell call is recorded here, not made.
+// "Open URL in www-browser" on the real text box: which text around the
+// caret or of the selection goes to the shell, and that nothing but a web or
+// mail link the shell can take whole ever does. The shell call is recorded
+// here, not made.
 #include "harness.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,8 +73,19 @@ const LinkCase kLinkCases[] = {
     {"the caret at the line's start", "http://example.org/start", 0, 0, "http://example.org/start"},
     {"the caret at the line's end", "one\r\nhttps://example.org/end", 27, 27,
      "https://example.org/end"},
-    {"what follows the link goes along", "http://example.org/x and more  ", 3, 3,
-     "http://example.org/x and more  "},
+    {"what follows the link stays behind", "http://example.org/x and more  ", 3, 3,
+     "http://example.org/x"},
+    {"the caret in an address in a sentence", "see http://example.org/x for details", 12, 12,
+     "http://example.org/x"},
+    {"the caret right after the address", "see http://example.org/x for details", 24, 24,
+     "http://example.org/x"},
+    {"the caret right before the address", "first\r\nsee www.example.org/y", 11, 11,
+     "http://www.example.org/y"},
+    {"an address in angle brackets", "mail <mailto:someone@example.org>.", 10, 10,
+     "mailto:someone@example.org"},
+    {"an address in quotes", "open \"https://example.org/q\" now", 12, 12, "https://example.org/q"},
+    {"the caret between two blanks", "http://example.org/x  and", 21, 21, nullptr},
+    {"the caret on a word beside an address", "see http://example.org/x", 1, 1, nullptr},
     {"an address starting with www.", "www.example.org/w", 5, 5, "http://www.example.org/w"},
     {"a mail address", "mailto:someone@example.org", 1, 1, "mailto:someone@example.org"},
     {"an ftp address in capitals", "FTP://FILES.EXAMPLE.ORG/A", 1, 1, "FTP://FILES.EXAMPLE.ORG/A"},
@@ -94,9 +107,25 @@ const LinkCase kLinkCases[] = {
     {"a file: address", "file:///C:/Windows/notepad.exe", 4, 4, nullptr},
     {"a javascript: address", "javascript:alert(1)", 4, 4, nullptr},
     {"a program name", "notepad.exe", 4, 4, nullptr},
+    // Texts the handler's command line would not take whole.
+    {"a selection with a blank inside", "go to http://example.org/a b today", 6, 28, nullptr},
+    {"a selection with a tab inside", "http://example.org/a\tb", 0, 22, nullptr},
+    {"a selection with blanks around it", "go to  http://example.org/c  today", 5, 29,
+     "http://example.org/c"},
+    {"a quoted mail address, selected", "mailto:\"a b\"@c.d\";calc.exe", 0, 26, nullptr},
+    {"a quoted mail address, the caret in its quotes", "mailto:\"a b\"@c.d\";calc.exe", 9, 9,
+     nullptr},
+    {"a quote and a command, selected", "http://x\" & calc.exe & \"", 0, 24, nullptr},
+    {"a quote and a command, the caret on the address", "http://x\" & calc.exe & \"", 3, 3,
+     "http://x"},
+    {"a control character in the address",
+     "http://example.org/\x01"
+     "x",
+     3, 3, nullptr},
+    {"an escape character in the address", "http://example.org/\x1B[2J", 3, 3, nullptr},
 };
 
-TEST_F(LinksTest, OpensTheCaretsLineOrTheSelectionWhenItIsAWebOrMailLink)
+TEST_F(LinksTest, OpensTheAddressAtTheCaretOrTheSelectionWhenItIsAWebOrMailLink)
 {
     for (const LinkCase& c : kLinkCases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +144,42 @@ TEST_F(LinksTest, OpensTheCaretsLineOrTheSelectionWhenItIsAWebOrMailLink)
         EXPECT_TRUE(call.noFolder);
         EXPECT_EQ(call.show, SW_SHOWNORMAL);
     }
+}
+
+// The shell ends the process from 984 characters of address on; no text
+// longer than 900 characters is handed to it, the prefix of a "www."
+// address counted, and the program goes on.
+TEST_F(LinksTest, HandsTheShellNoAddressOfMoreThan900Characters)
+{
+    struct LengthCase {
+        const char* start;
+        size_t length; // of the text in the note
+        size_t handed; // of the text handed to the shell, 0 for none
+    };
+    const LengthCase cases[] = {
+        {"http://", 899, 899}, {"http://", 900, 900}, {"http://", 901, 0}, {"http://", 983, 0},
+        {"http://", 984, 0},   {"http://", 3000, 0},  {"www.", 893, 900},  {"www.", 894, 0},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + std::to_string(c.length));
+        std::string address = c.start + std::string(c.length - strlen(c.start), 'd');
+        std::string text = "before\r\n" + address + "\r\nafter";
+        for (int caret : {8, 8 + (int)c.length}) {
+            Calls.clear();
+            OpenLink(text.c_str(), caret, caret);
+            if (!c.handed) {
+                EXPECT_TRUE(Calls.empty()) << Calls[0].file.size();
+                continue;
+            }
+            ASSERT_EQ(Calls.size(), 1u);
+            EXPECT_EQ(Calls[0].file.size(), c.handed);
+            EXPECT_EQ(Calls[0].file.substr(Calls[0].file.size() - address.size()), address);
+        }
+        Calls.clear();
+        OpenLink(text.c_str(), 8, 8 + (int)c.length);
+        EXPECT_EQ(Calls.size(), c.handed ? 1u : 0u) << "selected";
+    }
+    EXPECT_TRUE(IsWindow(Main().window));
 }
 
 TEST_F(LinksTest, LeavesTheNoteAsItWas)

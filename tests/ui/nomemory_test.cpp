@@ -1,8 +1,10 @@
 // Running out of memory in the middle of a load or a save: every allocation
 // of the walks is made to fail in turn, and each time the user gets the
 // no-memory message, the tree and the file stay as they were, and nothing
-// is thrown at the message loop.
+// is thrown at the message loop. An edit that finds no memory when it is
+// stored stays in the text box, still marked, and the user is told.
 #include "booktests.h"
+#include "notetests.h"
 
 #include <cstdlib>
 #include <new>
@@ -10,8 +12,10 @@
 namespace {
 
 // While armed, the armed-th allocation through operator new from then on
-// fails as an exhausted heap makes it fail; one failure disarms it.
+// (or the first of FailSize bytes) fails as an exhausted heap makes it fail;
+// one failure disarms it.
 int FailAt;
+size_t FailSize;
 int Allocations;
 bool HasFailed;
 
@@ -22,12 +26,19 @@ void Arm(int nth)
     FailAt = nth;
 }
 
+void ArmForSize(size_t size)
+{
+    HasFailed = false;
+    FailSize = size;
+}
+
 } // namespace
 
 void* operator new(size_t size)
 {
-    if (FailAt && ++Allocations == FailAt) {
+    if ((FailAt && ++Allocations == FailAt) || (FailSize && size == FailSize)) {
         FailAt = 0;
+        FailSize = 0;
         HasFailed = true;
         throw std::bad_alloc();
     }
@@ -140,6 +151,64 @@ TEST_F(NoMemoryTest, EveryFailedAllocationOfASaveIsReportedAndKeepsTheFile)
         ExpectNoMemoryMessage(answerer, Format(SaveAllMessages.noMemory, path, "Nested"));
     }
     EXPECT_GT(failures, 0) << "the save made no allocation that could fail";
+}
+
+// --- an edit that cannot be stored ---------------------------------------------------
+
+class EditNoMemoryTest : public SongsBookTest {
+  protected:
+    EditNoMemoryTest() : SongsBookTest("old text") {}
+};
+
+bool DestroyPosted()
+{
+    MSG found;
+    return PeekMessageA(&found, Main().window, WM_DESTROY, WM_DESTROY, PM_REMOVE) != 0;
+}
+
+// Each way out of a pending edit meets a heap that has no room for its text:
+// nothing leaves the note (no other item selected, no book closed, no move,
+// no export), the text box keeps the edit, still modified, and says why.
+TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    } const cases[] = {
+        {"selecting another note", [this] { SelectItem(other); }},
+        {"closing the program", [] { SendMessageA(Main().window, WM_CLOSE, 0, 0); }},
+        {"closing the book", [this] { EXPECT_FALSE(CloseBook(Main().window, book)); }},
+        {"moving the note", [] { MoveSelected(Main().window, 0, 0); }},
+        {"saving it to a file", [] { EXPECT_EQ(SaveNoteToFile(Main().window, 0, 0), 0); }},
+    };
+    const std::string typed(777, 't');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(ListPath().c_str());
+        SetWindowTextA(Editor().textBox, typed.c_str());
+        SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        ArmForSize(typed.size() + 1);
+        c.act();
+        FailSize = 0;
+        EXPECT_TRUE(HasFailed) << "the text was never stored";
+        ExpectNoMemoryMessage(answerer, "Not enough memory to store the changed text.\n\n"
+                                        "It stays in the text box.");
+        EXPECT_EQ(SelectedItem(), note);
+        EXPECT_EQ(ControlText(Editor().textBox), typed);
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
+        EXPECT_STREQ(ItemRecord(note)->text, "old text");
+        EXPECT_EQ(BookOf(note)->modified, 0);
+        EXPECT_EQ(BookCount(), 1);
+        EXPECT_EQ(NextItem(note, TVGN_PARENT), book) << "the note stays where it was";
+        EXPECT_FALSE(FileExists(ListPath())) << "the close stopped before the list";
+        EXPECT_FALSE(DestroyPosted());
+    }
+    // With memory back, the same edit is stored as ever.
+    SelectItem(other);
+    EXPECT_TRUE(ItemRecord(note)->text == typed);
+    EXPECT_EQ(BookOf(note)->modified, 1);
 }
 
 } // namespace

@@ -114,16 +114,19 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
     }
 }
 
-TEST_F(NoteFilesTest, AFileHeldOpenElsewhereLoadsNothingSilently)
+TEST_F(NoteFilesTest, AFileHeldOpenElsewhereIsSaidToBeUnopenableAndLoadsNothing)
 {
     std::string path = TestFolder() + "\\held.txt";
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(path));
     answerer.Press(IDOK);
+    answerer.Press(IDOK);
     WhileHeld(path, "held text", [] { LoadNoteFromFile(Main().window, 0, 0); });
-    ASSERT_EQ(answerer.shown.size(), 2u);
+    ASSERT_EQ(answerer.shown.size(), 3u);
     ExpectBox(answerer.shown[1], kReplaceWarning, MB_ICONWARNING, MB_OKCANCEL);
+    ExpectBox(answerer.shown[2], Format("Can't open file:\n%s", path), MB_ICONERROR);
     EXPECT_EQ(answerer.unanswered, 0);
+    EXPECT_EQ(GetFocus(), Editor().textBox);
     ExpectNoteUntouched();
 }
 
@@ -250,39 +253,49 @@ TEST_F(NoteFilesTest, AnExistingFileIsReplacedWhole)
 }
 
 // QY_FULL_DRIVE names a 1 MiB drive the test script mounts; a filler leaves
-// it too little room for the new text, which must not cost the old file.
-TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByte)
+// it too little room for the new text, which must not cost the old file,
+// nor leave a file where there was none.
+TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByteAndMakesNoNewOne)
 {
     std::string drive = FullDrive();
     if (drive.empty())
         GTEST_SKIP() << "QY_FULL_DRIVE names no small drive to fill";
     std::string root = drive + "\\";
     std::string path = root + "note.txt", filler = root + "filler.bin";
-    DeleteFileA(filler.c_str());
-    std::string oldBytes = "the old text file\r\n" + std::string(6000, 'k');
-    ASSERT_TRUE(WriteWholeFile(path, oldBytes));
-    ULARGE_INTEGER free{};
-    ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free, NULL, NULL));
-    ASSERT_GT(free.QuadPart, 16384u);
-    ASSERT_TRUE(WriteWholeFile(filler, std::string((size_t)free.QuadPart - 8192, 'f')));
     std::string big(NOTE_LIMIT, 'n');
-    SetWindowTextA(Editor().textBox, big.c_str());
-    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
-    DialogAnswerer answerer;
-    EXPECT_FALSE(Export(answerer, path, true));
-    ExpectBox(answerer.shown.back(), "Error saving to text file. Not enough drive space.",
-              MB_ICONERROR);
-    ExpectFileIs(path, oldBytes);
-    DeleteFileA(filler.c_str());
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((root + "*").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    std::string names;
-    do
-        names += std::string(found.cFileName) + " ";
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    EXPECT_EQ(names, "note.txt ");
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an existing file" : "to a new file");
+        DeleteFileA(filler.c_str());
+        DeleteFileA(path.c_str());
+        std::string oldBytes = "the old text file\r\n" + std::string(6000, 'k');
+        if (existed) {
+            ASSERT_TRUE(WriteWholeFile(path, oldBytes));
+        }
+        ULARGE_INTEGER free{};
+        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free, NULL, NULL));
+        ASSERT_GT(free.QuadPart, 16384u);
+        ASSERT_TRUE(WriteWholeFile(filler, std::string((size_t)free.QuadPart - 8192, 'f')));
+        SetWindowTextA(Editor().textBox, big.c_str());
+        SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
+        DialogAnswerer answerer;
+        EXPECT_FALSE(Export(answerer, path, existed));
+        ExpectBox(answerer.shown.back(), "Error saving to text file. Not enough drive space.",
+                  MB_ICONERROR);
+        if (existed) {
+            ExpectFileIs(path, oldBytes);
+        }
+        DeleteFileA(filler.c_str());
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((root + "*").c_str(), &found);
+        std::string names;
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                names += std::string(found.cFileName) + " ";
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        EXPECT_EQ(names, existed ? "note.txt " : "");
+    }
     DeleteFileA(path.c_str());
 }
 

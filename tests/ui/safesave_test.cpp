@@ -1,7 +1,8 @@
 // Saves that never cost the previous version: the new file beside the book
 // and the rename over it, the rewrite in place where no new file fits, a
-// copy that could not be put back, a file changed by another program, and
-// a book whose attributes cannot be read.
+// copy that could not be put back, a file changed by another program, a
+// book whose attributes cannot be read, a file of someone else's under the
+// new file's name, and what a save cut short leaves when its book opens.
 #include "booktests.h"
 #include "unixcommands.h"
 
@@ -14,15 +15,6 @@ std::string Format(const char* format, const std::string& first, const std::stri
     char text[1100];
     wsprintfA(text, format, first.c_str(), second.c_str());
     return text;
-}
-
-MemoryBook Decoded(const std::string& path)
-{
-    std::string bytes = ReadWholeFile(path);
-    std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    MemoryBook book;
-    EXPECT_EQ(DecodeMemoryBook(image, PasswordKey{}, &book), Decoded::Book) << path;
-    return book;
 }
 
 // A book in the tree, modified, whose file holds an older version.
@@ -40,16 +32,17 @@ TEST_F(SafeSaveTest, GoodSavesLeaveTheNewVersionAndNothingElse)
     struct Case {
         const char* name;
         bool noRoomBeside; // rewritten in place
-        bool leftover;     // an interrupted save left its new file
+        bool noTempFolder; // a copy could not be made
         DWORD attributes;  // of the old file
         bool oldFile;
     } const cases[] = {
         {"beside and renamed", false, false, FILE_ATTRIBUTE_NORMAL, true},
-        {"leftover new file", false, true, FILE_ATTRIBUTE_NORMAL, true},
+        {"beside, needing no copy", false, true, FILE_ATTRIBUTE_NORMAL, true},
         {"hidden book", false, false, FILE_ATTRIBUTE_HIDDEN, true},
         {"no old file", false, false, FILE_ATTRIBUTE_NORMAL, false},
         {"no room for a new file", true, false, FILE_ATTRIBUTE_NORMAL, true},
     };
+    TempFolderSwitch temp;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DiscardAllBooks();
@@ -61,11 +54,12 @@ TEST_F(SafeSaveTest, GoodSavesLeaveTheNewVersionAndNothingElse)
             WriteBook(path, MemoryBook{"Sample", "old", {}});
             SetFileAttributesA(path.c_str(), c.attributes);
         }
-        if (c.leftover)
-            WriteWholeFile(newFile, "half a book");
+        if (c.noTempFolder)
+            temp.Point(base + "\\no temp here");
         HTREEITEM item = ModifiedBookOver(path, SampleBook());
         DialogAnswerer answerer;
         SaveAllBooks(Main().window);
+        temp.Restore();
         EXPECT_TRUE(answerer.shown.empty());
         EXPECT_EQ(BookOf(item)->modified, 0);
         EXPECT_TRUE(Decoded(path) == SampleBook());
@@ -290,6 +284,186 @@ TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
         EXPECT_TRUE(TempCopies().empty());
     }
     DeleteFileA(path.c_str());
+}
+
+// --- someone else's file under the new file's name --------------------------------
+
+// No caller overwrites it: each refuses with its cannot-create message, and
+// the book stays open, modified and as it was on disk.
+TEST_F(SafeSaveTest, AFileUnderTheNewFilesNameIsNeverOverwritten)
+{
+    const std::string theirs = "my own notes, not a book";
+    struct Case {
+        const char* name;
+        bool saveAs; // to another, new file
+        const char* message;
+        void (*run)(DialogAnswerer& answerer, const std::string& target);
+    } const cases[] = {
+        {"save all", false, SaveAllMessages.cannotCreate,
+         [](DialogAnswerer& answerer, const std::string&) {
+             answerer.Press(IDOK);
+             SaveAllBooks(Main().window);
+         }},
+        {"close, Yes", false, CloseBookMessages.cannotCreate,
+         [](DialogAnswerer& answerer, const std::string&) {
+             answerer.Press(IDYES);
+             answerer.Press(IDOK);
+             EXPECT_FALSE(CloseBook(Main().window, FindBook("Sample")));
+         }},
+        {"save as", true, "Can't open file for writing.\n\nFile: %s",
+         [](DialogAnswerer& answerer, const std::string& target) {
+             answerer.Handle(ChooseFileAnswer(target));
+             answerer.Press(IDOK);
+             SaveBookAs(Main().window);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        std::string base = TestFolder() + "\\" + std::to_string(&c - cases);
+        ASSERT_TRUE(CreateDirectoryA(base.c_str(), NULL));
+        std::string path = base + "\\book.qy";
+        std::string target = c.saveAs ? base + "\\copy.qy" : path;
+        std::string taken = target + NewBookFileExtension;
+        std::string oldBytes = WriteBook(path, MemoryBook{"Sample", "old", {}});
+        ASSERT_TRUE(WriteWholeFile(taken, theirs));
+        HTREEITEM item = ModifiedBookOver(path, SampleBook());
+        SelectItem(item);
+        DialogAnswerer answerer;
+        c.run(answerer, target);
+        ASSERT_FALSE(answerer.shown.empty());
+        EXPECT_EQ(answerer.shown.back().text, Format(c.message, target, "Sample"));
+        EXPECT_EQ(answerer.shown.back().icon, (UINT)MB_ICONERROR);
+        EXPECT_EQ(answerer.unanswered, 0);
+        ExpectFileIs(taken, theirs);
+        ExpectFileIs(path, oldBytes);
+        EXPECT_EQ(FindBook("Sample"), item);
+        EXPECT_EQ(BookOf(item)->modified, 1);
+        EXPECT_EQ(std::string(BookOf(item)->filePath), path);
+        EXPECT_EQ(FileExists(target), !c.saveAs || target == path);
+        EXPECT_TRUE(TempCopies().empty());
+    }
+}
+
+// --- what a save cut short leaves, found when its book opens -------------------------
+
+const char OfferText[] = "File: %s\n\nA save of this book did not end. Its previous version "
+                         "was kept in the file:\n%s\n\nPut the previous version back?";
+
+std::string KeptCopyOf(const std::string& path)
+{
+    char kept[MAX_PATH] = "";
+    EXPECT_TRUE(KeptCopyPath(path.c_str(), kept));
+    return kept;
+}
+
+// A book that loads whole is newer than anything a save left: its kept copy
+// goes without a question, and so does the new file beside it when a save
+// made it (empty, or begun as a book file), but not a file of someone else's.
+TEST_F(SafeSaveTest, ABookThatLoadsTakesItsLeftoversWithIt)
+{
+    std::string newer = AsBytes(EncodeMemoryBook(SampleBook(), PasswordKey{}));
+    struct Case {
+        const char* name;
+        std::string newFile;
+        bool newFileStays;
+    } const cases[] = {
+        {"empty new file", "", false},
+        {"new file cut short", newer.substr(0, newer.size() / 2), false},
+        {"new file whole", newer, false},
+        {"someone else's file", "my own notes", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        std::string path = TestFolder() + "\\loads" + std::to_string(&c - cases) + ".qy";
+        std::string newFile = path + NewBookFileExtension, kept = KeptCopyOf(path);
+        WriteBook(path, MemoryBook{"Sample", "old", {}});
+        ASSERT_TRUE(WriteWholeFile(newFile, c.newFile));
+        WriteBook(kept, MemoryBook{"Sample", "older", {}});
+        DialogAnswerer answerer;
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_TRUE(answerer.shown.empty());
+        EXPECT_TRUE(TreeBook(FindBook("Sample")) == (MemoryBook{"Sample", "old", {}}));
+        EXPECT_FALSE(FileExists(kept));
+        EXPECT_EQ(FileExists(newFile), c.newFileStays);
+        DeleteFileA(newFile.c_str());
+    }
+}
+
+// A book file that is missing, emptied or cut short, with a kept copy: the
+// copy is offered (also to the quiet load of the start-up list) and Yes puts
+// it back and opens it; No leaves both files as they are.
+TEST_F(SafeSaveTest, AMissingOrDamagedBookOffersItsKeptCopy)
+{
+    MemoryBook previous{"Sample", "the previous version", {}};
+    std::string damaged = AsBytes(EncodeMemoryBook(SampleBook(), PasswordKey{}));
+    damaged.resize(damaged.size() / 2);
+    struct Case {
+        const char* name;
+        const char* book; // the book file's bytes, NULL: no file
+        bool quiet;
+        bool copyHeld; // the copy cannot be read back
+        int answer;    // to the offer
+        bool loads;
+    } const cases[] = {
+        {"cut short, quiet, Yes", damaged.c_str(), true, false, IDYES, true},
+        {"cut short, Yes", damaged.c_str(), false, false, IDYES, true},
+        {"missing, quiet, Yes", NULL, true, false, IDYES, true},
+        {"emptied, quiet, No", "", true, false, IDNO, false},
+        {"cut short, quiet, Yes, copy held", damaged.c_str(), true, true, IDYES, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        std::string path = TestFolder() + "\\lost" + std::to_string(&c - cases) + ".qy";
+        std::string kept = KeptCopyOf(path);
+        std::string keptBytes = WriteBook(kept, previous);
+        std::string bookBytes = c.book ? std::string(c.book) : "";
+        if (c.book) {
+            ASSERT_TRUE(WriteWholeFile(path, bookBytes));
+        }
+        FileHandle held(c.copyHeld ? HoldFile(kept) : INVALID_HANDLE_VALUE);
+        DialogAnswerer answerer;
+        if (!c.quiet)
+            answerer.Press(IDOK);
+        answerer.Press(c.answer);
+        if (c.copyHeld)
+            answerer.Press(IDOK);
+        EXPECT_EQ(LoadBook(path.c_str(), c.quiet), c.loads);
+        held.Close();
+        EXPECT_EQ(answerer.unanswered, 0);
+        std::vector<std::string> texts;
+        for (const ShownDialog& shown : answerer.shown)
+            texts.push_back(shown.text);
+        std::vector<std::string> expected;
+        if (!c.quiet)
+            expected.push_back(
+                Format("File: %s\n\nBook-file is damaged or this is not book-file!", path));
+        expected.push_back(Format(OfferText, path, kept));
+        if (c.copyHeld)
+            expected.push_back(
+                Format("The previous version of the book is kept in the file:\n%s", kept));
+        EXPECT_EQ(texts, expected);
+        const ShownDialog& offer = answerer.shown[c.quiet ? 0 : 1];
+        EXPECT_EQ(offer.caption, "Quillory");
+        EXPECT_EQ(offer.icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(offer.buttons, (UINT)MB_YESNO);
+        EXPECT_EQ(offer.owner, Main().window);
+        if (c.loads) {
+            EXPECT_TRUE(TreeBook(FindBook("Sample")) == previous);
+            ExpectFileIs(path, keptBytes);
+            EXPECT_FALSE(FileExists(kept));
+        } else {
+            EXPECT_EQ(BookCount(), 0);
+            ExpectFileIs(kept, keptBytes);
+            EXPECT_EQ(FileExists(path), c.book != NULL);
+            if (c.book) {
+                ExpectFileIs(path, bookBytes);
+            }
+        }
+        DeleteFileA(kept.c_str());
+    }
 }
 
 } // namespace

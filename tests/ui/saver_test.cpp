@@ -29,15 +29,6 @@ class SaverTest : public OrganiserTest {
     std::string savedTmp, savedTemp;
 };
 
-MemoryBook Decoded(const std::string& path, const char* password = "")
-{
-    std::string bytes = ReadWholeFile(path);
-    std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    MemoryBook book;
-    EXPECT_EQ(DecodeMemoryBook(image, MakePasswordKey(password), &book), Decoded::Book) << path;
-    return book;
-}
-
 std::string TempFolderNow()
 {
     char folder[MAX_PATH] = "";
@@ -129,8 +120,10 @@ TEST_F(SaverTest, TempCopyRoundTripAndItsRefusals)
 {
     std::string path = TestFolder() + "\\copied.qy";
     std::string bytes = WriteBook(path, SampleBook());
-    char tempName[MAX_PATH];
+    char tempName[MAX_PATH], kept[MAX_PATH];
     ASSERT_TRUE(MakeTempCopy(path.c_str(), tempName));
+    ASSERT_TRUE(KeptCopyPath(path.c_str(), kept));
+    EXPECT_STREQ(tempName, kept) << "the copy takes the name the next open looks for";
     EXPECT_EQ(std::string(tempName).rfind(TempFolderNow() + "QY", 0), 0u) << tempName;
     EXPECT_TRUE(ReadWholeFile(tempName) == bytes);
     ASSERT_TRUE(WriteWholeFile(path, "overwritten"));
@@ -270,7 +263,8 @@ TEST_F(FaultedSave, FileHeldOpenStopsAtTheWriteTest)
     ExpectSurvives(fault, TestFolder() + "\\held.qy", SampleBook());
 }
 
-TEST_F(FaultedSave, UnwritableTempFolderStopsBeforeWriting)
+// Only a rewrite in place takes a copy, so only it needs the temporary folder.
+TEST_F(FaultedSave, UnwritableTempFolderStopsAnInPlaceSaveBeforeWriting)
 {
     SaveFault fault{"temporary folder missing",
                     [](const std::string&) -> std::string {
@@ -284,7 +278,7 @@ TEST_F(FaultedSave, UnwritableTempFolderStopsBeforeWriting)
                         SetEnvironmentVariableA("TEMP", savedTemp.c_str());
                     },
                     &SaveMessages::tempCopyFailed, true};
-    ExpectSurvives(fault, TestFolder() + "\\templess.qy", SampleBook());
+    ExpectSurvives(fault, PathWithNoRoomBeside(TestFolder()), SampleBook());
 }
 
 // A book that nearly fills the drive named by QY_FULL_DRIVE (a 1 MiB drive the

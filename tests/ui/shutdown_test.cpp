@@ -2,6 +2,7 @@
 // the list of open books is written first, books close one at a time until
 // one stays open, and only a complete close ends the program.
 #include "booktests.h"
+#include "searchtests.h"
 
 #include <functional>
 #include <string>
@@ -230,6 +231,112 @@ TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)
     ASSERT_EQ(DecodeMemoryBook(image, PasswordKey{}, &saved), Decoded::Book);
     ASSERT_EQ(saved.entries.size(), 1u);
     EXPECT_EQ(saved.entries[0].text, "old!");
+}
+
+// --- a second close while the first one asks, or while a dialog of ours is open ---
+
+// Another program's close arrives while "Save this book?" is up: it is the
+// close already under way, so it does nothing. Yes saves the book it asked
+// about and the close goes on; Cancel ends the close, with no second round
+// of questions.
+TEST_F(ShutdownTest, ASecondCloseInsideTheSavePromptIsTheSameClose)
+{
+    std::string first = TestFolder() + "\\first.QY", second = TestFolder() + "\\second.QY";
+    const std::string list = first + "\r\n" + second + "\r\n";
+    for (int answer : {IDCANCEL, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "Cancel");
+        DiscardAllBooks();
+        WriteBook(first, MemoryBook{"First", "old", {}});
+        WriteBook(second, MemoryBook{"Second", "old", {}});
+        BookOf(AddTreeBook(SampleBook("First"), first))->modified = 1;
+        BookOf(AddTreeBook(SampleBook("Second"), second))->modified = 1;
+        DialogAnswerer answerer;
+        answerer.Handle([answer](HWND prompt) {
+            PostMessageA(Main().window, WM_CLOSE, 0, 0);
+            PressButton(prompt, answer);
+        });
+        answerer.Press(IDYES);
+        SendMessageA(Main().window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(ReadWholeFile(ListPath()), list);
+        if (answer == IDCANCEL) {
+            PumpMessages();
+            EXPECT_EQ(answerer.unanswered, 0);
+            ASSERT_EQ(answerer.shown.size(), 1u);
+            EXPECT_EQ(BookTitles(), (std::vector<std::string>{"First", "Second"}));
+            EXPECT_FALSE(Posted(Main().window, WM_DESTROY));
+            continue;
+        }
+        EXPECT_EQ(answerer.unanswered, 0);
+        ASSERT_EQ(answerer.shown.size(), 2u);
+        EXPECT_EQ(answerer.shown[0].text,
+                  Format("File name: %s\n\nBook name: '%s'\n\nSave this book?", first, "First"));
+        EXPECT_EQ(answerer.shown[1].text, Format("File name: %s\n\nBook name: '%s'\n\nSave "
+                                                 "this book?",
+                                                 second, "Second"));
+        EXPECT_TRUE(BookTitles().empty());
+        EXPECT_TRUE(Decoded(first) == SampleBook("First"));
+        EXPECT_TRUE(Decoded(second) == SampleBook("Second"));
+        // One more close before the end arrives finds nothing left to do.
+        SendMessageA(Main().window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(ReadWholeFile(ListPath()), list)
+            << "no later close rewrites the list of the books just closed";
+        EXPECT_TRUE(Posted(Main().window, WM_DESTROY));
+        EXPECT_FALSE(Posted(Main().window, WM_DESTROY)) << "one end only";
+    }
+}
+
+// A close inside the destination dialog or the search dialog would free the
+// items their trees and rows stand for: it waits, the dialog goes on with
+// every item in place, and the close comes once the dialog has ended.
+TEST_F(ShutdownTest, ACloseInsideTheDestinationDialogWaitsForItsEnd)
+{
+    HTREEITEM alpha = AddBook("Alpha", "", "C:\\alpha.QY");
+    HTREEITEM letter = AddNode(alpha, KIND_NOTE, "Letter", "dear");
+    HTREEITEM bravo = AddBook("Bravo", "", "C:\\bravo.QY");
+    AddNode(bravo, KIND_SECTION, "Drafts");
+    SelectItem(letter);
+    std::vector<std::string> titlesInside;
+    DialogAnswerer answerer;
+    answerer.Handle([&](HWND dialog) {
+        PostMessageA(Main().window, WM_CLOSE, 0, 0);
+        PumpMessages();
+        titlesInside = BookTitles();
+        HWND tree = GetDlgItem(dialog, IDC_DEST_TREE);
+        HTREEITEM mirror = TreeView_GetNextSibling(tree, TreeView_GetRoot(tree));
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)mirror);
+        PressButton(dialog, IDC_DEST_MOVE);
+    });
+    MoveSelected(Main().window, 0, 0);
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.unanswered, 0);
+    EXPECT_EQ(titlesInside, (std::vector<std::string>{"Alpha", "Bravo"}));
+    EXPECT_EQ(ChildTitles(alpha), std::vector<std::string>{});
+    EXPECT_EQ(ChildTitles(bravo), (std::vector<std::string>{"Drafts", "Letter"}));
+    EXPECT_FALSE(FileExists(ListPath())) << "no close ran inside the dialog";
+    EXPECT_TRUE(Posted(Main().window, WM_CLOSE)) << "the close comes after the dialog";
+}
+
+TEST_F(ShutdownTest, ACloseInsideTheSearchDialogWaitsForItsEnd)
+{
+    SearchTree t = MakeSearchTree();
+    std::vector<std::string> titlesInside, rows;
+    HTREEITEM selected = NULL;
+    WithSearchDialog([&](HWND dialog) {
+        PostMessageA(Main().window, WM_CLOSE, 0, 0);
+        PumpMessages();
+        titlesInside = BookTitles();
+        Click(dialog, IDC_SEARCH_ALL);
+        Search(dialog, "milk");
+        rows = RowTitles(dialog);
+        SelectRow(dialog, 1);
+        Click(dialog, IDC_SEARCH_GOTO);
+        selected = SelectedItem();
+    });
+    EXPECT_EQ(titlesInside, (std::vector<std::string>{"Home", "Work"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Milk Run", "Groceries"}));
+    EXPECT_EQ(selected, t.groceries);
+    EXPECT_FALSE(FileExists(ListPath())) << "no close ran inside the dialog";
+    EXPECT_TRUE(Posted(Main().window, WM_CLOSE)) << "the close comes after the dialog";
 }
 
 } // namespace

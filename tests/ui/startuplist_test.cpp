@@ -74,6 +74,21 @@ TEST_F(StartupListTest, ALineThatIsNotADrivePathIsSkipped)
     }
 }
 
+// A Ctrl-Z ends a list read as text; this one is read to its end, and the
+// list written at shut-down still names the books after the bad lines.
+TEST_F(StartupListTest, ALineWithACtrlZIsSkippedAndTheBooksAfterItStay)
+{
+    std::string c = folder + "\\c.QY";
+    WriteBook(c, SampleBook("Gamma"));
+    DialogAnswerer answerer;
+    EXPECT_FALSE(
+        LoadList(a + "\r\n" + folder + "\\x\x1A.QY\r\n\x1A\r\n" + b + "\r\n\x1A" + c + "\r\n"));
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_TRUE(answerer.shown.empty());
+    WriteStartupList();
+    EXPECT_EQ(ReadWholeFile(ListPath()), a + "\r\n" + b + "\r\n");
+}
+
 TEST_F(StartupListTest, AMissingOrDamagedBookIsSkippedSilently)
 {
     std::string damaged = folder + "\\damaged.QY";

@@ -65,7 +65,7 @@ TEST_F(TextBoxTest, WithoutStoredSettingsShowsNinePointCourierNewBlackOnWhite)
     EXPECT_EQ(font.lfHeight, height);
     EXPECT_EQ(font.lfWeight, 400);
     EXPECT_EQ(font.lfCharSet, 1);
-    EXPECT_EQ(font.lfOutPrecision, OUT_STRING_PRECIS);
+    EXPECT_EQ(font.lfOutPrecision, OUT_CHARACTER_PRECIS);
     EXPECT_EQ(font.lfClipPrecision, CLIP_CHARACTER_PRECIS);
     EXPECT_STREQ(font.lfFaceName, "Courier New");
     EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETLIMITTEXT, 0, 0), NOTE_LIMIT);
@@ -96,7 +96,7 @@ TEST_F(StoredSettingsTest, StoredFontSchemeAndDividerAreApplied)
     EXPECT_EQ(font.lfWeight, 700);
     EXPECT_EQ(font.lfItalic, 1);
     EXPECT_EQ(font.lfCharSet, 0);
-    EXPECT_EQ(font.lfOutPrecision, OUT_STRING_PRECIS);
+    EXPECT_EQ(font.lfOutPrecision, OUT_CHARACTER_PRECIS);
     EXPECT_EQ(font.lfClipPrecision, CLIP_CHARACTER_PRECIS);
     EXPECT_STREQ(font.lfFaceName, "Arial");
 }

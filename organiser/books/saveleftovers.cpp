@@ -1,0 +1,34 @@
+// What a save cut short (the program killed, the power gone) leaves, found
+// when its book is opened: the new file beside the book that never took its
+// place, and the copy of the previous version that a rewrite in place kept in
+// the temporary folder. A book that loads takes both with it; for a book that
+// is missing or damaged, the opening offers the kept copy.
+#include "books/books.h"
+
+#include "platform/owners.h"
+
+// Empty, or starting as a book file does: what a save made under that name.
+static bool MadeBySave(const char* path)
+{
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL));
+    uint8_t start[4];
+    DWORD read = 0;
+    return file.IsOpen() && ReadFile(file.Get(), start, sizeof start, &read, NULL) &&
+           IsBookFileStart(start, read);
+}
+
+bool FindKeptCopy(const char* path, char keptPath[MAX_PATH])
+{
+    return KeptCopyPath(path, keptPath) && GetFileAttributesA(keptPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveSaveLeftovers(const char* path)
+{
+    char keptPath[MAX_PATH];
+    if (KeptCopyPath(path, keptPath))
+        DeleteFileA(keptPath);
+    char newPath[MAX_PATH];
+    if (NewBookFilePath(path, newPath, MAX_PATH) && MadeBySave(newPath))
+        DeleteFileA(newPath);
+}

@@ -1,0 +1,21 @@
+// The names a save gives the files it makes besides the book: the new file
+// it writes beside the book and renames over it, and the copy of the
+// previous version that a rewrite in place keeps first. Each follows from the
+// book's path alone, so the next start finds what a save cut short left.
+// Platform-free: built into the organiser and natively for the tests.
+#pragma once
+
+#include <cstddef>
+
+// The new version is written under the book's path with this added.
+constexpr char NewBookFileExtension[] = ".qysave";
+
+// The new file's path into newPath (capacity bytes, terminator included);
+// false, with newPath empty, when it does not fit.
+bool NewBookFilePath(const char* bookPath, char* newPath, size_t capacity);
+
+// The kept copy's file name: "QY", eight hexadecimal digits drawn from the
+// path and ".tmp". Spellings that differ only in the case of ASCII letters
+// name one file on the file systems the organiser runs on, and give one name.
+constexpr size_t kKeptCopyNameSize = 15; // 14 characters and the terminator
+void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize]);
