@@ -89,8 +89,8 @@ int main(int argc, char** argv)
     printf("%-40s %8.1f ms\n", "bare write and flush", base * 1000);
     printf("%-40s %8.1f ms  %.2f x bare\n", "SaveBook (beside, flush, rename)", Median(save) * 1000,
            Median(save) / base);
-    printf("%-40s %8.1f ms  %.2f x bare\n", "Save all modified books",
-           Median(saveAll) * 1000, Median(saveAll) / base);
+    printf("%-40s %8.1f ms  %.2f x bare\n", "Save all modified books", Median(saveAll) * 1000,
+           Median(saveAll) / base);
     DiscardAllBooks();
     return 0;
 }
