@@ -15,13 +15,12 @@
 #include <string.h>
 #include <vector>
 
-// This search's folding: CharUpperA's answer for each byte, asked once per
-// search, so that no text is copied or upper-cased per comparison. With one
-// byte per character that is what CharUpperA does to a whole text; the
-// search text goes through the same table, so that in a double-byte code
-// page too both sides are folded alike.
-static unsigned char UpperFold[256];
-static unsigned char SameFold[256];
+// This search's folding: the user's code page with each character
+// upper-cased as CharUpperA does it, read once, so that no text is copied or
+// upper-cased per comparison; the search text goes through the same table,
+// so that both sides are folded alike. Exact compares characters as they are.
+static const TextFold* UpperFold;
+static const TextFold* ExactFold;
 
 // The location of the items being visited: the titles of their ancestors,
 // each followed by a backslash, grown as the walk goes down and cut back as
@@ -34,16 +33,16 @@ static std::vector<size_t> PathStarts;
 
 void BeginSearch(SearchQuery* query)
 {
-    IdentityFold(SameFold);
-    LocaleUpperFold(UpperFold);
+    ExactFold = &LocaleExactFold();
+    UpperFold = &LocaleUpperFold();
     query->length = strlen(query->typed);
-    for (size_t at = 0; at <= query->length; at++)
-        query->upper[at] = UpperFold[static_cast<unsigned char>(query->typed[at])];
+    memcpy(query->upper, query->typed, query->length + 1);
+    FoldText(reinterpret_cast<char*>(query->upper), *UpperFold);
 }
 
-const unsigned char* SearchFoldTable(void)
+const TextFold& SearchFoldTable(void)
 {
-    return UpperFold;
+    return *UpperFold;
 }
 
 void EndSearch(void)
@@ -145,8 +144,8 @@ static bool TextMatches(const char* text, const SearchQuery& query)
 {
     if (query.caseSensitive)
         return ContainsFolded(text, reinterpret_cast<const unsigned char*>(query.typed),
-                              query.length, SameFold);
-    return ContainsFolded(text, query.upper, query.length, UpperFold);
+                              query.length, *ExactFold);
+    return ContainsFolded(text, query.upper, query.length, *UpperFold);
 }
 
 // One item: its title without regard to case, then (when the title did not
@@ -161,7 +160,7 @@ static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char*
     if (query.inTitles) {
         RecordTitle(record, title);
         *titleRead = true;
-        found = ContainsFolded(title, query.upper, query.length, UpperFold);
+        found = ContainsFolded(title, query.upper, query.length, *UpperFold);
     }
     if (!found && query.inTexts && record->text)
         found = TextMatches(record->text, query);
