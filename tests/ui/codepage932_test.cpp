@@ -119,7 +119,7 @@ const int kFindWhat = 0x480, kReplaceWith = 0x481, kMatchCase = 0x411, kReplace 
 void PressInDialog(int button, const char* findWhat, bool matchCase, const char* replaceWith)
 {
     HWND dialog = FindReplaceDialog;
-    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_NE(dialog, (HWND)NULL) << "the dialog is closed";
     SetDlgItemTextA(dialog, kFindWhat, findWhat);
     if (GetDlgItem(dialog, kReplaceWith))
         SetDlgItemTextA(dialog, kReplaceWith, replaceWith);
@@ -155,6 +155,8 @@ class CodePage932NoteTest : public CodePage932Test {
     }
 };
 
+// Each round opens the Replace dialog before its answerer takes every box
+// that opens: one that is not expected is cancelled and counted.
 TEST_F(CodePage932NoteTest, FindAndReplaceTakeExactlyTheWord)
 {
     for (bool matchCase : {false, true}) {
@@ -162,12 +164,13 @@ TEST_F(CodePage932NoteTest, FindAndReplaceTakeExactlyTheWord)
         SetWindowTextA(TextBox, NOTE_BEFORE);
         SendMessageA(TextBox, EM_SETSEL, 0, 0);
         SendMessageA(MainWindow, WM_COMMAND, CMD_REPLACE, 0);
-        PressInDialog(IDOK, MEETING, matchCase, GENERAL_MEETING);
-        EXPECT_EQ(SelectedText(), MEETING);
-        PressInDialog(kReplace, MEETING, matchCase, GENERAL_MEETING);
-        EXPECT_EQ(ControlText(TextBox), NOTE_AFTER);
         {
             DialogAnswerer answerer;
+            PressInDialog(IDOK, MEETING, matchCase, GENERAL_MEETING);
+            EXPECT_EQ(SelectedText(), MEETING);
+            PressInDialog(kReplace, MEETING, matchCase, GENERAL_MEETING);
+            EXPECT_EQ(ControlText(TextBox), NOTE_AFTER);
+            EXPECT_TRUE(answerer.shown.empty());
             answerer.Press(IDOK);
             PressInDialog(kReplace, MEETING, matchCase, GENERAL_MEETING);
             ASSERT_EQ(answerer.shown.size(), 1u);
