@@ -210,11 +210,20 @@ TEST_F(CodePage932Test, ARenameOf55BytesKeepsWholeCharacters)
         typed += HIRAGANA_A; // 55 bytes; the 50th is the lead byte of the 25th
     HTREEITEM book = AddBook("Tokyo");
     HTREEITEM section = AddNode(book, KIND_SECTION, "Section");
+    AddNode(section, KIND_NOTE, "Inside");
     RenameTo(section, typed.c_str());
-    EXPECT_EQ(Title(section), typed.substr(0, 49));
+    std::string cut = typed.substr(0, 49);
+    EXPECT_EQ(Title(section), cut);
     char recordTitle[TITLE_BUFFER];
     RecordTitle(ItemRecord(section), recordTitle);
-    EXPECT_EQ(recordTitle, typed.substr(0, 49));
+    EXPECT_EQ(recordTitle, cut);
+    // A lone lead byte would take the backslash after it as its trail byte.
+    std::vector<std::string> rows;
+    WithSearchDialog([&](HWND dialog) {
+        Search(dialog, "Inside");
+        rows = RowsWithPlaces(dialog);
+    });
+    EXPECT_EQ(rows, std::vector<std::string>{"Inside @ Tokyo\\" + cut + "\\"});
 }
 
 // The note holds at most 32766 bytes, as a file it can be loaded from again:
