@@ -46,9 +46,12 @@ static const char* FindCharacters(const char* text, const unsigned char* pattern
                                   const TextFold& fold)
 {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
-    for (; *at; at += CharacterSize(fold, at))
+    for (; *at; at += CharacterSize(fold, at)) {
+        if (!fold.lead[*at] && fold.single[*at] != pattern[0])
+            continue; // the common miss: a one-byte character that does not start the pattern
         if (CharactersMatch(at, pattern, length, fold))
             return reinterpret_cast<const char*>(at);
+    }
     return NULL;
 }
 
