@@ -4,7 +4,6 @@
 #include "quillory.h"
 
 #include "editor/textsearch.h"
-#include "tree/textfold.h"
 
 #include <stdlib.h>
 

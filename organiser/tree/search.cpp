@@ -15,13 +15,6 @@
 #include <string.h>
 #include <vector>
 
-// This search's folding: the user's code page with each character
-// upper-cased as CharUpperA does it, read once, so that no text is copied or
-// upper-cased per comparison; the search text goes through the same table,
-// so that both sides are folded alike. Exact compares characters as they are.
-static const TextFold* UpperFold;
-static const TextFold* ExactFold;
-
 // The location of the items being visited: the titles of their ancestors,
 // each followed by a backslash, grown as the walk goes down and cut back as
 // it climbs, so that a row's location costs nothing to make. PathStarts holds
@@ -31,18 +24,20 @@ static size_t PathSize;
 static size_t PathLength;
 static std::vector<size_t> PathStarts;
 
+// The folding of the search: the user's code page with each character
+// upper-cased as CharUpperA does it, read once, so that no text is copied or
+// upper-cased per comparison; the search text goes through the same table,
+// so that both sides are folded alike.
 void BeginSearch(SearchQuery* query)
 {
-    ExactFold = &LocaleExactFold();
-    UpperFold = &LocaleUpperFold();
     query->length = strlen(query->typed);
     memcpy(query->upper, query->typed, query->length + 1);
-    FoldText(reinterpret_cast<char*>(query->upper), *UpperFold);
+    FoldText(reinterpret_cast<char*>(query->upper), LocaleUpperFold());
 }
 
 const TextFold& SearchFoldTable(void)
 {
-    return *UpperFold;
+    return LocaleUpperFold();
 }
 
 void EndSearch(void)
@@ -144,8 +139,8 @@ static bool TextMatches(const char* text, const SearchQuery& query)
 {
     if (query.caseSensitive)
         return ContainsFolded(text, reinterpret_cast<const unsigned char*>(query.typed),
-                              query.length, *ExactFold);
-    return ContainsFolded(text, query.upper, query.length, *UpperFold);
+                              query.length, LocaleExactFold());
+    return ContainsFolded(text, query.upper, query.length, LocaleUpperFold());
 }
 
 // One item: its title without regard to case, then (when the title did not
@@ -160,7 +155,7 @@ static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char*
     if (query.inTitles) {
         RecordTitle(record, title);
         *titleRead = true;
-        found = ContainsFolded(title, query.upper, query.length, *UpperFold);
+        found = ContainsFolded(title, query.upper, query.length, LocaleUpperFold());
     }
     if (!found && query.inTexts && record->text)
         found = TextMatches(record->text, query);

@@ -212,11 +212,11 @@ struct SearchQuery {
     HWND resultList;
 };
 
-// BeginSearch upper-cases the query's text and readies the folding of this
-// search; EndSearch frees what the search kept between its rows.
+// BeginSearch upper-cases the query's text as the search folds the texts;
+// EndSearch frees what the search kept between its rows.
 void BeginSearch(SearchQuery* query);
 void EndSearch(void);
-// The running search's folding: CharUpperA's answer for each character.
+// The search's folding: CharUpperA's answer for each character.
 const TextFold& SearchFoldTable(void);
 // Appends a result row for every item at or below first (pre-order) whose
 // title or text holds the query's text, each item once. False when memory
