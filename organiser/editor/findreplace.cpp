@@ -2,6 +2,8 @@
 // opening them with empty texts, and answering their reports.
 #include "quillory.h"
 
+#include "tree/textfold.h"
+
 #include <string.h>
 
 HWND FindReplaceDialog;
@@ -71,7 +73,7 @@ static bool PreparePattern(FINDREPLACEA* record)
 {
     if (record->Flags & FR_MATCHCASE)
         return true;
-    CharUpperA(record->lpstrFindWhat);
+    FoldText(record->lpstrFindWhat, LocaleUpperFold());
     return false;
 }
 
@@ -86,11 +88,7 @@ static void FindNext(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
     if (FindInTextBox(TextBox, record->lpstrFindWhat, caseSensitive)) {
-        DWORD start = 0, end = 0;
-        SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-        DWORD caret = start < end ? end : start;
-        SendMessageA(TextBox, EM_SETSEL, caret, caret + lstrlenA(record->lpstrFindWhat));
-        SendMessageA(TextBox, EM_SCROLLCARET, 0, 0);
+        SelectPatternAtCaret(TextBox, record->lpstrFindWhat);
         SetFocus(TextBox);
         return;
     }

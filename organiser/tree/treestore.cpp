@@ -7,6 +7,8 @@
 // control reports the item deleted.
 #include "quillory.h"
 
+#include "tree/textfold.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -29,11 +31,11 @@ static char* CopyText(const char* text)
     return copy;
 }
 
-// A title of at most 258 characters, in a block that always has room for a
-// rename, so a rename never needs memory.
+// A title of at most 258 bytes of whole characters, in a block that always
+// has room for a rename, so a rename never needs memory.
 static char* CopyTitle(const char* title)
 {
-    size_t length = strnlen(title, TITLE_LIMIT - 1);
+    size_t length = CutToCharacters(title, TITLE_LIMIT - 1, LocaleExactFold());
     char* copy =
         static_cast<char*>(calloc(length > RENAME_LIMIT ? length + 1 : RENAME_LIMIT + 1, 1));
     if (copy)
@@ -222,7 +224,7 @@ void SetItemTitle(HTREEITEM item, const char* title)
     change.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
     change.hItem = item;
     char cut[RENAME_LIMIT + 1] = {};
-    memcpy(cut, title, strnlen(title, RENAME_LIMIT));
+    memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
     if (!SendMessageA(TreeControl, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&change)))
         return;
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change.lParam);
