@@ -14,6 +14,7 @@ packages=(
     libbenchmark-dev            # the codec benchmarks
     clang libclang-rt-14-dev    # the host build with sanitizers and the fuzzer
     clang-format                # the format check of the test run
+    locales                     # the locale ja_JP.UTF-8, for the test under code page 932
     cmake make                  # the build
     zip                         # the distribution zip
     python3                     # checks the zip's contents
@@ -31,12 +32,25 @@ installed()
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
+# Wine takes the ANSI code page from the locale, and only from one glibc has:
+# the test under code page 932 runs in ja_JP.UTF-8 (and skips without it).
+make_locale()
+{
+    if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+        return 0
+    fi
+    echo "setup: generating the locale ja_JP.UTF-8"
+    "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 ||
+        echo "setup: cannot generate ja_JP.UTF-8; the code page 932 test skips" >&2
+}
+
 missing=()
 for package in "${packages[@]}"; do
     installed "$package" || missing+=("$package")
 done
 if [ ${#missing[@]} -eq 0 ]; then
     echo "setup: all ${#packages[@]} packages are installed"
+    make_locale
     exit 0
 fi
 
@@ -47,3 +61,4 @@ fi
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q "${missing[@]}" </dev/null
+make_locale

@@ -21,12 +21,14 @@ qy_detached()
 
 # The environment every Wine command of the project runs in: the prefix,
 # quiet Wine, no .NET or Gecko installers, and code page 1252 on any machine.
+# Wine takes the ANSI code page from the locale: QY_WINE_LOCALE names another
+# one for a test program that needs it (ja_JP.UTF-8 gives code page 932).
 qy_wine_env()
 {
     export WINEPREFIX=$1
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    export LC_ALL=C
+    export LC_ALL=${QY_WINE_LOCALE:-C}
 }
 
 qy_display_works()

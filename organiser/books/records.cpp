@@ -2,6 +2,8 @@
 // title is a zero-filled heap block of its own.
 #include "books/records.h"
 
+#include "platform/codepage.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,11 +20,11 @@ static char* CopyText(const char* text)
     return copy;
 }
 
-// A title of at most 258 characters, in a block that always has room for a
-// rename, so a rename never needs memory.
+// A title of at most 258 bytes of whole characters, in a block that always
+// has room for a rename, so a rename never needs memory.
 static char* CopyTitle(const char* title)
 {
-    size_t length = strnlen(title, TITLE_LIMIT - 1);
+    size_t length = CutToCharacters(title, TITLE_LIMIT - 1, LocaleExactFold());
     char* copy =
         static_cast<char*>(calloc(length > RENAME_LIMIT ? length + 1 : RENAME_LIMIT + 1, 1));
     if (copy)
@@ -144,7 +146,7 @@ void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
 void SetRecordTitle(NodeRecord* record, const char* title)
 {
     char cut[RENAME_LIMIT + 1] = {};
-    memcpy(cut, title, strnlen(title, RENAME_LIMIT));
+    memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
     memcpy(record->place.title, cut, sizeof cut);
 }
 

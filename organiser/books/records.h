@@ -73,7 +73,8 @@ struct FileFacts {
     FILETIME writeTime;   // the last-write time as the file system keeps it
 };
 
-// A section's or note's record with its title (cut to 258 characters) and a
+// A section's or note's record with its title (cut to 258 bytes of whole
+// characters) and a
 // text of its own (an empty one too; none for NULL), linked nowhere. NULL,
 // with nothing left behind, when memory runs out.
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text);
@@ -98,7 +99,8 @@ NodeRecord* NextSiblingRecord(const NodeRecord* record);
 NodeRecord* ParentRecord(const NodeRecord* record);
 // The record's title (at most 258 characters) into title.
 void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER]);
-// Sets the title, cut to RENAME_LIMIT bytes; never needs memory.
+// Sets the title, cut to RENAME_LIMIT bytes of whole characters; never
+// needs memory.
 void SetRecordTitle(NodeRecord* record, const char* title);
 // How deep the record's children lie in its book: 0 for a book's.
 size_t ChildDepth(const NodeRecord* record);

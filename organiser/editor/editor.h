@@ -73,11 +73,11 @@ void RefreshInfoPanel(void);
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
-// fold[c] is what the user's locale upper-cases byte c to (CharUpperA's
-// answer); the search across books shares it.
-void LocaleUpperFold(unsigned char fold[256]);
 // 1 when found, with the caret at the start of the match.
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
+// Selects the pattern's characters from the caret on (the match FindInTextBox
+// found) and scrolls them into view.
+void SelectPatternAtCaret(HWND edit, const char* pattern);
 // 1 when the match at the selection's start or after it was replaced.
 int ReplaceNextInTextBox(HWND edit, const char* pattern, const char* replacement,
                          bool caseSensitive);
@@ -87,6 +87,22 @@ int ReplaceAllInTextBox(HWND edit, const char* pattern, const char* replacement,
                         bool* stoppedAtLimit);
 
 #define NOTE_SIZE_WARNING "Note size can't be more than 32 Kb!"
+
+// ---------------------------------------------------------------------------
+// editor/textboxunits.cpp: positions in an edit control; editor/notelimit.cpp
+// ---------------------------------------------------------------------------
+// An edit control's positions (EM_GETSEL, EM_SETSEL, EM_REPLACESEL) and its
+// limit count characters, not bytes (as the ANSI edit control does under
+// Wine in a double-byte code page; elsewhere it counts bytes).
+bool EditCountsCharacters(void);
+// The control's position of a byte offset in its text, and back.
+DWORD ControlPosition(const char* text, size_t offset);
+size_t TextOffset(const char* text, DWORD position);
+// TextBox's subclass asks before text goes in by typing (WM_CHAR), pasting
+// or EM_REPLACESEL: true lets the message through; false when the note
+// would pass NOTE_LIMIT bytes, after putting in what fits and reporting
+// EN_MAXTEXT as the control does at its own limit.
+bool FitsNoteLimit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
 // editor/noteexport.cpp and editor/noteimport.cpp: notes to and from text files

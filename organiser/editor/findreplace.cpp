@@ -1,9 +1,12 @@
 // The system's modeless Find and Replace dialogs over the selected note:
 // opening them with empty texts, and answering their reports.
+#include "platform/codepage.h"
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/ui.h"
 #include "tree/tree.h"
+
+#include "platform/textfold.h"
 
 #include <string.h>
 
@@ -62,7 +65,7 @@ static bool PreparePattern(FINDREPLACEA* record)
 {
     if (record->Flags & FR_MATCHCASE)
         return true;
-    CharUpperA(record->lpstrFindWhat);
+    FoldText(record->lpstrFindWhat, LocaleUpperFold());
     return false;
 }
 
@@ -77,11 +80,7 @@ static void FindNext(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
     if (FindInTextBox(Editor().textBox, record->lpstrFindWhat, caseSensitive)) {
-        DWORD start = 0, end = 0;
-        SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-        DWORD caret = start < end ? end : start;
-        SendMessageA(Editor().textBox, EM_SETSEL, caret, caret + lstrlenA(record->lpstrFindWhat));
-        SendMessageA(Editor().textBox, EM_SCROLLCARET, 0, 0);
+        SelectPatternAtCaret(Editor().textBox, record->lpstrFindWhat);
         SetFocus(Editor().textBox);
         return;
     }

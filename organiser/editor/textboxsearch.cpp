@@ -1,6 +1,7 @@
 // Search and replace on an edit control: Find Next from the end of the
 // selection, Replace of the match at the selection's start, and Replace All
 // in one step that Undo takes back whole.
+#include "platform/codepage.h"
 #include "books/books.h"
 #include "editor/editor.h"
 
@@ -41,20 +42,11 @@ static char* CopyText(HWND edit, size_t* length)
     return text;
 }
 
-void LocaleUpperFold(unsigned char fold[256])
+// Without match case both the text and the pattern are compared upper-cased
+// by the user's locale, character by character, so positions never move.
+static const TextFold& LocaleFold(bool caseSensitive)
 {
-    for (int c = 0; c < 256; ++c)
-        fold[c] = static_cast<unsigned char>(c);
-    CharUpperBuffA(reinterpret_cast<char*>(fold) + 1, 255);
-}
-
-// Upper-casing by the user's locale, byte for byte, so positions never move.
-static CaseFold LocaleFold(bool caseSensitive, unsigned char fold[256])
-{
-    if (caseSensitive)
-        return NULL;
-    LocaleUpperFold(fold);
-    return fold;
+    return caseSensitive ? LocaleExactFold() : LocaleUpperFold();
 }
 
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive)
@@ -65,17 +57,32 @@ int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive)
         return 0;
     DWORD smaller, larger;
     Selection(edit, &smaller, &larger);
-    unsigned char fold[256];
-    long found = FindPattern(text, length, larger, pattern, lstrlenA(pattern),
-                             LocaleFold(caseSensitive, fold));
+    long found = FindPattern(text, length, TextOffset(text, larger), pattern, lstrlenA(pattern),
+                             LocaleFold(caseSensitive));
+    DWORD caret = found < 0 ? 0 : ControlPosition(text, static_cast<size_t>(found));
     free(text);
     SetFocus(edit);
     if (found < 0) {
         CollapseToLargerEnd(edit);
         return 0;
     }
-    SelectAndShow(edit, static_cast<DWORD>(found), static_cast<DWORD>(found));
+    SelectAndShow(edit, caret, caret);
     return 1;
+}
+
+// Where the control counts bytes, the pattern's length is the end; where it
+// counts characters, they are counted in the text.
+void SelectPatternAtCaret(HWND edit, const char* pattern)
+{
+    DWORD smaller, larger;
+    Selection(edit, &smaller, &larger);
+    DWORD end = larger + lstrlenA(pattern);
+    size_t length = 0;
+    char* text = EditCountsCharacters() ? CopyText(edit, &length) : NULL;
+    if (text)
+        end = ControlPosition(text, TextOffset(text, larger) + lstrlenA(pattern));
+    free(text);
+    SelectAndShow(edit, larger, end);
 }
 
 int ReplaceNextInTextBox(HWND edit, const char* pattern, const char* replacement,
@@ -84,21 +91,18 @@ int ReplaceNextInTextBox(HWND edit, const char* pattern, const char* replacement
     DWORD smaller, larger;
     Selection(edit, &smaller, &larger);
     SendMessageA(edit, EM_SETSEL, smaller, smaller);
-    DWORD patternLength = lstrlenA(pattern);
     if (!FindInTextBox(edit, pattern, caseSensitive)) {
         SetFocus(edit);
         CollapseToLargerEnd(edit);
         return 0;
     }
-    Selection(edit, &smaller, &larger);
-    SelectAndShow(edit, larger, larger + patternLength);
+    SelectPatternAtCaret(edit, pattern);
     SetFocus(edit);
     SendMessageA(edit, EM_REPLACESEL, TRUE, (LPARAM)replacement);
     CollapseToLargerEnd(edit);
     if (FindInTextBox(edit, pattern, caseSensitive)) {
-        Selection(edit, &smaller, &larger);
         SetFocus(edit);
-        SelectAndShow(edit, larger, larger + patternLength);
+        SelectPatternAtCaret(edit, pattern);
     } else {
         SetFocus(edit);
         CollapseToLargerEnd(edit);
@@ -118,20 +122,20 @@ int ReplaceAllInTextBox(HWND edit, const char* pattern, const char* replacement,
     char* text = CopyText(edit, &length);
     char* result = static_cast<char*>(calloc(NOTE_LIMIT + 1, 1));
     ReplaceAllOutcome outcome = {0, 0, 0, false};
-    if (text && result) {
-        unsigned char fold[256];
-        outcome = ReplaceEveryMatch(text, length, pattern, lstrlenA(pattern), replacement,
-                                    lstrlenA(replacement), LocaleFold(caseSensitive, fold),
-                                    NOTE_LIMIT, result);
-    }
+    if (text && result)
+        outcome =
+            ReplaceEveryMatch(text, length, pattern, lstrlenA(pattern), replacement,
+                              lstrlenA(replacement), LocaleFold(caseSensitive), NOTE_LIMIT, result);
+    DWORD caret = 0;
     if (outcome.count > 0) {
         SendMessageA(edit, EM_SETSEL, 0, -1);
         SendMessageA(edit, EM_REPLACESEL, TRUE, (LPARAM)result);
+        caret = ControlPosition(result, outcome.caret);
     }
     free(text);
     free(result);
     SetFocus(edit);
-    SelectAndShow(edit, static_cast<DWORD>(outcome.caret), static_cast<DWORD>(outcome.caret));
+    SelectAndShow(edit, caret, caret);
     *stoppedAtLimit = outcome.stoppedAtLimit;
     return outcome.count;
 }

@@ -4,18 +4,17 @@
 // Platform-free.
 #pragma once
 
+#include "tree/searchmatch.h"
+
 #include <cstddef>
 
-// A byte-for-byte folding: fold[c] is what byte c is compared as. The
-// organiser fills it from the user's locale; NULL compares bytes as they are.
-typedef const unsigned char* CaseFold;
-
-// Position of the first occurrence of pattern in text[0, length) that starts
-// at or after start, or -1. An empty pattern is never found, so a replace
-// loop on it always ends. The pattern is compared as given (already folded
-// by the caller); only the text goes through fold.
+// Position of the first occurrence of pattern in text[0, length) (with its
+// terminator at length) that starts at or after start, a character's start,
+// or -1. An empty pattern is never found, so a replace loop on it always
+// ends. The pattern is compared as given (already folded by the caller);
+// only the text goes through fold, and a match covers whole characters.
 long FindPattern(const char* text, size_t length, size_t start, const char* pattern,
-                 size_t patternLength, CaseFold fold);
+                 size_t patternLength, const TextFold& fold);
 
 struct ReplaceAllOutcome {
     size_t length;       // of the new text in out
@@ -29,7 +28,7 @@ struct ReplaceAllOutcome {
 // first replacement that would make the whole text longer than limit.
 ReplaceAllOutcome ReplaceEveryMatch(const char* text, size_t length, const char* pattern,
                                     size_t patternLength, const char* replacement,
-                                    size_t replacementLength, CaseFold fold, size_t limit,
+                                    size_t replacementLength, const TextFold& fold, size_t limit,
                                     char* out);
 
 // A note file holds bytes of 0x20 and above and tab, line feed, vertical

@@ -3,30 +3,19 @@
 
 #include <cstring>
 
-static bool MatchesAt(const char* text, const char* pattern, size_t patternLength, CaseFold fold)
-{
-    for (size_t i = 0; i < patternLength; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((fold ? fold[c] : c) != static_cast<unsigned char>(pattern[i]))
-            return false;
-    }
-    return true;
-}
-
 long FindPattern(const char* text, size_t length, size_t start, const char* pattern,
-                 size_t patternLength, CaseFold fold)
+                 size_t patternLength, const TextFold& fold)
 {
     if (patternLength == 0 || start > length || patternLength > length - start)
         return -1;
-    for (size_t at = start; at + patternLength <= length; ++at)
-        if (MatchesAt(text + at, pattern, patternLength, fold))
-            return static_cast<long>(at);
-    return -1;
+    const char* found = FindFolded(text + start, reinterpret_cast<const unsigned char*>(pattern),
+                                   patternLength, fold);
+    return found ? static_cast<long>(found - text) : -1;
 }
 
 ReplaceAllOutcome ReplaceEveryMatch(const char* text, size_t length, const char* pattern,
                                     size_t patternLength, const char* replacement,
-                                    size_t replacementLength, CaseFold fold, size_t limit,
+                                    size_t replacementLength, const TextFold& fold, size_t limit,
                                     char* out)
 {
     ReplaceAllOutcome outcome = {0, 0, 0, false};

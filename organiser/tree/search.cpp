@@ -4,6 +4,7 @@
 // recurse: it goes down to first children and climbs back through the
 // parents, so a book nested as deep as its file says is searched without
 // deep calls; it keeps only the titles of the levels it is in.
+#include "platform/codepage.h"
 #include "books/books.h"
 #include "editor/editor.h"
 #include "tree/tree.h"
@@ -17,14 +18,6 @@
 #include <string.h>
 #include <vector>
 
-// This search's folding: CharUpperA's answer for each byte, asked once per
-// search, so that no text is copied or upper-cased per comparison. With one
-// byte per character that is what CharUpperA does to a whole text; the
-// search text goes through the same table, so that in a double-byte code
-// page too both sides are folded alike.
-static unsigned char UpperFold[256];
-static unsigned char SameFold[256];
-
 // The location of the items being visited: the titles of their ancestors,
 // each followed by a backslash, grown as the walk goes down and cut back as
 // it climbs, so that a row's location costs nothing to make. PathStarts holds
@@ -34,18 +27,20 @@ static size_t PathSize;
 static size_t PathLength;
 static std::vector<size_t> PathStarts;
 
+// The folding of the search: the user's code page with each character
+// upper-cased as CharUpperA does it, read once, so that no text is copied or
+// upper-cased per comparison; the search text goes through the same table,
+// so that both sides are folded alike.
 void BeginSearch(SearchQuery* query)
 {
-    IdentityFold(SameFold);
-    LocaleUpperFold(UpperFold);
     query->length = strlen(query->typed);
-    for (size_t at = 0; at <= query->length; at++)
-        query->upper[at] = UpperFold[static_cast<unsigned char>(query->typed[at])];
+    memcpy(query->upper, query->typed, query->length + 1);
+    FoldText(reinterpret_cast<char*>(query->upper), LocaleUpperFold());
 }
 
-const unsigned char* SearchFoldTable(void)
+const TextFold& SearchFoldTable(void)
 {
-    return UpperFold;
+    return LocaleUpperFold();
 }
 
 void EndSearch(void)
@@ -147,8 +142,8 @@ static bool TextMatches(const char* text, const SearchQuery& query)
 {
     if (query.caseSensitive)
         return ContainsFolded(text, reinterpret_cast<const unsigned char*>(query.typed),
-                              query.length, SameFold);
-    return ContainsFolded(text, query.upper, query.length, UpperFold);
+                              query.length, LocaleExactFold());
+    return ContainsFolded(text, query.upper, query.length, LocaleUpperFold());
 }
 
 // One item: its title without regard to case, then (when the title did not
@@ -163,7 +158,7 @@ static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char*
     if (query.inTitles) {
         RecordTitle(record, title);
         *titleRead = true;
-        found = ContainsFolded(title, query.upper, query.length, UpperFold);
+        found = ContainsFolded(title, query.upper, query.length, LocaleUpperFold());
     }
     if (!found && query.inTexts && record->text)
         found = TextMatches(record->text, query);

@@ -1,6 +1,7 @@
 // Search (command 103) and its dialog 3: the text, where to look, the result
 // rows, going to a result while the dialog stays open, and the collapsed
 // form that keeps only the results.
+#include "platform/codepage.h"
 #include "books/books.h"
 #include "platform/ui.h"
 #include "resources/resource.h"
@@ -153,10 +154,21 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
     return complete ? SEARCH_DONE : SEARCH_NO_MEMORY;
 }
 
+// The box holds at most SEARCH_TEXT_LIMIT characters, which can be twice as
+// many bytes: they are cut to SEARCH_TEXT_LIMIT bytes of whole characters.
+static bool ReadSearchText(HWND dialog, char typed[SEARCH_TEXT_BUFFER])
+{
+    char read[2 * SEARCH_TEXT_LIMIT + 1] = "";
+    GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, read, sizeof read);
+    CutText(read, SEARCH_TEXT_LIMIT);
+    lstrcpynA(typed, read, SEARCH_TEXT_BUFFER);
+    return typed[0] != 0;
+}
+
 static void RunSearch(HWND dialog)
 {
     SearchQuery query = {};
-    if (GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, query.typed, sizeof query.typed) <= 0)
+    if (!ReadSearchText(dialog, query.typed))
         return;
     HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
     HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);

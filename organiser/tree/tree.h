@@ -195,6 +195,8 @@ CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single);
 #define SEARCH_TEXT_LIMIT 50
 #define SEARCH_TEXT_BUFFER (SEARCH_TEXT_LIMIT + 1)
 
+struct TextFold; // platform/textfold.h
+
 // What one search looks for, and where its rows go.
 struct SearchQuery {
     char typed[SEARCH_TEXT_BUFFER];          // as the user typed it
@@ -206,12 +208,12 @@ struct SearchQuery {
     HWND resultList;
 };
 
-// BeginSearch upper-cases the query's text and readies the folding of this
-// search; EndSearch frees what the search kept between its rows.
+// BeginSearch upper-cases the query's text as the search folds the texts;
+// EndSearch frees what the search kept between its rows.
 void BeginSearch(SearchQuery* query);
 void EndSearch(void);
-// The running search's table of CharUpperA's answer for each byte.
-const unsigned char* SearchFoldTable(void);
+// The search's folding: CharUpperA's answer for each character.
+const TextFold& SearchFoldTable(void);
 // Appends a result row for every item at or below first (pre-order) whose
 // title or text holds the query's text, each item once. False when memory
 // ran out: the search stops there and the rows found so far stay.

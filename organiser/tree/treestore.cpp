@@ -5,6 +5,7 @@
 // message that names an item costs the control a search of its items. The
 // item owns its record and the record its text and title; they go when the
 // control reports the item deleted.
+#include "platform/codepage.h"
 #include "books/books.h"
 #include "tree/tree.h"
 
@@ -201,7 +202,7 @@ void SetItemTitle(HTREEITEM item, const char* title)
     change.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
     change.hItem = item;
     char cut[RENAME_LIMIT + 1] = {};
-    memcpy(cut, title, strnlen(title, RENAME_LIMIT));
+    memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
     if (!SendMessageA(Store().tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&change)))
         return;
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change.lParam);

@@ -109,7 +109,7 @@ int FoldedScan(const char* word, double* seconds)
     SearchQuery query = {};
     lstrcpynA(query.typed, word, sizeof query.typed);
     BeginSearch(&query);
-    const unsigned char* fold = SearchFoldTable();
+    const TextFold& fold = SearchFoldTable();
     int found = 0;
     LARGE_INTEGER start = Now();
     for (const std::string& text : Texts)

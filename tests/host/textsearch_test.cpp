@@ -2,27 +2,35 @@
 // All in one pass under the size limit, and the byte tests.
 #include "editor/textsearch.h"
 
+#include "doublebyte.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// An ASCII-only stand-in for the locale's upper-casing.
+// An ASCII-only stand-in for the locale's upper-casing, and bytes as they are.
 struct AsciiUpper {
-    unsigned char table[256];
+    TextFold table;
+    TextFold bytes;
     AsciiUpper()
     {
-        for (int c = 0; c < 256; ++c)
-            table[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        IdentityFold(&bytes);
+        IdentityFold(&table);
+        for (int c = 'a'; c <= 'z'; ++c)
+            table.single[c] = static_cast<unsigned char>(c - 32);
     }
 };
 const AsciiUpper kUpper;
+const TextFold* const NoFold = &kUpper.bytes;
 
-long Find(const std::string& text, size_t start, const std::string& pattern, CaseFold fold = NULL)
+long Find(const std::string& text, size_t start, const std::string& pattern,
+          const TextFold* fold = NoFold)
 {
-    return FindPattern(text.data(), text.size(), start, pattern.data(), pattern.size(), fold);
+    return FindPattern(text.data(), text.size(), start, pattern.data(), pattern.size(), *fold);
 }
 
 struct FindCase {
@@ -46,7 +54,7 @@ TEST(FindPattern, CasesInOrder)
 {
     for (const FindCase& c : kFindCases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
-        EXPECT_EQ(Find(c.text, c.start, c.pattern, c.folded ? kUpper.table : NULL), c.expected);
+        EXPECT_EQ(Find(c.text, c.start, c.pattern, c.folded ? &kUpper.table : NoFold), c.expected);
     }
 }
 
@@ -54,11 +62,11 @@ TEST(FindPattern, BytesAboveSeventyFAreComparedUnsigned)
 {
     std::string text = "x\xE9t\xE9";
     EXPECT_EQ(Find(text, 0, "\xE9t\xE9"), 1);
-    unsigned char fold[256];
-    for (int c = 0; c < 256; ++c)
-        fold[c] = static_cast<unsigned char>(c == 0xE9 ? 0xC9 : c);
-    EXPECT_EQ(Find(text, 0, "\xC9T\xC9", fold), -1);
-    EXPECT_EQ(Find(text, 0, "\xC9t\xC9", fold), 1);
+    TextFold fold;
+    IdentityFold(&fold);
+    fold.single[0xE9] = 0xC9;
+    EXPECT_EQ(Find(text, 0, "\xC9T\xC9", &fold), -1);
+    EXPECT_EQ(Find(text, 0, "\xC9t\xC9", &fold), 1);
 }
 
 struct ReplaceCase {
@@ -91,7 +99,7 @@ TEST(ReplaceEveryMatch, CasesInOrder)
         std::vector<char> out(100, '#');
         ReplaceAllOutcome outcome = ReplaceEveryMatch(
             text.data(), text.size(), pattern.data(), pattern.size(), replacement.data(),
-            replacement.size(), c.folded ? kUpper.table : NULL, 99, out.data());
+            replacement.size(), c.folded ? kUpper.table : kUpper.bytes, 99, out.data());
         EXPECT_EQ(outcome.count, c.count);
         EXPECT_EQ(outcome.caret, c.caret);
         EXPECT_FALSE(outcome.stoppedAtLimit);
@@ -119,7 +127,7 @@ TEST(ReplaceEveryMatch, StopsAtTheLastReplacementThatFits)
         SCOPED_TRACE(c.limit);
         std::vector<char> out(c.limit + 1, '#');
         ReplaceAllOutcome outcome = ReplaceEveryMatch(text.data(), text.size(), "ab", 2, "abcd", 4,
-                                                      NULL, c.limit, out.data());
+                                                      kUpper.bytes, c.limit, out.data());
         EXPECT_EQ(std::string(out.data()), c.result);
         EXPECT_EQ(outcome.count, c.count);
         EXPECT_EQ(outcome.stoppedAtLimit, c.stopped);
@@ -132,13 +140,80 @@ TEST(ReplaceEveryMatch, AFullNoteOfMatchesInOnePass)
     std::string text(32766, 'a');
     std::vector<char> out(32767);
     ReplaceAllOutcome outcome =
-        ReplaceEveryMatch(text.data(), text.size(), "a", 1, "b", 1, NULL, 32766, out.data());
+        ReplaceEveryMatch(text.data(), text.size(), "a", 1, "b", 1, *NoFold, 32766, out.data());
     EXPECT_EQ(outcome.count, 32766);
     EXPECT_EQ(std::string(out.data()), std::string(32766, 'b'));
     outcome =
-        ReplaceEveryMatch(text.data(), text.size(), "aa", 2, "aaa", 3, NULL, 32766, out.data());
+        ReplaceEveryMatch(text.data(), text.size(), "aa", 2, "aaa", 3, *NoFold, 32766, out.data());
     EXPECT_EQ(outcome.count, 0);
     EXPECT_TRUE(outcome.stoppedAtLimit);
+}
+
+// In a double-byte code page, with and without folding: starts are byte
+// offsets of characters, and a match never begins on a trail byte.
+TEST(FindPattern, DoubleByteCasesInOrder)
+{
+    const TextFold upper = CodePage932(true), exact = CodePage932(false);
+    const struct {
+        const char* text;
+        size_t start;
+        const char* pattern;
+        bool folded;
+        long expected;
+    } cases[] = {
+        {NOTE_TEXT, 0, MEETING, true, 8},
+        {NOTE_TEXT, 0, MEETING, false, 8},
+        {NOTE_TEXT, 8, MEETING, true, 8},
+        {NOTE_TEXT, 10, MEETING, true, -1},
+        {NOTE_TEXT, 0, LIST, true, 18},
+        {NOTE_TEXT, 0, "\x83\x65\x83\x58", true, -1},
+        {PAPERS, 0, SEND, true, -1},
+        {TABLE SO "\\" SAY, 0, "\\", false, 4},
+        {"x" FULL_ABC_LOWER, 0, FULL_ABC, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.pattern);
+        EXPECT_EQ(Find(c.text, c.start, c.pattern, c.folded ? &upper : &exact), c.expected);
+    }
+}
+
+TEST(ReplaceEveryMatch, DoubleByteCasesInOrder)
+{
+    const TextFold upper = CodePage932(true), exact = CodePage932(false);
+    const struct {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        bool folded;
+        size_t limit;
+        const char* result; // "" when nothing was replaced
+        int count;
+        size_t caret;
+        bool stopped;
+    } cases[] = {
+        {NOTE_TEXT, MEETING, GENERAL_MEETING, true, 99,
+         TOKYO "\x82\xcc" GENERAL_MEETING PAPERS STOP LIST TABLE
+               "\x82\xc6\x83\x81\x83\x82\x92\xa0" STOP,
+         1, 12, false},
+        {PAPERS, SEND, "X", false, 99, "", 0, 0, false},
+        {TABLE "\\" SO, "\\", "/", false, 99, TABLE "/" SO, 1, 3, false},
+        {FULL_ABC_LOWER "abc", FULL_ABC, "x", true, 99, "xabc", 1, 1, false},
+        // Each replacement grows the text by a byte: at 11 only the first fits.
+        {"ab" MEETING MEETING, MEETING, GENERAL_MEETING "x", false, 11,
+         "ab" GENERAL_MEETING "x" MEETING, 1, 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern << " / " << c.replacement);
+        std::string text = c.text;
+        std::vector<char> out(100, '#');
+        ReplaceAllOutcome outcome =
+            ReplaceEveryMatch(text.data(), text.size(), c.pattern, strlen(c.pattern), c.replacement,
+                              strlen(c.replacement), c.folded ? upper : exact, c.limit, out.data());
+        EXPECT_EQ(std::string(out.data()), c.result);
+        EXPECT_EQ(outcome.count, c.count);
+        EXPECT_EQ(outcome.caret, c.caret);
+        EXPECT_EQ(outcome.stoppedAtLimit, c.stopped);
+    }
 }
 
 TEST(FirstNonTextByte, EveryByteValue)

@@ -135,6 +135,11 @@ std::string ControlText(HWND window);
 std::string ClassOf(HWND window);
 // A dialog window ("#32770") of this thread, NULL when none is open.
 HWND ThreadDialog();
+// Puts the text on the clipboard as CF_TEXT, owned by MainWindow; false when
+// it cannot.
+bool PutOnClipboard(const std::string& text);
+// The clipboard's CF_TEXT, "" when it holds none.
+std::string ClipboardText();
 // A plain visible window of the test program, to take the foreground from
 // the program under test.
 struct OtherWindow {

@@ -204,20 +204,6 @@ TEST_F(CommandsTest, UndoOnlyWithTheFocusInTheTextBox)
     EXPECT_EQ(ControlText(Editor().textBox), "first line");
 }
 
-std::string Clipboard()
-{
-    std::string text;
-    if (!OpenClipboard(NULL))
-        return text;
-    HANDLE data = GetClipboardData(CF_TEXT);
-    if (data) {
-        text = (const char*)GlobalLock(data);
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 typedef std::pair<DWORD, DWORD> Range;
 
 // The selection of an edit control, start and end.
@@ -237,7 +223,7 @@ TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
     Command(CMD_SELECT_ALL, FROM_KEY);
     EXPECT_EQ(Selection(editor), Range(0, 5));
     Command(CMD_COPY, FROM_KEY);
-    EXPECT_EQ(Clipboard(), "Verse");
+    EXPECT_EQ(ClipboardText(), "Verse");
     Command(CMD_CUT, FROM_MENU);
     EXPECT_EQ(ControlText(editor), "");
     Command(CMD_PASTE, FROM_BUTTON);

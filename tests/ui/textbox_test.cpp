@@ -145,14 +145,7 @@ TEST_F(TextBoxTest, PastingPastTheLimitKeepsTheTextAtTheLimitAndWarnsOnce)
     SetWindowTextA(Editor().textBox, std::string(NOTE_LIMIT - 3, 'a').c_str());
     SendMessageA(Editor().textBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
 
-    const char pasted[] = "0123456789";
-    ASSERT_TRUE(OpenClipboard(Main().window));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
-    lstrcpyA((char*)GlobalLock(block), pasted);
-    GlobalUnlock(block);
-    ASSERT_TRUE(SetClipboardData(CF_TEXT, block));
-    CloseClipboard();
+    ASSERT_TRUE(PutOnClipboard("0123456789"));
 
     DialogAnswerer answerer;
     answerer.Press(IDOK);

@@ -14,25 +14,6 @@ struct NamedCommand {
     TreeCommand run;
 };
 
-HWND EditControl()
-{
-    return (HWND)SendMessageA(Store().tree, TVM_GETEDITCONTROL, 0, 0);
-}
-
-// Opens the in-place editor on the item, types the text and ends the edit
-// the way the Enter key does.
-void RenameTo(HTREEITEM item, const char* text)
-{
-    SelectItem(item);
-    SetFocus(Store().tree);
-    RenameSelected(Main().window);
-    HWND edit = EditControl();
-    ASSERT_NE(edit, (HWND)NULL) << "the in-place editor did not open";
-    SetWindowTextA(edit, text);
-    SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
-    PumpMessages();
-}
-
 // Wine moves the pointer at once but may still deliver the display's report of
 // an older position: wait until the position holds.
 void MovePointerTo(POINT screen)

@@ -14,6 +14,25 @@ inline std::string Title(HTREEITEM item)
     return title;
 }
 
+inline HWND EditControl()
+{
+    return (HWND)SendMessageA(Store().tree, TVM_GETEDITCONTROL, 0, 0);
+}
+
+// Opens the in-place editor on the item, types the text and ends the edit
+// the way the Enter key does.
+inline void RenameTo(HTREEITEM item, const char* text)
+{
+    SelectItem(item);
+    SetFocus(Store().tree);
+    RenameSelected(Main().window);
+    HWND edit = EditControl();
+    ASSERT_NE(edit, (HWND)NULL) << "the in-place editor did not open";
+    SetWindowTextA(edit, text);
+    SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+    PumpMessages();
+}
+
 // The titles of the parent's children in display order; NULL: the books.
 inline std::vector<std::string> ChildTitles(HTREEITEM parent)
 {
