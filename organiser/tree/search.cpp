@@ -18,15 +18,6 @@
 #include <string.h>
 #include <vector>
 
-// The location of the items being visited: the titles of their ancestors,
-// each followed by a backslash, grown as the walk goes down and cut back as
-// it climbs, so that a row's location costs nothing to make. PathStarts holds
-// where each level's title begins.
-static char* Path;
-static size_t PathSize;
-static size_t PathLength;
-static std::vector<size_t> PathStarts;
-
 // The folding of the search: the user's code page with each character
 // upper-cased as CharUpperA does it, read once, so that no text is copied or
 // upper-cased per comparison; the search text goes through the same table,
@@ -43,73 +34,71 @@ const TextFold& SearchFoldTable(void)
     return LocaleUpperFold();
 }
 
-void EndSearch(void)
+void EndSearch(SearchQuery* query)
 {
-    free(Path);
-    Path = NULL;
-    PathSize = PathLength = 0;
-    std::vector<size_t>().swap(PathStarts);
+    free(query->location.path);
+    query->location = SearchLocation();
 }
 
-static bool ReservePath(size_t size)
+static bool ReservePath(SearchLocation& location, size_t size)
 {
-    if (size <= PathSize)
+    if (size <= location.size)
         return true;
-    size_t grown = std::max(size, std::max<size_t>(PathSize * 2, 256));
-    char* bytes = static_cast<char*>(realloc(Path, grown));
+    size_t grown = std::max(size, std::max<size_t>(location.size * 2, 256));
+    char* bytes = static_cast<char*>(realloc(location.path, grown));
     if (!bytes)
         return false;
-    Path = bytes;
-    PathSize = grown;
+    location.path = bytes;
+    location.size = grown;
     return true;
 }
 
 // Appends the title and a backslash to the path; false when memory ran out.
-static bool EnterLevel(const char* title)
+static bool EnterLevel(SearchLocation& location, const char* title)
 {
     size_t length = strlen(title);
-    if (!ReservePath(PathLength + length + 2))
+    if (!ReservePath(location, location.length + length + 2))
         return false;
     try {
-        PathStarts.push_back(PathLength);
+        location.starts.push_back(location.length);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    memcpy(Path + PathLength, title, length);
-    PathLength += length;
-    Path[PathLength++] = '\\';
-    Path[PathLength] = 0;
+    memcpy(location.path + location.length, title, length);
+    location.length += length;
+    location.path[location.length++] = '\\';
+    location.path[location.length] = 0;
     return true;
 }
 
-static void LeaveLevel(void)
+static void LeaveLevel(SearchLocation& location)
 {
-    PathLength = PathStarts.back();
-    PathStarts.pop_back();
-    Path[PathLength] = 0;
+    location.length = location.starts.back();
+    location.starts.pop_back();
+    location.path[location.length] = 0;
 }
 
 // The path down to the first item of a walk: the titles of its ancestors,
 // read upwards and laid down backwards, then turned round once ("Work\Plans\"
 // for a section 2004 in section Plans of book Work; "" for a book).
-static bool StartPath(const NodeRecord* first)
+static bool StartPath(SearchLocation& location, const NodeRecord* first)
 {
-    PathLength = 0;
-    PathStarts.clear();
-    if (!ReservePath(1))
+    location.length = 0;
+    location.starts.clear();
+    if (!ReservePath(location, 1))
         return false;
     char title[TITLE_BUFFER];
     for (const NodeRecord* parent = ParentRecord(first); parent; parent = ParentRecord(parent)) {
         RecordTitle(parent, title);
         size_t length = strlen(title);
-        if (!ReservePath(PathLength + length + 2))
+        if (!ReservePath(location, location.length + length + 2))
             return false;
-        Path[PathLength++] = '\\';
+        location.path[location.length++] = '\\';
         for (size_t at = length; at > 0;)
-            Path[PathLength++] = title[--at];
+            location.path[location.length++] = title[--at];
     }
-    std::reverse(Path, Path + PathLength);
-    Path[PathLength] = 0;
+    std::reverse(location.path, location.path + location.length);
+    location.path[location.length] = 0;
     return true;
 }
 
@@ -167,12 +156,12 @@ static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char*
     if (!*titleRead)
         RecordTitle(record, title);
     *titleRead = true;
-    return AppendResultRow(query.resultList, record, title, Path);
+    return AppendResultRow(query.resultList, record, title, query.location.path);
 }
 
-bool SearchSubtree(const NodeRecord* first, const SearchQuery& query)
+bool SearchSubtree(const NodeRecord* first, SearchQuery& query)
 {
-    if (!StartPath(first))
+    if (!StartPath(query.location, first))
         return false;
     char title[TITLE_BUFFER];
     const NodeRecord* current = first;
@@ -185,7 +174,7 @@ bool SearchSubtree(const NodeRecord* first, const SearchQuery& query)
         if (child) {
             if (!titleRead)
                 RecordTitle(current, title);
-            if (!EnterLevel(title))
+            if (!EnterLevel(query.location, title))
                 return false;
             current = child;
             depth++;
@@ -194,7 +183,7 @@ bool SearchSubtree(const NodeRecord* first, const SearchQuery& query)
         const NodeRecord* next = NULL;
         while (depth > 0 && !(next = NextSiblingRecord(current))) {
             current = ParentRecord(current);
-            LeaveLevel();
+            LeaveLevel(query.location);
             depth--;
         }
         if (!next)

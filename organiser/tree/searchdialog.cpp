@@ -9,13 +9,17 @@
 
 #include <stddef.h>
 
+// The dialog's own record, made by SearchDialog and kept in DWLP_USER.
 struct SearchDialogState {
     bool collapsed;
     int fullWidth;
     int fullHeight;
 };
 
-static SearchDialogState DialogState;
+static SearchDialogState& StateOf(HWND dialog)
+{
+    return *reinterpret_cast<SearchDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 // What a search disables while it runs (the scope tree is handled apart).
 static const int SearchInputs[] = {IDC_SEARCH_TEXT,  IDC_SEARCH_START,   IDC_SEARCH_GOTO,
@@ -52,9 +56,9 @@ static void AddResultColumn(HWND list, int index, const char* text)
     SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
 }
 
-static INT_PTR OnSearchInit(HWND dialog)
+static INT_PTR OnSearchInit(HWND dialog, LPARAM state)
 {
-    DialogState = SearchDialogState{};
+    SetWindowLongPtrA(dialog, DWLP_USER, state);
     SendDlgItemMessageA(dialog, IDC_SEARCH_TEXT, EM_LIMITTEXT, SEARCH_TEXT_LIMIT, 0);
     HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
     SendMessageA(scope, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(Store().images));
@@ -146,7 +150,7 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
     for (NodeRecord* book = first; book && complete;
          book = allBooks ? NextSiblingRecord(book) : NULL)
         complete = SearchSubtree(book, *query);
-    EndSearch();
+    EndSearch(query);
     SendMessageA(query->resultList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(query->resultList, NULL, TRUE);
     SizeResultColumns(query->resultList); // measures every row: still busy
@@ -220,17 +224,18 @@ static void OnToggle(HWND dialog)
     RECT frame;
     GetWindowRect(dialog, &frame);
     UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    bool collapse = !DialogState.collapsed;
+    SearchDialogState& state = StateOf(dialog);
+    bool collapse = !state.collapsed;
     if (collapse) {
         RECT list;
         GetWindowRect(GetDlgItem(dialog, IDC_SEARCH_RESULTS), &list);
-        DialogState.fullWidth = frame.right - frame.left;
-        DialogState.fullHeight = frame.bottom - frame.top;
-        SetWindowPos(dialog, NULL, 0, 0, DialogState.fullWidth, list.bottom + 5 - frame.top, flags);
+        state.fullWidth = frame.right - frame.left;
+        state.fullHeight = frame.bottom - frame.top;
+        SetWindowPos(dialog, NULL, 0, 0, state.fullWidth, list.bottom + 5 - frame.top, flags);
     } else {
-        SetWindowPos(dialog, NULL, 0, 0, DialogState.fullWidth, DialogState.fullHeight, flags);
+        SetWindowPos(dialog, NULL, 0, 0, state.fullWidth, state.fullHeight, flags);
     }
-    DialogState.collapsed = collapse;
+    state.collapsed = collapse;
     EnableControls(dialog, CollapsedInputs, !collapse);
     CheckDlgButton(dialog, IDC_SEARCH_TOGGLE, collapse ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemTextA(dialog, IDC_SEARCH_TOGGLE, collapse ? "Expand" : "Collapse");
@@ -274,7 +279,7 @@ static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wPara
 {
     switch (message) {
     case WM_INITDIALOG:
-        return OnSearchInit(dialog);
+        return OnSearchInit(dialog, lParam);
     case WM_COMMAND:
         return OnSearchCommand(dialog, LOWORD(wParam));
     case WM_NOTIFY: {
@@ -292,8 +297,9 @@ static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wPara
 
 INT_PTR SearchDialog(HWND owner)
 {
+    SearchDialogState state = {};
     return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SEARCH), owner, SearchDialogProc,
-                           0);
+                           reinterpret_cast<LPARAM>(&state));
 }
 
 LRESULT SearchBooks(HWND, WPARAM, LPARAM)

@@ -6,6 +6,8 @@
 #include "books/books.h"
 #include "platform/platform.h"
 
+#include <vector>
+
 // ---------------------------------------------------------------------------
 // tree/treestore.cpp: records and the tree store
 // ---------------------------------------------------------------------------
@@ -197,7 +199,18 @@ CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single);
 
 struct TextFold; // platform/textfold.h
 
-// What one search looks for, and where its rows go.
+// Where the walk of a search is: the titles of the ancestors of the items
+// being visited, each followed by a backslash, grown as the walk goes down
+// and cut back as it climbs, so that a row's location costs nothing to make;
+// starts holds where each level's title begins.
+struct SearchLocation {
+    char* path = NULL;
+    size_t size = 0;
+    size_t length = 0;
+    std::vector<size_t> starts;
+};
+
+// What one search looks for, where its rows go, and where its walk is.
 struct SearchQuery {
     char typed[SEARCH_TEXT_BUFFER];          // as the user typed it
     unsigned char upper[SEARCH_TEXT_BUFFER]; // upper-cased by the user's locale
@@ -206,18 +219,19 @@ struct SearchQuery {
     bool inTitles;
     bool inTexts;
     HWND resultList;
+    SearchLocation location;
 };
 
 // BeginSearch upper-cases the query's text as the search folds the texts;
 // EndSearch frees what the search kept between its rows.
 void BeginSearch(SearchQuery* query);
-void EndSearch(void);
+void EndSearch(SearchQuery* query);
 // The search's folding: CharUpperA's answer for each character.
 const TextFold& SearchFoldTable(void);
 // Appends a result row for every item at or below first (pre-order) whose
 // title or text holds the query's text, each item once. False when memory
 // ran out: the search stops there and the rows found so far stay.
-bool SearchSubtree(const NodeRecord* first, const SearchQuery& query);
+bool SearchSubtree(const NodeRecord* first, SearchQuery& query);
 
 LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
 INT_PTR SearchDialog(HWND owner); // dialog 3, modal; SearchBooks opens it

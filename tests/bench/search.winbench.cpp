@@ -116,7 +116,7 @@ int FoldedScan(const char* word, double* seconds)
         if (ContainsFolded(text.c_str(), query.upper, query.length, fold))
             found++;
     *seconds = Seconds(start, Now());
-    EndSearch();
+    EndSearch(&query);
     return found;
 }
 
