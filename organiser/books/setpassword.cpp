@@ -20,10 +20,15 @@ static INT_PTR OnSetPasswordInit(HWND dialog, LPARAM data)
 static void OnSetPasswordOk(HWND dialog)
 {
     SetPasswordRecord* data = (SetPasswordRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
-    int length = GetDlgItemTextA(dialog, IDC_SETPW_EDIT, PasswordInput, sizeof PasswordInput);
-    if (length > (int)kKeySize) {
-        length = kKeySize;
+    HWND edit = GetDlgItem(dialog, IDC_SETPW_EDIT);
+    // The box counts characters; where one takes two bytes, fifteen of them
+    // are more than the key holds, and a cut key could never be typed again
+    // at the password prompt, which refuses such a text the same way.
+    if (GetWindowTextLengthA(edit) > (int)kKeySize) {
+        SetFocus(edit);
+        return;
     }
+    int length = GetWindowTextA(edit, PasswordInput, sizeof PasswordInput);
     SecureZeroMemory(&data->book->passwordKey, sizeof data->book->passwordKey);
     CopyMemory(data->book->passwordKey.bytes, PasswordInput, length);
     data->book->hasPassword = length > 0;
