@@ -23,11 +23,16 @@ static INT_PTR OnSetPasswordInit(HWND dialog, LPARAM data)
 static void OnSetPasswordOk(HWND dialog)
 {
     SetPasswordRecord* data = (SetPasswordRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
-    char input[20] = {};
-    int length = GetDlgItemTextA(dialog, IDC_SETPW_EDIT, input, sizeof input);
-    if (length > (int)kKeySize) {
-        length = kKeySize;
+    HWND edit = GetDlgItem(dialog, IDC_SETPW_EDIT);
+    // The box counts characters; where one takes two bytes, fifteen of them
+    // are more than the key holds, and a cut key could never be typed again
+    // at the password prompt, which refuses such a text the same way.
+    if (GetWindowTextLengthA(edit) > (int)kKeySize) {
+        SetFocus(edit);
+        return;
     }
+    char input[20] = {};
+    int length = GetWindowTextA(edit, input, sizeof input);
     SecureZeroMemory(&data->book->passwordKey, sizeof data->book->passwordKey);
     CopyMemory(data->book->passwordKey.bytes, input, length);
     data->book->hasPassword = length > 0;

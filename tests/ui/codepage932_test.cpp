@@ -3,6 +3,7 @@
 // size limit keep the characters of Japanese text whole. Trail bytes of its
 // two-byte characters can be letters or a backslash, and the ANSI edit
 // control counts characters where the program counts bytes.
+#include "booktests.h"
 #include "searchtests.h"
 
 #include <string>
@@ -254,3 +255,44 @@ TEST_F(CodePage932NoteTest, TheSizeLimitCountsBytes)
 }
 
 } // namespace
+
+// A password of eight two-byte characters fits the box but not the key: the
+// dialog keeps it rather than cut it into a key that no prompt could take
+// again; seven go in whole and open the book again.
+TEST_F(CodePage932Test, APasswordIsNeverCutInsideACharacter)
+{
+    std::string path = TestFolder() + "\\guarded.qy";
+    WriteBook(path, SampleBook());
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    std::string seven, eight;
+    for (int i = 0; i < 7; i++)
+        seven += HIRAGANA_A;
+    eight = seven + HIRAGANA_A;
+    HTREEITEM item = FindBook("Sample");
+    SelectItem(item);
+    {
+        // OK, then Cancel: only a dialog that OK left open reaches the Cancel.
+        DialogAnswerer answerer;
+        answerer.Handle([&](HWND dialog) {
+            TypeAndPressOk(IDC_SETPW_EDIT, eight)(dialog);
+            PressButton(dialog, IDCANCEL);
+        });
+        SetBookPassword(Main().window);
+        EXPECT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(BookOf(item)->modified, 0);
+        EXPECT_TRUE(KeyIsBlank(BookOf(item)->passwordKey));
+    }
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, seven));
+        SetBookPassword(Main().window);
+    }
+    EXPECT_EQ(std::string((const char*)BookOf(item)->passwordKey.bytes, seven.size()), seven);
+    SaveAllBooks(Main().window);
+    ASSERT_TRUE(CloseBook(Main().window, item));
+    DialogAnswerer answerer;
+    answerer.Handle(TypePassword(seven));
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(answerer.shown.size(), 1u);
+    EXPECT_TRUE(TreeBook(FindBook("Sample")) == SampleBook());
+}
