@@ -18,7 +18,7 @@ static void CreateTopicList(HWND window)
                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LVS_REPORT |
                             LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
                         0, 0, CW_USEDEFAULT, CW_USEDEFAULT, window, (HMENU)(UINT_PTR)IDC_TOPIC_LIST,
-                        GuideInstance, NULL);
+                        GuideInstance, nullptr);
     TopicImages = ImageList_Create(16, 16, ILC_MASK, 0, 2);
     ImageList_ReplaceIcon(TopicImages, -1, GuideIcon);
     SendMessageA(TopicList, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)TopicImages);
@@ -30,7 +30,7 @@ static void CreateTopicView(HWND window)
                                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
                                     ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
                                 150, 0, CW_USEDEFAULT, CW_USEDEFAULT, window,
-                                (HMENU)(UINT_PTR)IDC_TOPIC_VIEW, GuideInstance, NULL);
+                                (HMENU)(UINT_PTR)IDC_TOPIC_VIEW, GuideInstance, nullptr);
     LOGFONTA font = {};
     HDC dc = GetDC(TopicView);
     font.lfHeight = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);

@@ -18,8 +18,8 @@ void LoadTopicText(HWND view, DWORD resource)
 {
     HRSRC found = FindResourceA(GuideInstance, MAKEINTRESOURCEA(resource), RT_RCDATA);
     DWORD size = found ? SizeofResource(GuideInstance, found) : 0;
-    HGLOBAL loaded = size ? LoadResource(GuideInstance, found) : NULL;
-    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : NULL;
+    HGLOBAL loaded = size ? LoadResource(GuideInstance, found) : nullptr;
+    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
     if (!bytes)
         return;
     char* text = static_cast<char*>(calloc(size + 1, 1));

@@ -17,7 +17,7 @@ static HANDLE InstanceMutex;
 // that was not minimized is also brought to the foreground.
 static bool BringRunningGuideForward(void)
 {
-    HWND running = FindWindowExA(NULL, NULL, GUIDE_CLASS, NULL);
+    HWND running = FindWindowExA(nullptr, nullptr, GUIDE_CLASS, nullptr);
     if (!running)
         return false;
     if (IsIconic(running)) {
@@ -38,7 +38,7 @@ static bool TakeInstance(void)
 {
     for (int round = 0; round < INSTANCE_WAIT_ROUNDS; ++round) {
         SetLastError(ERROR_SUCCESS);
-        HANDLE mutex = CreateMutexA(NULL, FALSE, GUIDE_MUTEX);
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, GUIDE_MUTEX);
         if (!mutex)
             return !BringRunningGuideForward();
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -68,9 +68,9 @@ static bool RegisterGuideClass(HINSTANCE instance)
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = GuideWindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(NULL, IDI_APPLICATION);
-    windowClass.hIconSm = LoadIconA(NULL, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     windowClass.lpszMenuName = MAKEINTRESOURCEA(IDM_GUIDE);
     windowClass.lpszClassName = GUIDE_CLASS;
@@ -84,21 +84,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (!TakeInstance())
         return 0;
     if (SetupProgramRunning()) {
-        MessageBoxA(NULL, "Quillory Setup program is running.\nPlease, close it.", GUIDE_TITLE,
+        MessageBoxA(nullptr, "Quillory Setup program is running.\nPlease, close it.", GUIDE_TITLE,
                     MB_ICONWARNING);
         return 1;
     }
     if (!RegisterGuideClass(instance))
         return 0;
-    HWND window =
-        CreateWindowExA(0, GUIDE_CLASS, GUIDE_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
+    HWND window = CreateWindowExA(0, GUIDE_CLASS, GUIDE_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  instance, nullptr);
     if (!window)
         return 0;
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -26,7 +26,7 @@ enum LoadResult {
 
 // A whole book file in memory, as read.
 struct BookImage {
-    uint8_t* bytes = NULL;
+    uint8_t* bytes = nullptr;
     DWORD size = 0;
     FileFacts facts = {};
     // The file was not there, or too short to be a book: a copy kept by a

@@ -12,7 +12,7 @@ bool ReadFileFacts(HANDLE file, FileFacts* facts)
 {
     BY_HANDLE_FILE_INFORMATION information;
     FILETIME local;
-    facts->size = GetFileSize(file, NULL);
+    facts->size = GetFileSize(file, nullptr);
     if (!GetFileInformationByHandle(file, &information) ||
         !FileTimeToLocalFileTime(&information.ftLastWriteTime, &local)) {
         return false;
@@ -26,7 +26,7 @@ void FreeBookImage(BookImage* image)
     if (image->bytes) {
         HeapFree(GetProcessHeap(), 0, image->bytes);
     }
-    image->bytes = NULL;
+    image->bytes = nullptr;
 }
 
 // The file is closed before the outcome goes back.
@@ -34,13 +34,13 @@ LoadResult ReadBookImage(const char* path, BookImage* image)
 {
     *image = BookImage();
     FileHandle file(
-        CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
         DWORD error = GetLastError();
         image->lost = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return LoadCannotOpen;
     }
-    DWORD size = GetFileSize(file.Get(), NULL);
+    DWORD size = GetFileSize(file.Get(), nullptr);
     if (size == INVALID_FILE_SIZE || size < kSmallestBookSize) {
         image->lost = size != INVALID_FILE_SIZE;
         return LoadDamaged;
@@ -53,7 +53,7 @@ LoadResult ReadBookImage(const char* path, BookImage* image)
         return LoadNoMemory;
     }
     DWORD read = 0;
-    if (!ReadFile(file.Get(), image->bytes, size, &read, NULL) || read != size) {
+    if (!ReadFile(file.Get(), image->bytes, size, &read, nullptr) || read != size) {
         FreeBookImage(image);
         return LoadReadFailed;
     }
@@ -86,7 +86,8 @@ static bool ReadEntries(BookRecord* book, const uint8_t* image, uint32_t entry)
     size_t depth;
     while (NextEntry(&walk, &view, &depth)) {
         parents.resize(depth + 1);
-        NodeRecord* record = NewNodeRecord(view.kind, view.title, view.text[0] ? view.text : NULL);
+        NodeRecord* record =
+            NewNodeRecord(view.kind, view.title, view.text[0] ? view.text : nullptr);
         if (!record) {
             return false;
         }
@@ -127,13 +128,13 @@ static LoadResult CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
 LoadResult ReadBookRecords(const BookImage& image, const char* path, const PasswordKey& key,
                            BookRecord** book)
 {
-    *book = NULL;
+    *book = nullptr;
     BodyView body = {};
     LoadResult checked = CheckEntries(image.bytes, image.size, &body);
     if (checked != Loaded) {
         return checked;
     }
-    BookRecord* record = NewBookRecord(body.name, body.description[0] ? body.description : NULL,
+    BookRecord* record = NewBookRecord(body.name, body.description[0] ? body.description : nullptr,
                                        path, image.facts, HasPasswordFlag(image.bytes), key);
     if (!record) {
         return LoadNoMemory;

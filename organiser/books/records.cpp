@@ -60,7 +60,7 @@ NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 {
     NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
     if (!record || !FillRecord(record, kind, title, text))
-        return NULL;
+        return nullptr;
     return record;
 }
 
@@ -69,7 +69,7 @@ BookRecord* NewBookRecord(const char* title, const char* description, const char
 {
     BookRecord* record = static_cast<BookRecord*>(calloc(1, sizeof(BookRecord)));
     if (!record || !FillRecord(record, KIND_BOOK, title, description))
-        return NULL;
+        return nullptr;
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;
     memcpy(&record->passwordKey, &key, sizeof(PasswordKey));
@@ -89,7 +89,7 @@ void DiscardBranch(NodeRecord* record)
             at = at->place.firstChild;
             continue;
         }
-        NodeRecord* parent = at == record ? NULL : at->place.parent;
+        NodeRecord* parent = at == record ? nullptr : at->place.parent;
         if (parent)
             Unlink(parent->place, at);
         DiscardRecord(at);
@@ -101,7 +101,7 @@ void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
 {
     record->place.parent = parent;
     record->place.previous = owner.lastChild;
-    record->place.next = NULL;
+    record->place.next = nullptr;
     if (owner.lastChild)
         owner.lastChild->place.next = record;
     else

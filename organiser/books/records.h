@@ -51,11 +51,11 @@ struct BookRecord : NodeRecord {
 // The book record of a book's record, NULL for any other (and for NULL).
 inline BookRecord* AsBook(NodeRecord* record)
 {
-    return record && record->kind == KIND_BOOK ? static_cast<BookRecord*>(record) : NULL;
+    return record && record->kind == KIND_BOOK ? static_cast<BookRecord*>(record) : nullptr;
 }
 inline const BookRecord* AsBook(const NodeRecord* record)
 {
-    return record && record->kind == KIND_BOOK ? static_cast<const BookRecord*>(record) : NULL;
+    return record && record->kind == KIND_BOOK ? static_cast<const BookRecord*>(record) : nullptr;
 }
 
 // Titles are read back with a limit of 259 characters (258 and a terminator).

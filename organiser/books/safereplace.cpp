@@ -14,8 +14,8 @@ bool SamePathText(const char* one, const char* other)
 
 bool CanOpenForWriting(const char* path)
 {
-    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.IsOpen();
 }
 
@@ -23,8 +23,8 @@ bool CanOpenForWriting(const char* path)
 // a rewrite in place still finds it whole.
 static bool FlushCopy(const char* tempName)
 {
-    FileHandle copy(
-        CreateFileA(tempName, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle copy(CreateFileA(tempName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     return copy.IsOpen() && FlushFileBuffers(copy.Get()) && copy.Close();
 }
 
@@ -69,8 +69,8 @@ void RefreshFileFacts(BookRecord* record)
     // Shared every way: a program that opened the new file at once must not
     // leave the old facts here, or the next save would ask about a change.
     FileHandle file(CreateFileA(record->filePath, GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     FileFacts facts;
     if (file.IsOpen() && ReadFileFacts(file.Get(), &facts)) {
         record->fileSize = facts.size;

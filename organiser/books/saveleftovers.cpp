@@ -10,11 +10,11 @@
 // Empty, or starting as a book file does: what a save made under that name.
 static bool MadeBySave(const char* path)
 {
-    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     uint8_t start[4];
     DWORD read = 0;
-    return file.IsOpen() && ReadFile(file.Get(), start, sizeof start, &read, NULL) &&
+    return file.IsOpen() && ReadFile(file.Get(), start, sizeof start, &read, nullptr) &&
            IsBookFileStart(start, read);
 }
 

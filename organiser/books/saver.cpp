@@ -61,8 +61,8 @@ BookFileRoute ChooseBookFileRoute(const char* path)
     char newPath[MAX_PATH];
     if (!NewBookFilePath(path, newPath, MAX_PATH))
         return RouteInPlace;
-    FileHandle file(CreateFileA(newPath, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle file(CreateFileA(newPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? RouteTaken
@@ -76,7 +76,7 @@ BookFileRoute ChooseBookFileRoute(const char* path)
 static bool WriteAll(HANDLE file, const void* data, DWORD length)
 {
     DWORD written = 0;
-    return WriteFile(file, data, length, &written, NULL) && written == length;
+    return WriteFile(file, data, length, &written, nullptr) && written == length;
 }
 
 // The whole file in two writes, the header already complete, then one flush:
@@ -108,8 +108,8 @@ static bool PutInPlace(const char* newPath, const char* path)
 static SaveResult WriteFileAt(const char* path, DWORD disposition, const uint8_t* image,
                               DWORD imageSize, const uint8_t block[kTableBlockSize])
 {
-    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, disposition,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
         return CannotCreate;
     bool written = WriteWholeBook(file.Get(), image, imageSize, block);

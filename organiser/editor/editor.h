@@ -20,16 +20,16 @@ struct DialogRecord {
 // over the note. The main window owns it; its windows go with the main
 // window's children, its fonts and brush with it.
 struct NoteEditor {
-    HWND owner = NULL; // the main window
-    HWND rightPanel = NULL, infoPanel = NULL, textBox = NULL;
-    HFONT textBoxFont = NULL;
-    HBRUSH textBoxBrush = NULL;
+    HWND owner = nullptr; // the main window
+    HWND rightPanel = nullptr, infoPanel = nullptr, textBox = nullptr;
+    HFONT textBoxFont = nullptr;
+    HBRUSH textBoxBrush = nullptr;
     int panelWidth = 0, panelHeight = 0; // RightPanel's client size at its last WM_SIZE
-    HFONT panelFont = NULL;              // InfoPanel's
+    HFONT panelFont = nullptr;           // InfoPanel's
     HWND infoLines[INFO_LINE_COUNT] = {};
     int infoWidth = 0; // InfoPanel's client width at its last WM_SIZE
-    WNDPROC editProcedure = NULL;
-    HWND findReplaceDialog = NULL;
+    WNDPROC editProcedure = nullptr;
+    HWND findReplaceDialog = nullptr;
     DialogRecord findRecord = {}, replaceRecord = {};
 
     NoteEditor() = default;

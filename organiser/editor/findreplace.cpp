@@ -55,7 +55,7 @@ LRESULT OpenReplaceDialog(HWND window, WPARAM, LPARAM)
 static void CloseFindReplaceDialog(void)
 {
     HWND dialog = Editor().findReplaceDialog;
-    Editor().findReplaceDialog = NULL;
+    Editor().findReplaceDialog = nullptr;
     if (dialog)
         DestroyWindow(dialog);
 }
@@ -117,7 +117,7 @@ LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
 {
     FINDREPLACEA* record = reinterpret_cast<FINDREPLACEA*>(lParam);
     if (record->Flags & FR_DIALOGTERM)
-        Editor().findReplaceDialog = NULL;
+        Editor().findReplaceDialog = nullptr;
     else if (record->Flags & FR_FINDNEXT)
         FindNext(window, record);
     else if (record->Flags & FR_REPLACE)

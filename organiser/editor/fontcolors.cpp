@@ -90,7 +90,7 @@ LRESULT ChooseTextBoxFont(HWND, WPARAM)
 LRESULT ChooseColorScheme(HWND, WPARAM wParam)
 {
     Settings().colorScheme = LOWORD(wParam);
-    InvalidateRect(Editor().textBox, NULL, TRUE);
+    InvalidateRect(Editor().textBox, nullptr, TRUE);
     UpdateWindow(Editor().textBox);
     return 0;
 }

@@ -33,7 +33,7 @@ static LRESULT OnInfoPanelCreate(HWND window)
         Editor().infoLines[k] =
             CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
-                            (HMENU)(INT_PTR)(IDC_INFO_FIRST_LINE + k), ProgramInstance(), NULL);
+                            (HMENU)(INT_PTR)(IDC_INFO_FIRST_LINE + k), ProgramInstance(), nullptr);
         SendMessageA(Editor().infoLines[k], WM_SETFONT, (WPARAM)Editor().panelFont, TRUE);
     }
     return 0;
@@ -116,7 +116,7 @@ static void ShowBook(const BookRecord& book, const char* title, int lineHeight)
 
     ShowWindow(Editor().infoPanel, SW_SHOW);
     ShowWindow(Editor().textBox, SW_SHOW);
-    InvalidateRect(Editor().infoPanel, NULL, TRUE);
+    InvalidateRect(Editor().infoPanel, nullptr, TRUE);
     UpdateWindow(Editor().infoPanel);
 }
 

@@ -16,7 +16,7 @@ static const char ExportFilter[] = "Text files\0*.txt\0All files\0*.*\0";
 static bool WriteAll(HANDLE file, const char* text, DWORD length)
 {
     DWORD written = 0;
-    return WriteFile(file, text, length, &written, NULL) && written == length;
+    return WriteFile(file, text, length, &written, nullptr) && written == length;
 }
 
 // The folder part of path with its backslash ("C:\\" stays the root, not
@@ -37,7 +37,7 @@ enum ExportResult { ExportWritten, ExportCannotOpen, ExportShortWrite };
 // folder whose path leaves no room for a file name beside the old one.
 static ExportResult RewriteInPlace(FileHandle& target, const char* text, DWORD length)
 {
-    if (SetFilePointer(target.Get(), 0, NULL, FILE_BEGIN) != 0 || !SetEndOfFile(target.Get()))
+    if (SetFilePointer(target.Get(), 0, nullptr, FILE_BEGIN) != 0 || !SetEndOfFile(target.Get()))
         return ExportCannotOpen;
     return WriteAll(target.Get(), text, length) ? ExportWritten : ExportShortWrite;
 }
@@ -51,8 +51,8 @@ static ExportResult ReplaceExisting(FileHandle& target, const char* path, const 
     FolderOf(path, folder);
     if (!GetTempFileNameA(folder, "QY", 0, beside))
         return RewriteInPlace(target, text, length);
-    FileHandle file(CreateFileA(beside, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle file(CreateFileA(beside, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     bool written = file.IsOpen() && WriteAll(file.Get(), text, length);
     file.Close();
     target.Close();
@@ -73,8 +73,8 @@ static ExportResult ReplaceExisting(FileHandle& target, const char* path, const 
 // made. A file made here that the text did not fit into goes again.
 static ExportResult WriteTextFile(const char* path, const char* text)
 {
-    FileHandle target(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle target(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target.IsOpen())
         return ExportCannotOpen;
     bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -92,13 +92,13 @@ static ExportResult WriteTextFile(const char* path, const char* text)
 LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
 {
     HTREEITEM item = SelectedItem();
-    NodeRecord* record = item ? ItemRecord(item) : NULL;
+    NodeRecord* record = item ? ItemRecord(item) : nullptr;
     if (!record || record->kind != KIND_NOTE || !record->text)
         return 0;
     if (!CommitTextBox())
         return 0;
     char path[MAX_PATH];
-    if (!ChooseSaveFile(window, ExportFilter, path, NULL))
+    if (!ChooseSaveFile(window, ExportFilter, path, nullptr))
         return 0;
     if (HasBookExtension(path)) {
         ShowMessage(window, MB_ICONERROR, "Do not save to files with .QY-extension");

@@ -17,14 +17,14 @@ static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.
 
 int ReadTextFile(const char* path)
 {
-    FileHandle file(CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
+    FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.IsOpen()) {
         // The Open dialog offers only files that are there: this one is held
         // by another program or may not be read.
         ShowMessage(Editor().owner, MB_ICONERROR, "Can't open file:\n%s", path);
         return 0;
     }
-    DWORD size = GetFileSize(file.Get(), NULL);
+    DWORD size = GetFileSize(file.Get(), nullptr);
     if (size > NOTE_LIMIT) {
         ShowMessage(Editor().owner, MB_ICONWARNING,
                     "You cannot load file which size is more than 32 Kb!");
@@ -42,7 +42,7 @@ int ReadTextFile(const char* path)
         return 0;
     }
     DWORD read = 0;
-    if (!ReadFile(file.Get(), block, size, &read, NULL) || read != size) {
+    if (!ReadFile(file.Get(), block, size, &read, nullptr) || read != size) {
         ShowMessage(Editor().owner, MB_ICONERROR, "Error occurred while reading file!");
         file.Close();
         free(block);
@@ -68,7 +68,7 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     if (!item)
         return 0;
     char path[MAX_PATH];
-    if (!ChooseOpenFile(window, ImportFilter, path, NULL))
+    if (!ChooseOpenFile(window, ImportFilter, path, nullptr))
         return 0;
     if (MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
         ReadTextFile(path))

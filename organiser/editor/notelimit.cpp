@@ -82,9 +82,9 @@ static bool PasteFitting(HWND edit)
 {
     if (!OpenClipboard(edit))
         return true;
-    char* copy = NULL;
+    char* copy = nullptr;
     HANDLE data = GetClipboardData(CF_TEXT);
-    const char* text = data ? static_cast<const char*>(GlobalLock(data)) : NULL;
+    const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
     if (text) {
         copy = _strdup(text);
         GlobalUnlock(data);

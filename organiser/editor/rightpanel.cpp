@@ -19,7 +19,7 @@ static void RegisterPanelClass(const char* name, WNDPROC procedure)
     panelClass.cbSize = sizeof panelClass;
     panelClass.lpfnWndProc = procedure;
     panelClass.hInstance = ProgramInstance();
-    panelClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    panelClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     panelClass.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     panelClass.lpszClassName = name;
     RegisterClassExA(&panelClass);
@@ -29,7 +29,7 @@ static HWND CreateChild(DWORD exStyle, const char* className, DWORD style, HWND 
 {
     return CreateWindowExA(exStyle, className, "", style, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, parent, (HMENU)(INT_PTR)id,
-                           ProgramInstance(), NULL);
+                           ProgramInstance(), nullptr);
 }
 
 // The stored settings when they pass their check, else the defaults, with

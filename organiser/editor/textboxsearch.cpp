@@ -36,7 +36,7 @@ static char* CopyText(HWND edit, size_t* length)
     int textLength = GetWindowTextLengthA(edit);
     char* text = static_cast<char*>(calloc(static_cast<size_t>(textLength) + 1, 1));
     if (!text)
-        return NULL;
+        return nullptr;
     GetWindowTextA(edit, text, textLength + 1);
     *length = static_cast<size_t>(textLength);
     return text;
@@ -78,7 +78,7 @@ void SelectPatternAtCaret(HWND edit, const char* pattern)
     Selection(edit, &smaller, &larger);
     DWORD end = larger + lstrlenA(pattern);
     size_t length = 0;
-    char* text = EditCountsCharacters() ? CopyText(edit, &length) : NULL;
+    char* text = EditCountsCharacters() ? CopyText(edit, &length) : nullptr;
     if (text)
         end = ControlPosition(text, TextOffset(text, larger) + lstrlenA(pattern));
     free(text);

@@ -33,7 +33,7 @@ static bool MeasureCountsCharacters(void)
     if (!FirstPair(pair))
         return false;
     HWND edit = CreateWindowExA(0, "edit", pair, WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, HWND_MESSAGE,
-                                NULL, NULL, NULL);
+                                nullptr, nullptr, nullptr);
     if (!edit)
         return false;
     DWORD start = 0, end = 0;

@@ -16,7 +16,7 @@ int ShowMessage(HWND owner, UINT flags, const char* format, ...)
 
 HINSTANCE ProgramInstance(void)
 {
-    return GetModuleHandleA(NULL);
+    return GetModuleHandleA(nullptr);
 }
 
 LRESULT PaintNothing(HWND window)
@@ -41,7 +41,7 @@ static const char* ChooseFile(HWND owner, FileDialogRunner run, DWORD flags, con
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrInitialDir = initialFolder;
     dialog.Flags = flags;
-    return run(&dialog) ? buffer : NULL;
+    return run(&dialog) ? buffer : nullptr;
 }
 
 const char* ChooseOpenFile(HWND owner, const char* filter, char buffer[MAX_PATH],

@@ -23,7 +23,7 @@ class FileHandle {
     }
     bool IsOpen() const
     {
-        return handle_ != INVALID_HANDLE_VALUE && handle_ != NULL;
+        return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr;
     }
     // True when the handle was closed without an error (or was never open).
     bool Close()
@@ -62,11 +62,11 @@ class RegistryKey {
     {
         if (key_)
             RegCloseKey(key_);
-        key_ = NULL;
+        key_ = nullptr;
     }
 
   private:
-    HKEY key_ = NULL;
+    HKEY key_ = nullptr;
 };
 
 class WindowDC {
@@ -93,7 +93,7 @@ class WindowDC {
 // A font, brush, pen or bitmap the program made and must delete.
 template <class Handle> class GdiObject {
   public:
-    explicit GdiObject(Handle handle = NULL) : handle_(handle) {}
+    explicit GdiObject(Handle handle = nullptr) : handle_(handle) {}
     ~GdiObject()
     {
         Reset();
@@ -105,7 +105,7 @@ template <class Handle> class GdiObject {
     {
         return handle_;
     }
-    void Reset(Handle handle = NULL)
+    void Reset(Handle handle = nullptr)
     {
         if (handle_)
             DeleteObject(handle_);
@@ -114,7 +114,7 @@ template <class Handle> class GdiObject {
     Handle Release()
     {
         Handle handle = handle_;
-        handle_ = NULL;
+        handle_ = nullptr;
         return handle;
     }
 

@@ -37,7 +37,7 @@ bool LoadSettings(SettingsValues* values)
     const char* textOf[SETTING_COUNT];
     for (int index = 0; index < SETTING_COUNT; ++index) {
         DWORD size = SETTING_TEXT_SIZE;
-        if (RegQueryValueExA(key.Get(), SettingNames[index], NULL, NULL, (BYTE*)texts[index],
+        if (RegQueryValueExA(key.Get(), SettingNames[index], nullptr, nullptr, (BYTE*)texts[index],
                              &size) != ERROR_SUCCESS)
             return false;
         texts[index][size] = 0;
@@ -51,8 +51,8 @@ bool LoadSettings(SettingsValues* values)
 void SaveSettings(const SettingsValues& values)
 {
     RegistryKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, NULL, REG_OPTION_NON_VOLATILE,
-                        KEY_WRITE, NULL, key.Receive(), NULL) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
         return;
     char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
@@ -67,7 +67,7 @@ void SaveSettings(const SettingsValues& values)
 std::string ProgramFolderPath(const char* fileName)
 {
     char modulePath[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, modulePath, MAX_PATH);
+    DWORD length = GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return std::string();
     char* lastBackslash = strrchr(modulePath, '\\');

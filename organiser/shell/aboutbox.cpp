@@ -35,7 +35,7 @@ static AboutLink* LinkOfControl(HWND box, HWND control)
     for (AboutLink& link : Links)
         if (control && control == GetDlgItem(box, link.control))
             return &link;
-    return NULL;
+    return nullptr;
 }
 
 // The statics take no mouse input, so the box finds the one under the pointer.
@@ -62,7 +62,7 @@ static void RedrawLink(HWND box, const AboutLink& link, bool now)
 {
     HWND control = GetDlgItem(box, link.control);
     SendMessageA(control, WM_SETFONT, (WPARAM)LinkFont(box, link), FALSE);
-    InvalidateRect(control, NULL, TRUE);
+    InvalidateRect(control, nullptr, TRUE);
     if (now)
         UpdateWindow(control);
 }
@@ -120,7 +120,7 @@ static INT_PTR OnAboutMouseMove(HWND box, LPARAM lParam)
         if (&link == over || !link.highlighted)
             continue;
         link.highlighted = false;
-        RedrawLink(box, link, over != NULL);
+        RedrawLink(box, link, over != nullptr);
     }
     if (!over)
         return FALSE;
@@ -136,7 +136,7 @@ static INT_PTR OnAboutButtonUp(HWND box, LPARAM lParam)
     const AboutLink* link = LinkUnderPointer(box, lParam);
     if (!link)
         return FALSE;
-    ShellOpen(box, "open", link->target, NULL, NULL, SW_SHOWNORMAL);
+    ShellOpen(box, "open", link->target, nullptr, nullptr, SW_SHOWNORMAL);
     return TRUE;
 }
 

@@ -14,8 +14,8 @@ static const char OpenFilter[] = "Quillory books\0*.QY\0";
 static const char SaveAsFilter[] = "Quillory books\0*.qy\0";
 
 static const SaveMessages SaveAsMessages = {
-    NULL,
-    NULL,
+    nullptr,
+    nullptr,
     "Can't open file for writing.\n\nFile: %s",
     "Can't save file. Drive space is not enough!\n\nFile: %s",
     "Can't save file.\nNot enough memory!\n\nFile: %s",
@@ -96,7 +96,7 @@ void NewBook(HWND owner)
 {
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseSaveFile(owner, OpenFilter, path, NULL) ||
+    if (!ChooseSaveFile(owner, OpenFilter, path, nullptr) ||
         CheckNewPath(owner, path) != PathAccepted) {
         return;
     }
@@ -115,7 +115,7 @@ void OpenBook(HWND owner)
 {
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseOpenFile(owner, OpenFilter, path, NULL)) {
+    if (!ChooseOpenFile(owner, OpenFilter, path, nullptr)) {
         return;
     }
     if (IsBookOpen(path)) {
@@ -170,7 +170,7 @@ static void MarkSaved(BookRecord* book)
 void SaveAllBooks(HWND owner)
 {
     CommitTextBox();
-    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
+    for (HTREEITEM item = NextItem(nullptr, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
         BookRecord* book = BookOf(item);
         if (!book->modified) {
             continue;
@@ -187,13 +187,13 @@ void SaveAllBooks(HWND owner)
 void SaveBookAs(HWND owner)
 {
     HTREEITEM item = SelectedItem();
-    BookRecord* book = item ? AsBook(ItemRecord(item)) : NULL;
+    BookRecord* book = item ? AsBook(ItemRecord(item)) : nullptr;
     if (!book) {
         return;
     }
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseSaveFile(owner, SaveAsFilter, path, NULL)) {
+    if (!ChooseSaveFile(owner, SaveAsFilter, path, nullptr)) {
         return;
     }
     char title[TITLE_BUFFER];

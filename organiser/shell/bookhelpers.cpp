@@ -19,7 +19,7 @@ struct FileIdentity {
 static bool IdentifyFile(const char* path, FileIdentity* identity)
 {
     FileHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
     if (!file.IsOpen() || !GetFileInformationByHandle(file.Get(), &information)) {
         return false;
@@ -78,5 +78,5 @@ void BeginBusy(void)
 void EndBusy(void)
 {
     EnableBookWindows(TRUE);
-    SetCursor(LoadCursor(NULL, IDC_ARROW));
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }

@@ -192,7 +192,7 @@ static CommandHandler FindHandler(const CommandEntry (&table)[Count], UINT comma
     for (const CommandEntry& entry : table)
         if (entry.command == command)
             return entry.handler;
-    return NULL;
+    return nullptr;
 }
 
 // A command number not in the table goes to DefWindowProcA and does nothing.

@@ -36,7 +36,7 @@ LRESULT OpenLinkAtCaret(HWND window, WPARAM, LPARAM)
         from = LinkRunAt(buffer, length, from, &count);
     char link[LINK_BUFFER_SIZE];
     if (MakeShellLink(buffer + from, count, link))
-        ShellOpen(window, "open", link, NULL, NULL, SW_SHOWNORMAL);
+        ShellOpen(window, "open", link, nullptr, nullptr, SW_SHOWNORMAL);
     free(buffer);
     return 0;
 }

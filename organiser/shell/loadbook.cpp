@@ -65,7 +65,7 @@ static bool AskForKey(BookImage* image, const char* path, PasswordKey* key)
 // the user cancelled the prompt.
 static LoadResult ReadBook(BookImage* image, const char* path, BookRecord** book)
 {
-    *book = NULL;
+    *book = nullptr;
     LoadResult result = CheckBookFrame(*image);
     if (result != Loaded) {
         return result;
@@ -107,7 +107,7 @@ static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
         Complain(quiet, LoadNoMemory, path);
         return false;
     }
-    SortChildren(Store().tree, NULL);
+    SortChildren(Store().tree, nullptr);
     SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
     SetFocus(Store().tree);

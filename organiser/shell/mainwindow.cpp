@@ -42,10 +42,10 @@ static LRESULT OnMainFinalDestroy(HWND window, MainWindowRecord* record)
 {
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     if (Current == record) {
-        Current = NULL;
-        AttachSettings(NULL);
-        AttachBookStore(NULL);
-        AttachNoteEditor(NULL);
+        Current = nullptr;
+        AttachSettings(nullptr);
+        AttachBookStore(nullptr);
+        AttachNoteEditor(nullptr);
     }
     delete record;
     return 0;
@@ -58,7 +58,7 @@ static LRESULT OnMainCreate(HWND window, MainWindowRecord& main)
     SendMessageA(window, WM_SETICON, ICON_SMALL, 0);
 
     main.findMessage = RegisterWindowMessageA("commdlg_FindReplace");
-    main.arrowCursor = LoadCursorA(NULL, IDC_ARROW);
+    main.arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     main.splitterCursor = LoadOwnCursor(IDCUR_SPLITTER);
     main.busyCursor = LoadOwnCursor(IDCUR_BUSY);
 

@@ -107,7 +107,7 @@ LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam)
     // of at the next commit.
     StorePendingEdit();
     EnableIf(menu, CMD_SAVE_ALL, MF_BYCOMMAND, AnyBookModified());
-    EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(NULL, TVGN_ROOT) != NULL);
+    EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(nullptr, TVGN_ROOT) != nullptr);
 
     // With nothing selected every item the rules name is greyed in whichever
     // pop-up holds it, and so is the "C&olors" sub-menu (by its position).

@@ -28,17 +28,17 @@ struct SplitterStateRecord {
 // handle (GWLP_USERDATA) and freed when the window goes, so a new main
 // window starts from nothing that an earlier one left.
 struct MainWindowRecord {
-    HWND window = NULL;
-    HWND toolbar = NULL, statusBar = NULL;
+    HWND window = nullptr;
+    HWND toolbar = nullptr, statusBar = nullptr;
     // A hidden child that the accelerators are translated for. Having no
     // menu of its own, it is sent every key's WM_COMMAND, whatever is greyed
     // in the main window's menu and whoever holds the mouse capture.
-    HWND keyTarget = NULL;
-    HACCEL accelerators = NULL;
-    HCURSOR arrowCursor = NULL, splitterCursor = NULL, busyCursor = NULL;
+    HWND keyTarget = nullptr;
+    HACCEL accelerators = nullptr;
+    HCURSOR arrowCursor = nullptr, splitterCursor = nullptr, busyCursor = nullptr;
     UINT findMessage = 0;  // "commdlg_FindReplace"
     int toolbarHeight = 0; // the toolbar's client height at the last layout
-    HWND savedFocus = NULL;
+    HWND savedFocus = nullptr;
     SplitterStateRecord splitter = {};
     struct {
         bool closingBooks;  // a close or a log-off is closing the books, one question after another

@@ -10,7 +10,7 @@
 static bool CloseEachBook(HWND window)
 {
     for (;;) {
-        HTREEITEM book = NextItem(NULL, TVGN_ROOT);
+        HTREEITEM book = NextItem(nullptr, TVGN_ROOT);
         if (!book)
             return true;
         if (!CloseBook(window, book))
@@ -74,12 +74,12 @@ LRESULT OnMainDestroy(HWND)
         DeleteObject(main.editor.textBoxFont);
     if (main.editor.textBoxBrush)
         DeleteObject(main.editor.textBoxBrush);
-    main.editor.textBoxFont = NULL;
-    main.editor.textBoxBrush = NULL;
+    main.editor.textBoxFont = nullptr;
+    main.editor.textBoxBrush = nullptr;
     for (int kind = KIND_BOOK; kind <= KIND_NOTE; ++kind) {
         if (main.store.menus[kind])
             DestroyMenu(main.store.menus[kind]);
-        main.store.menus[kind] = main.store.shortcuts[kind] = NULL;
+        main.store.menus[kind] = main.store.shortcuts[kind] = nullptr;
     }
     PostQuitMessage(0);
     return 0;

@@ -116,7 +116,7 @@ LRESULT OnSplitterKeyDown(HWND window, WPARAM wParam, LPARAM lParam)
     if (wParam != VK_ESCAPE || !Main().splitter.dragging)
         return DefWindowProcA(window, WM_KEYDOWN, wParam, lParam);
     EndSplitterDrag();
-    InvalidateRect(window, NULL, TRUE);
+    InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     return 0;
 }

@@ -15,11 +15,11 @@
 int RunOrganiser(HINSTANCE instance)
 {
     InitCommonControls();
-    HANDLE instanceMutex = NULL;
+    HANDLE instanceMutex = nullptr;
     if (!TakeInstance(&instanceMutex))
         return 0;
     if (SetupProgramRunning()) {
-        MessageBoxA(NULL, SETUP_RUNNING_TEXT, APP_CAPTION, MB_ICONWARNING);
+        MessageBoxA(nullptr, SETUP_RUNNING_TEXT, APP_CAPTION, MB_ICONWARNING);
         return 1;
     }
     HWND window = CreateMainWindow(instance);
@@ -43,7 +43,7 @@ bool TakeInstance(HANDLE* instanceMutex)
 {
     for (int round = 0; round < INSTANCE_WAIT_ROUNDS; ++round) {
         SetLastError(ERROR_SUCCESS);
-        HANDLE mutex = CreateMutexA(NULL, FALSE, INSTANCE_MUTEX);
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX);
         if (!mutex)
             return !BringRunningOrganiserForward();
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -61,7 +61,7 @@ bool TakeInstance(HANDLE* instanceMutex)
 // A minimized organiser is only shown; it stays iconic until the user opens it.
 bool BringRunningOrganiserForward(void)
 {
-    HWND running = FindWindowExA(NULL, NULL, MAIN_CLASS, NULL);
+    HWND running = FindWindowExA(nullptr, nullptr, MAIN_CLASS, nullptr);
     if (!running)
         return false;
     if (IsIconic(running)) {
@@ -101,8 +101,8 @@ static HWND CreateKeyTarget(HINSTANCE instance, HWND window)
     keyClass.hInstance = instance;
     keyClass.lpszClassName = KEY_TARGET_CLASS;
     RegisterClassExA(&keyClass);
-    return CreateWindowExA(0, KEY_TARGET_CLASS, "", WS_CHILD, 0, 0, 0, 0, window, NULL, instance,
-                           NULL);
+    return CreateWindowExA(0, KEY_TARGET_CLASS, "", WS_CHILD, 0, 0, 0, 0, window, nullptr, instance,
+                           nullptr);
 }
 
 // The window's record is made here and travels in the creation's
@@ -115,8 +115,8 @@ HWND CreateMainWindow(HINSTANCE instance)
     mainClass.lpfnWndProc = MainWindowProc;
     mainClass.hInstance = instance;
     mainClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_PROGRAM));
-    mainClass.hIconSm = LoadIconA(NULL, IDI_APPLICATION);
-    mainClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    mainClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    mainClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     mainClass.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     mainClass.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
     mainClass.lpszClassName = MAIN_CLASS;
@@ -124,9 +124,9 @@ HWND CreateMainWindow(HINSTANCE instance)
 
     MainWindowRecord* record = new MainWindowRecord;
     record->accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
-    HWND window =
-        CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, record);
+    HWND window = CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  instance, record);
     if (window)
         record->keyTarget = CreateKeyTarget(instance, window);
     return window;
@@ -156,9 +156,9 @@ static bool IsTreeCloseKey(const MSG& message)
 int RunMessageLoop(void)
 {
     MSG message = {};
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         MainWindowRecord* main = FindMainWindowRecord();
-        HWND dialog = main ? main->editor.findReplaceDialog : NULL;
+        HWND dialog = main ? main->editor.findReplaceDialog : nullptr;
         if (dialog && IsDialogMessageA(dialog, &message))
             continue;
         if (main && TranslateAcceleratorA(main->keyTarget, main->accelerators, &message))

@@ -70,7 +70,7 @@ bool LoadStartupList(void)
     FILE* list = fopen(ProgramFolderPath(STARTUP_FILE).c_str(), "rb");
     if (!list)
         return false;
-    bool complete = ReadStartupLines(list, OpenListedBook, NULL);
+    bool complete = ReadStartupLines(list, OpenListedBook, nullptr);
     fclose(list);
     return complete;
 }
@@ -80,7 +80,7 @@ static bool WriteListLine(HANDLE file, const char* path)
     char line[MAX_PATH + 3];
     DWORD length = (DWORD)wsprintfA(line, "%s\r\n", path);
     DWORD written = 0;
-    return WriteFile(file, line, length, &written, NULL) && written == length;
+    return WriteFile(file, line, length, &written, nullptr) && written == length;
 }
 
 static bool WriteListLines(HANDLE file)
@@ -100,8 +100,8 @@ static bool WriteListLines(HANDLE file)
 void WriteStartupList(void)
 {
     std::string path = ProgramFolderPath(STARTUP_FILE);
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
         return;
     if (!WriteListLines(file.Get())) {

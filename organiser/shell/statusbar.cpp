@@ -85,6 +85,6 @@ void SetStatusProgress(const char* prefix, const char* path)
 LRESULT OnMenuSelect(HWND, WPARAM wParam, LPARAM lParam)
 {
     UINT popupIds[2] = {0, NO_DESCRIPTION};
-    MenuHelp(WM_MENUSELECT, wParam, lParam, NULL, ProgramInstance(), Main().statusBar, popupIds);
+    MenuHelp(WM_MENUSELECT, wParam, lParam, nullptr, ProgramInstance(), Main().statusBar, popupIds);
     return 0;
 }

@@ -96,7 +96,7 @@ const char* ToolbarTipFor(UINT command)
     for (const ToolbarTip& tip : ToolbarTips)
         if (tip.command == command)
             return tip.text;
-    return NULL;
+    return nullptr;
 }
 
 // The id of the request is the button's command.

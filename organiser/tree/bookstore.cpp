@@ -57,13 +57,14 @@ HWND CreateBookStore(BookStore* store, HWND owner)
         store->menus[kind] = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(ContextMenus[kind]));
         store->shortcuts[kind] = GetSubMenu(store->menus[kind], 0);
     }
-    store->arrowCursor = LoadCursorA(NULL, IDC_ARROW);
+    store->arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
     store->copyCursor = LoadOwnCursor(IDCUR_COPY);
     store->noDropCursor = LoadOwnCursor(IDCUR_NODROP);
     store->busyCursor = LoadOwnCursor(IDCUR_BUSY);
     CreateTreeImages(store);
-    store->tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "", TREE_STYLE, 0, 0, 200,
-                                  CW_USEDEFAULT, owner, (HMENU)IDC_TREE, ProgramInstance(), NULL);
+    store->tree =
+        CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "", TREE_STYLE, 0, 0, 200, CW_USEDEFAULT,
+                        owner, (HMENU)IDC_TREE, ProgramInstance(), nullptr);
     SendMessageA(store->tree, TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)store->images);
     return store->tree;
 }

@@ -24,8 +24,8 @@ struct PlannedCopy {
 // so they are not asked for any. Gives the deepest depth met, the run at 0.
 static size_t ReadPlan(std::vector<PlannedCopy>& plan, const NodeRecord* first, bool single)
 {
-    for (const NodeRecord* item = first; item; item = single ? NULL : NextSiblingRecord(item))
-        plan.push_back(PlannedCopy{item, kNoParent, 0, NULL});
+    for (const NodeRecord* item = first; item; item = single ? nullptr : NextSiblingRecord(item))
+        plan.push_back(PlannedCopy{item, kNoParent, 0, nullptr});
     size_t deepest = 0;
     for (size_t index = 0; index < plan.size(); index++) {
         const NodeRecord* source = plan[index].source;
@@ -35,7 +35,7 @@ static size_t ReadPlan(std::vector<PlannedCopy>& plan, const NodeRecord* first, 
             continue;
         for (const NodeRecord* child = FirstChildRecord(source); child;
              child = NextSiblingRecord(child))
-            plan.push_back(PlannedCopy{child, index, depth + 1, NULL});
+            plan.push_back(PlannedCopy{child, index, depth + 1, nullptr});
     }
     return deepest;
 }

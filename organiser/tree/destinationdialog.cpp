@@ -11,8 +11,8 @@ static void InitDestinationDialog(HWND dialog, int move)
     EnableWindow(GetDlgItem(dialog, IDC_DEST_MOVE), move == 1);
     EnableWindow(GetDlgItem(dialog, IDC_DEST_COPY), move != 1);
     SetWindowTextA(dialog, move == 1 ? "Moving selected items" : "Copying selected items");
-    for (HTREEITEM book = NextItem(NULL, TVGN_ROOT); book; book = NextItem(book, TVGN_NEXT))
-        MirrorBooksAndSections(tree, book, NULL);
+    for (HTREEITEM book = NextItem(nullptr, TVGN_ROOT); book; book = NextItem(book, TVGN_NEXT))
+        MirrorBooksAndSections(tree, book, nullptr);
 }
 
 // "Move" and "Copy", each with its own texts: the dialog stays open while

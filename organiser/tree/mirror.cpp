@@ -20,14 +20,14 @@ static HTREEITEM MirrorItem(HWND dialogTree, HTREEITEM item, HTREEITEM parent)
     source.pszText = title;
     source.cchTextMax = TITLE_LIMIT;
     if (!SendMessageA(Store().tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&source)))
-        return NULL;
+        return nullptr;
     title[TITLE_LIMIT] = 0;
 
     HTREEITEM mirror = InsertTreeItem(
         dialogTree, parent, TVI_LAST, TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
         title, source.iImage, source.iSelectedImage, reinterpret_cast<LPARAM>(item));
     if (!mirror)
-        return NULL;
+        return nullptr;
     TVITEMA state = {};
     state.mask = TVIF_HANDLE | TVIF_STATE;
     state.hItem = mirror;
@@ -50,16 +50,17 @@ struct PendingRun {
 void MirrorBooksAndSections(HWND dialogTree, HTREEITEM first, HTREEITEM parent)
 {
     std::vector<PendingRun> pending;
-    NodeRecord* current = first ? ItemRecord(first) : NULL;
+    NodeRecord* current = first ? ItemRecord(first) : nullptr;
     HTREEITEM into = parent;
     try {
         while (current) {
-            HTREEITEM mirror = NULL;
+            HTREEITEM mirror = nullptr;
             if (current->kind != KIND_NOTE)
                 mirror = MirrorItem(dialogTree, current->item, into);
             // A book's run is the book alone.
-            NodeRecord* following = current->kind == KIND_BOOK ? NULL : NextSiblingRecord(current);
-            NodeRecord* child = mirror ? FirstChildRecord(current) : NULL;
+            NodeRecord* following =
+                current->kind == KIND_BOOK ? nullptr : NextSiblingRecord(current);
+            NodeRecord* child = mirror ? FirstChildRecord(current) : nullptr;
             if (child) {
                 pending.push_back({following, into});
                 current = child;

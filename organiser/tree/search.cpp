@@ -170,7 +170,7 @@ bool SearchSubtree(const NodeRecord* first, SearchQuery& query)
         bool titleRead;
         if (!SearchItem(current, query, title, &titleRead))
             return false;
-        const NodeRecord* child = current->kind == KIND_NOTE ? NULL : FirstChildRecord(current);
+        const NodeRecord* child = current->kind == KIND_NOTE ? nullptr : FirstChildRecord(current);
         if (child) {
             if (!titleRead)
                 RecordTitle(current, title);
@@ -180,7 +180,7 @@ bool SearchSubtree(const NodeRecord* first, SearchQuery& query)
             depth++;
             continue;
         }
-        const NodeRecord* next = NULL;
+        const NodeRecord* next = nullptr;
         while (depth > 0 && !(next = NextSiblingRecord(current))) {
             current = ParentRecord(current);
             LeaveLevel(query.location);

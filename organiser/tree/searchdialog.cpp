@@ -78,7 +78,7 @@ static INT_PTR OnSearchInit(HWND dialog, LPARAM state)
     SetDlgItemTextA(dialog, IDC_SEARCH_TOGGLE, "Collapse");
 
     for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
-        MirrorBooksAndSections(scope, book->item, NULL);
+        MirrorBooksAndSections(scope, book->item, nullptr);
     return TRUE;
 }
 
@@ -123,7 +123,7 @@ static HTREEITEM ChosenScope(HWND dialog)
     mirror.mask = TVIF_HANDLE | TVIF_PARAM;
     mirror.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(scope, TVM_GETNEXTITEM, TVGN_CARET, 0));
     if (!mirror.hItem || !SendMessageA(scope, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&mirror)))
-        return NULL;
+        return nullptr;
     return reinterpret_cast<HTREEITEM>(mirror.lParam);
 }
 
@@ -148,11 +148,11 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
     BeginSearch(query);
     bool complete = true;
     for (NodeRecord* book = first; book && complete;
-         book = allBooks ? NextSiblingRecord(book) : NULL)
+         book = allBooks ? NextSiblingRecord(book) : nullptr)
         complete = SearchSubtree(book, *query);
     EndSearch(query);
     SendMessageA(query->resultList, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(query->resultList, NULL, TRUE);
+    InvalidateRect(query->resultList, nullptr, TRUE);
     SizeResultColumns(query->resultList); // measures every row: still busy
     SetCursor(previous);
     return complete ? SEARCH_DONE : SEARCH_NO_MEMORY;
@@ -231,9 +231,9 @@ static void OnToggle(HWND dialog)
         GetWindowRect(GetDlgItem(dialog, IDC_SEARCH_RESULTS), &list);
         state.fullWidth = frame.right - frame.left;
         state.fullHeight = frame.bottom - frame.top;
-        SetWindowPos(dialog, NULL, 0, 0, state.fullWidth, list.bottom + 5 - frame.top, flags);
+        SetWindowPos(dialog, nullptr, 0, 0, state.fullWidth, list.bottom + 5 - frame.top, flags);
     } else {
-        SetWindowPos(dialog, NULL, 0, 0, state.fullWidth, state.fullHeight, flags);
+        SetWindowPos(dialog, nullptr, 0, 0, state.fullWidth, state.fullHeight, flags);
     }
     state.collapsed = collapse;
     EnableControls(dialog, CollapsedInputs, !collapse);

@@ -18,9 +18,9 @@ static const char* FindBytes(const char* text, const unsigned char* pattern, siz
         if (matched == length)
             return reinterpret_cast<const char*>(at);
         if (!at[matched])
-            return NULL; // the text ended inside the pattern: no later start fits either
+            return nullptr; // the text ended inside the pattern: no later start fits either
     }
-    return NULL;
+    return nullptr;
 }
 
 // True when whole characters from at fold to the pattern's bytes.
@@ -52,7 +52,7 @@ static const char* FindCharacters(const char* text, const unsigned char* pattern
         if (CharactersMatch(at, pattern, length, fold))
             return reinterpret_cast<const char*>(at);
     }
-    return NULL;
+    return nullptr;
 }
 
 const char* FindFolded(const char* text, const unsigned char* pattern, size_t length,
@@ -68,5 +68,5 @@ const char* FindFolded(const char* text, const unsigned char* pattern, size_t le
 bool ContainsFolded(const char* text, const unsigned char* pattern, size_t length,
                     const TextFold& fold)
 {
-    return FindFolded(text, pattern, length, fold) != NULL;
+    return FindFolded(text, pattern, length, fold) != nullptr;
 }

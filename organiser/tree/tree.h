@@ -28,17 +28,18 @@ struct TreeDragRecord {
 // the items and their records go as the control reports them deleted, the
 // image list and the menus with the store.
 struct BookStore {
-    HWND owner = NULL; // the main window
-    HWND tree = NULL;  // TreeControl
-    HIMAGELIST images = NULL;
+    HWND owner = nullptr; // the main window
+    HWND tree = nullptr;  // TreeControl
+    HIMAGELIST images = nullptr;
     HICON icons[6] = {};
     HMENU menus[3] = {};     // the context menu resources, in NodeKind order
     HMENU shortcuts[3] = {}; // the pop-up of each, shown on a right click
-    HCURSOR arrowCursor = NULL, copyCursor = NULL, noDropCursor = NULL, busyCursor = NULL;
+    HCURSOR arrowCursor = nullptr, copyCursor = nullptr, noDropCursor = nullptr,
+            busyCursor = nullptr;
     RecordPlace books = {}; // the books in the control's order
     // The record inserted last, or the nearest of its ancestors still there:
     // where the next item's parent is found without asking the control.
-    NodeRecord* lastInserted = NULL;
+    NodeRecord* lastInserted = nullptr;
     TreeDragRecord drag = {};
 
     BookStore() = default;
@@ -204,7 +205,7 @@ struct TextFold; // platform/textfold.h
 // and cut back as it climbs, so that a row's location costs nothing to make;
 // starts holds where each level's title begins.
 struct SearchLocation {
-    char* path = NULL;
+    char* path = nullptr;
     size_t size = 0;
     size_t length = 0;
     std::vector<size_t> starts;

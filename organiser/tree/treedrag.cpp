@@ -55,7 +55,7 @@ static void EndDragImage(void)
     ImageList_EndDrag();
     if (Store().drag.dragImage)
         ImageList_Destroy(Store().drag.dragImage);
-    Store().drag.dragImage = NULL;
+    Store().drag.dragImage = nullptr;
 }
 
 static void EndDrag(void)
@@ -75,7 +75,7 @@ LRESULT OnTreeBeginDrag(HWND window, NMTREEVIEWA* info)
     ImageList_BeginDrag(Store().drag.dragImage, 0, 0, 0);
     ImageList_DragEnter(Store().tree, info->ptDrag.x, info->ptDrag.y);
     SetCapture(window);
-    Store().drag.dropTarget = NULL;
+    Store().drag.dropTarget = nullptr;
     Store().drag.active = true;
     Store().drag.sourceItem = item;
     Store().drag.moveMode = true;
@@ -136,7 +136,7 @@ LRESULT OnTreeDrop(HWND, WPARAM, LPARAM)
     EndDragImage();
     HTREEITEM target = Store().drag.dropTarget;
     if (target)
-        SetDropHighlight(NULL);
+        SetDropHighlight(nullptr);
     EndDrag();
     if (target)
         DropOn(target);
@@ -147,6 +147,6 @@ void CancelTreeDrag(void)
 {
     EndDragImage();
     if (Store().drag.dropTarget)
-        SetDropHighlight(NULL);
+        SetDropHighlight(nullptr);
     EndDrag();
 }

@@ -67,7 +67,7 @@ static void AddNewItem(NewItemChoice choice)
         ShowMessage(Store().owner, MB_ICONWARNING,
                     "Can't add here: sections in a book can't nest more than %d levels deep.",
                     (int)kDeepestEntryDepth);
-        parentRecord = NULL;
+        parentRecord = nullptr;
     }
     if (parentRecord && parentRecord->kind != KIND_NOTE) {
         HTREEITEM item = InsertNodeItem(parent, constants.kind, constants.title, constants.text);

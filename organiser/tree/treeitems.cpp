@@ -57,7 +57,7 @@ bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
 
 HTREEITEM SelectedItem(void)
 {
-    return NextTreeItem(Store().tree, NULL, TVGN_CARET);
+    return NextTreeItem(Store().tree, nullptr, TVGN_CARET);
 }
 
 HTREEITEM NextItem(HTREEITEM item, UINT relation)
@@ -75,7 +75,7 @@ HTREEITEM OwningBookItem(HWND tree, HTREEITEM item)
             return item;
         item = NextTreeItem(tree, item, TVGN_PARENT);
     }
-    return NULL;
+    return nullptr;
 }
 
 NodeKind SelectedKind(void)

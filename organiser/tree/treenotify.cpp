@@ -15,7 +15,7 @@ static LRESULT PassOn(HWND window, NMHDR* header)
 // stays where it is; so it does while an edit of the old item finds no room.
 static LRESULT OnSelectionChanging(NMTREEVIEWA* change)
 {
-    return Editor().findReplaceDialog != NULL || !StoreEditBeforeLeaving(change);
+    return Editor().findReplaceDialog != nullptr || !StoreEditBeforeLeaving(change);
 }
 
 // The new title is cut to RENAME_LIMIT bytes; the control's edit buffer is
@@ -49,7 +49,7 @@ static LRESULT OnRightClick(void)
     if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
         HMENU menu = Store().shortcuts[record->kind];
         if (menu)
-            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, Store().owner, NULL);
+            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, Store().owner, nullptr);
     }
     return 0;
 }

@@ -53,9 +53,9 @@ static HTREEITEM InsertBookRecordItem(BookRecord* record, bool hasChildren)
     insert.item.cChildren = hasChildren ? 1 : 0;
     HTREEITEM item = SendInsert(Store().tree, insert);
     if (!item)
-        return NULL;
+        return nullptr;
     record->item = item;
-    LinkLast(Store().books, NULL, record);
+    LinkLast(Store().books, nullptr, record);
     return item;
 }
 
@@ -68,7 +68,7 @@ HTREEITEM InsertBookItem(const char* title, const char* description, const char*
     facts.savedTime = savedTime;
     BookRecord* record = NewBookRecord(title, description, filePath, facts, hasPassword, key);
     if (!record)
-        return NULL;
+        return nullptr;
     HTREEITEM item = InsertBookRecordItem(record, false);
     if (!item)
         DiscardRecord(record);
@@ -126,11 +126,11 @@ HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, con
 {
     NodeRecord* record = NewNodeRecord(kind, title, text);
     if (!record)
-        return NULL;
+        return nullptr;
     HTREEITEM item = InsertRecordItem(parent, record);
     if (!item) {
         DiscardRecord(record);
-        return NULL;
+        return nullptr;
     }
     // Only a parent's first child gives it its button: once it shows
     // children it keeps showing them.
@@ -167,7 +167,7 @@ static void ListBranch(const BookRecord* book, std::vector<NodeRecord*>& order)
         }
         while (at && !at->place.next && at->place.parent != book)
             at = at->place.parent;
-        at = at && at != book ? at->place.next : NULL;
+        at = at && at != book ? at->place.next : nullptr;
     }
 }
 
@@ -178,19 +178,19 @@ HTREEITEM InsertBookRecord(BookRecord* book)
         ListBranch(book, order);
     } catch (const std::bad_alloc&) {
         DiscardBranch(book);
-        return NULL;
+        return nullptr;
     }
-    HTREEITEM bookItem = InsertBookRecordItem(book, book->place.firstChild != NULL);
+    HTREEITEM bookItem = InsertBookRecordItem(book, book->place.firstChild != nullptr);
     if (!bookItem) {
         DiscardBranch(book);
-        return NULL;
+        return nullptr;
     }
     for (size_t index = 0; index < order.size(); index++) {
         NodeRecord* record = order[index];
         if (!InsertRecordItem(record->place.parent->item, record)) {
             DiscardUnshown(order, index);
             DeleteSubtree(bookItem);
-            return NULL;
+            return nullptr;
         }
     }
     return bookItem;
@@ -271,7 +271,7 @@ static NodeRecord* CutRun(NodeRecord** chain)
     while (last->place.next && InOrder(last, last->place.next))
         last = last->place.next;
     *chain = last->place.next;
-    last->place.next = NULL;
+    last->place.next = nullptr;
     return first;
 }
 
@@ -279,9 +279,9 @@ static NodeRecord* CutRun(NodeRecord** chain)
 // the last record of the result.
 static NodeRecord* MergeRuns(NodeRecord* left, NodeRecord* right, NodeRecord** tail)
 {
-    NodeRecord* merged = NULL;
+    NodeRecord* merged = nullptr;
     NodeRecord** link = &merged;
-    NodeRecord* last = NULL;
+    NodeRecord* last = nullptr;
     while (left && right) {
         NodeRecord** from = InOrder(left, right) ? &left : &right;
         last = *from;
@@ -303,12 +303,12 @@ static NodeRecord* MergeRuns(NodeRecord* left, NodeRecord* right, NodeRecord** t
 static NodeRecord* SortChain(NodeRecord* chain)
 {
     for (;;) {
-        NodeRecord* sorted = NULL;
-        NodeRecord* tail = NULL;
+        NodeRecord* sorted = nullptr;
+        NodeRecord* tail = nullptr;
         size_t runs = 0;
         while (chain) {
             NodeRecord* left = CutRun(&chain);
-            NodeRecord* right = chain ? CutRun(&chain) : NULL;
+            NodeRecord* right = chain ? CutRun(&chain) : nullptr;
             runs += right ? 2 : 1;
             NodeRecord* mergedTail;
             NodeRecord* merged = MergeRuns(left, right, &mergedTail);
@@ -335,14 +335,14 @@ static int CALLBACK CompareRanks(LPARAM first, LPARAM second, LPARAM)
 // the ranks they were given, and asks for no title.
 void SortChildren(HWND tree, HTREEITEM parent)
 {
-    NodeRecord* parentRecord = parent && parent != TVI_ROOT ? ItemRecord(parent) : NULL;
+    NodeRecord* parentRecord = parent && parent != TVI_ROOT ? ItemRecord(parent) : nullptr;
     if (parent && parent != TVI_ROOT && !parentRecord)
         return;
     RecordPlace& owner = parentRecord ? parentRecord->place : Store().books;
     if (!owner.firstChild)
         return;
     owner.firstChild = SortChain(owner.firstChild);
-    NodeRecord* previous = NULL;
+    NodeRecord* previous = nullptr;
     UINT rank = 0;
     for (NodeRecord* child = owner.firstChild; child; child = child->place.next) {
         child->place.previous = previous;
