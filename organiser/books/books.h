@@ -7,6 +7,10 @@
 #include "books/records.h"
 #include "books/savenames.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 // ---------------------------------------------------------------------------
 // books/loader.cpp: a book file into records
 // ---------------------------------------------------------------------------
@@ -113,3 +117,93 @@ bool FindKeptCopy(const char* path, char keptPath[MAX_PATH]);
 // The book loaded whole: its kept copy goes, and so does a new file beside
 // it that a save made (empty, or starting as a book file does).
 void RemoveSaveLeftovers(const char* path);
+
+// ---------------------------------------------------------------------------
+// books/recoverycopy.cpp, books/recoverywriter.cpp: recovery copies of the
+// books' unsaved state
+// ---------------------------------------------------------------------------
+// A book's recovery copy and, beside it, the text that names the book's
+// path; under the names RecoveryFileName gives in the recovery folder.
+struct RecoveryFiles {
+    char copy[MAX_PATH];
+    char label[MAX_PATH];
+};
+// The recovery folder, %LOCALAPPDATA%\Quillory\Recovery, made when missing;
+// false when it is not there and cannot be made (folder then names it, or
+// is empty when not even its name can be had).
+bool RecoveryFolder(char folder[MAX_PATH]);
+// The files of the book at path: the ones whose label names it, or else the
+// first names no other book's label has taken. False when the folder cannot
+// be had, or no name is free.
+bool FindRecoveryFiles(const char* path, RecoveryFiles* files);
+// The book at path has a recovery copy: its files, and when it was written.
+bool FindRecoveryCopy(const char* path, RecoveryFiles* files, FILETIME* written);
+// The book file at path is gone, or was last written before the copy: the
+// copy holds changes the file does not.
+bool RecoveryCopyIsNewer(const char* path, const FILETIME& written);
+// Removes the copy, its label and what a write of it cut short left.
+void DeleteRecoveryFiles(const RecoveryFiles& files);
+// The book at path has just been read from its file: a copy older than the
+// file holds nothing the file does not, and goes.
+void DropStaleRecoveryCopy(const char* path);
+// The book paths the labels in the recovery folder name, and the copies
+// whose label is missing or unreadable (unknown).
+struct RecoveryListing {
+    std::vector<std::string> books;
+    std::vector<std::string> unknown;
+};
+RecoveryListing ListRecoveryCopies(void);
+
+// One recovery copy to write: the plain image of the book's state (header and
+// body, sealed only when it is written), its key and where it goes.
+struct RecoveryJob {
+    uint8_t* image = nullptr;
+    size_t imageSize = 0;
+    PasswordKey key = {};
+    char bookPath[MAX_PATH] = "";
+    RecoveryFiles files = {};
+    SaveResult result = CannotCreate;
+
+    RecoveryJob() = default;
+    ~RecoveryJob();
+    RecoveryJob(const RecoveryJob&) = delete;
+    RecoveryJob& operator=(const RecoveryJob&) = delete;
+};
+// Takes the book's whole state from its records, the pending text standing in
+// for the text of the pending record (none: NULL), into job; CannotCreate
+// when the recovery folder cannot be had, NoMemory when the image cannot.
+SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
+                              std::string_view pendingText, RecoveryJob* job);
+// Writes the label when it names no book yet, then the copy: a new file
+// that takes the copy's place in one rename. Frees the image; the outcome
+// also goes into job->result. Touches no record: it may run on any thread.
+SaveResult WriteRecoveryJob(RecoveryJob* job);
+
+// Writes one job at a time on a thread of its own, so that the program goes
+// on meanwhile; done(context) is called on that thread when the job is
+// written.
+class RecoveryWriter {
+  public:
+    typedef void (*Done)(void* context);
+    RecoveryWriter() = default;
+    ~RecoveryWriter();
+    RecoveryWriter(const RecoveryWriter&) = delete;
+    RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+    // False, with the job still the caller's, while one is under way or
+    // when no thread can be started.
+    bool Start(RecoveryJob* job, Done done, void* context);
+    bool Busy() const
+    {
+        return thread_ != nullptr;
+    }
+    // Waits for the job under way and hands it back (NULL when none).
+    RecoveryJob* Finish();
+
+  private:
+    static DWORD WINAPI Run(void* writer);
+    HANDLE thread_ = nullptr;
+    RecoveryJob* job_ = nullptr;
+    Done done_ = nullptr;
+    void* context_ = nullptr;
+};

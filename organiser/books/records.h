@@ -46,6 +46,10 @@ struct BookRecord : NodeRecord {
     DWORD fileSize;
     SYSTEMTIME savedTime;
     FILETIME writeTime; // of the file as last read or written; zero when not known
+    struct {
+        bool changed; // changed since its last recovery copy was written
+        bool kept;    // its recovery copy holds this run's changes: a save or a close drops it
+    } recovery;
 };
 
 // The book record of a book's record, NULL for any other (and for NULL).

@@ -1,7 +1,8 @@
 // The names a save gives the files it makes besides the book: the new file
 // it writes beside the book and renames over it, and the copy of the
-// previous version that a rewrite in place keeps first. Each follows from the
-// book's path alone, so the next start finds what a save cut short left.
+// previous version that a rewrite in place keeps first; and the names of a
+// book's recovery copy. Each follows from the book's path alone, so the next
+// start finds what a save cut short, or the end of the program, left.
 // Platform-free: built into the organiser and natively for the tests.
 #pragma once
 
@@ -19,3 +20,15 @@ bool NewBookFilePath(const char* bookPath, char* newPath, size_t capacity);
 // name one file on the file systems the organiser runs on, and give one name.
 constexpr size_t kKeptCopyNameSize = 15; // 14 characters and the terminator
 void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize]);
+
+// A recovery copy's file name: "QYR", eight hexadecimal digits and ".QY";
+// beside it, under the same name with ".txt", a text that names the book's
+// path. The digits are drawn from the path as the kept copy's are, plus
+// attempt, so that a path whose digits another book's copy has taken moves
+// on to the next ones.
+constexpr char RecoveryCopyExtension[] = ".QY";
+constexpr char RecoveryLabelExtension[] = ".txt";
+constexpr size_t kRecoveryNameSize = 16; // at most 15 characters and the terminator
+// extension: RecoveryCopyExtension or RecoveryLabelExtension.
+void RecoveryFileName(const char* bookPath, unsigned attempt, const char* extension,
+                      char name[kRecoveryNameSize]);

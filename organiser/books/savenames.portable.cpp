@@ -18,12 +18,24 @@ bool NewBookFilePath(const char* bookPath, char* newPath, size_t capacity)
 }
 
 // FNV-1a over the path with ASCII letters upper-cased.
-void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize])
+static uint32_t PathHash(const char* bookPath)
 {
     uint32_t hash = 2166136261u;
     for (const unsigned char* at = reinterpret_cast<const unsigned char*>(bookPath); *at; at++) {
         unsigned char c = *at >= 'a' && *at <= 'z' ? static_cast<unsigned char>(*at - 32) : *at;
         hash = (hash ^ c) * 16777619u;
     }
-    snprintf(name, kKeptCopyNameSize, "QY%08X.tmp", static_cast<unsigned>(hash));
+    return hash;
+}
+
+void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize])
+{
+    snprintf(name, kKeptCopyNameSize, "QY%08X.tmp", static_cast<unsigned>(PathHash(bookPath)));
+}
+
+void RecoveryFileName(const char* bookPath, unsigned attempt, const char* extension,
+                      char name[kRecoveryNameSize])
+{
+    snprintf(name, kRecoveryNameSize, "QYR%08X%s",
+             static_cast<unsigned>(PathHash(bookPath) + attempt), extension);
 }

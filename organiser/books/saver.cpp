@@ -3,45 +3,6 @@
 
 #include "platform/owners.h"
 
-#include <string_view>
-
-// The book of one record, as the encoder walks it: titles, texts and kinds
-// from the records, which stand as the items do, so the walk asks the
-// control nothing.
-struct TreeBookSource {
-    using Node = const NodeRecord*;
-    const BookRecord* record;
-
-    std::string_view Name() const
-    {
-        return record->place.title;
-    }
-    std::string_view Description() const
-    {
-        return record->text ? record->text : "";
-    }
-    Node FirstChild(Node parent) const
-    {
-        return FirstChildRecord(parent ? parent : record);
-    }
-    Node Next(Node node) const
-    {
-        return NextSiblingRecord(node);
-    }
-    std::string_view Title(Node node) const
-    {
-        return node->place.title;
-    }
-    std::string_view Text(Node node) const
-    {
-        return node->text ? node->text : "";
-    }
-    int32_t Kind(Node node) const
-    {
-        return node->kind;
-    }
-};
-
 SaveResult SaveBook(const BookRecord& book, const char* path, BookFileRoute route)
 {
     TreeBookSource source;
@@ -144,8 +105,8 @@ static SaveResult WriteBeside(const char* path, const uint8_t* image, DWORD imag
     return result;
 }
 
-SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
-                         const uint32_t counts[256], BookFileRoute route)
+static SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
+                                const uint32_t counts[256], BookFileRoute route)
 {
     uint8_t block[kTableBlockSize];
     WriteTableBlock(counts, block);
@@ -159,4 +120,14 @@ SaveResult WriteBookFile(const char* path, uint8_t* image, DWORD imageSize,
     default:
         return CannotCreate;
     }
+}
+
+SaveResult SealAndWriteBookFile(const char* path, uint8_t* image, size_t imageSize,
+                                const PasswordKey& key, BookFileRoute route)
+{
+    uint32_t counts[256];
+    SealImage(image, imageSize, key, counts);
+    SaveResult result = WriteBookFile(path, image, (DWORD)imageSize, counts, route);
+    HeapFree(GetProcessHeap(), 0, image);
+    return result;
 }

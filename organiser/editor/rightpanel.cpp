@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "tree/tree.h"
 
 // Lines do not wrap; long lines scroll sideways.
 #define TEXT_BOX_STYLE                                                                             \
@@ -98,6 +99,9 @@ static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
         // The main window keeps where the focus was.
         SendMessageA(Editor().owner, WM_COMMAND, wParam, lParam);
         RequestStatusRefresh(Editor().owner);
+        return 0;
+    case EN_CHANGE:
+        OnTextBoxChange();
         return 0;
     case EN_ERRSPACE:
     case EN_MAXTEXT:

@@ -33,3 +33,10 @@ inline void RequestStatusText(HWND owner, const char* text)
 {
     SendMessageA(owner, QY_SET_STATUS, 0, reinterpret_cast<LPARAM>(text));
 }
+// A book changed (an edit typed, an item added, renamed, moved, deleted...):
+// the main window writes its recovery copy once the changes pause.
+#define QY_BOOK_CHANGED (WM_APP + 3)
+inline void ReportBookChange(HWND owner)
+{
+    SendMessageA(owner, QY_BOOK_CHANGED, 0, 0);
+}

@@ -127,6 +127,7 @@ void OpenBook(HWND owner)
 
 static void RemoveBook(HTREEITEM bookItem)
 {
+    ForgetRecoveryCopy(BookOf(bookItem));
     DeleteSubtree(bookItem);
     RefreshInfoPanel();
     RefreshStatusText();
@@ -178,6 +179,7 @@ void SaveAllBooks(HWND owner)
         if (!SaveBookWithMessages(owner, book, SaveAllMessages)) {
             return;
         }
+        ForgetRecoveryCopy(book);
         MarkSaved(book);
     }
 }
@@ -217,6 +219,8 @@ void SaveBookAs(HWND owner)
         ShowSaveResult(owner, result, SaveAsMessages, path, title);
         return;
     }
+    // The copy belongs to the previous file's path.
+    ForgetRecoveryCopy(book);
     lstrcpynA(book->filePath, path, MAX_PATH);
     MarkSaved(book);
 }

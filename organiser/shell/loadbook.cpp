@@ -83,35 +83,63 @@ static LoadResult ReadBook(BookImage* image, const char* path, BookRecord** book
     return result;
 }
 
-// One attempt; on a failure *lost tells whether the file is missing or
-// damaged, so that a kept copy may stand in for it.
-static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
+// Reads the file at from as the book whose file is path; *lost tells whether
+// the file is missing or damaged, so that a kept copy may stand in for it.
+static LoadResult ReadBookFile(const char* from, const char* path, BookRecord** record, bool* lost)
 {
     BookImage image;
-    LoadResult result = ReadBookImage(path, &image);
+    LoadResult result = ReadBookImage(from, &image);
     *lost = image.lost;
-    if (result != Loaded) {
-        Complain(quiet, result, path);
-        return false;
-    }
-    BookRecord* record;
-    result = ReadBook(&image, path, &record);
+    if (result != Loaded)
+        return result;
+    result = ReadBook(&image, path, record);
     FreeBookImage(&image);
     *lost = result == LoadDamaged;
-    if (result != Loaded) {
-        Complain(quiet, result, path);
-        return false;
-    }
+    return result;
+}
+
+// The new book among the books, expanded and selected, the tree focused.
+static bool ShowBook(BookRecord* record)
+{
     HTREEITEM book = InsertBookRecord(record);
-    if (!book) {
-        Complain(quiet, LoadNoMemory, path);
+    if (!book)
         return false;
-    }
     SortChildren(Store().tree, nullptr);
     SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
     SetFocus(Store().tree);
     return true;
+}
+
+static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
+{
+    BookRecord* record;
+    LoadResult result = ReadBookFile(path, path, &record, lost);
+    if (result == Loaded && !ShowBook(record))
+        result = LoadNoMemory;
+    if (result != Loaded) {
+        Complain(quiet, result, path);
+        return false;
+    }
+    return true;
+}
+
+// The facts are the book file's, so that its save sees a change made to it
+// elsewhere; a gone file has none.
+LoadResult LoadRecoveredBook(const char* copy, const char* path)
+{
+    BookRecord* record;
+    bool lost;
+    LoadResult result = ReadBookFile(copy, path, &record, &lost);
+    if (result != Loaded)
+        return result;
+    record->fileSize = 0;
+    record->savedTime = SYSTEMTIME();
+    record->writeTime = FILETIME();
+    RefreshFileFacts(record);
+    record->modified = 1;
+    record->recovery.kept = true;
+    return ShowBook(record) ? Loaded : LoadNoMemory;
 }
 
 // The book did not load: offers its kept copy; true once the copy is back
@@ -132,12 +160,22 @@ static bool PutKeptCopyBack(const char* path)
 
 bool LoadBook(const char* path, bool quiet)
 {
+    switch (OfferRecoveredChanges(path)) {
+    case RecoveryOpened:
+        return true;
+    case RecoveryCancelled:
+        return false;
+    case RecoveryNotTaken:
+        break;
+    }
     bool lost;
     bool loaded = LoadBookOnce(path, quiet, &lost);
     if (!loaded && lost && PutKeptCopyBack(path))
         loaded = LoadBookOnce(path, quiet, &lost);
-    if (loaded)
+    if (loaded) {
         RemoveSaveLeftovers(path);
+        DropStaleRecoveryCopy(path);
+    }
     return loaded;
 }
 

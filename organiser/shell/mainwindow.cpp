@@ -181,6 +181,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case QY_SET_STATUS:
         SetStatusText(reinterpret_cast<const char*>(lParam));
         return 0;
+    case QY_BOOK_CHANGED:
+        OnBookChanged(window);
+        return 0;
+    case QY_RECOVERY_WRITTEN:
+        OnRecoveryWritten(window);
+        return 0;
+    case WM_TIMER:
+        if (wParam == RECOVERY_TIMER)
+            OnRecoveryTimer(window);
+        return 0;
     case WM_INITMENUPOPUP:
         return OnInitMenuPopup(window, wParam, lParam);
     case WM_MENUSELECT:

@@ -22,6 +22,16 @@ struct SplitterStateRecord {
     int bandX;
 };
 
+// The recovery copies of one run: the timer that waits for the changes to
+// pause, the thread that writes, and whether the status bar has said that
+// no copy can be written.
+struct RecoveryState {
+    bool armed = false;    // the timer runs
+    DWORD firstChange = 0; // when the oldest change not yet in a copy came (GetTickCount)
+    bool failureTold = false;
+    RecoveryWriter writer;
+};
+
 // Everything one main window holds: its children, accelerators, cursors and
 // the state of its splitter and focus, the settings, the book store and the
 // note editor. Made with the window (CreateMainWindow), reached from its
@@ -52,6 +62,7 @@ struct MainWindowRecord {
     SettingsValues settings = {};
     BookStore store;
     NoteEditor editor;
+    RecoveryState recovery;
 };
 
 // The record of the main window that exists; NULL when there is none.
@@ -170,11 +181,15 @@ bool ModalBoxOpen(void);         // a message box or modal dialog of this thread
 // has the focus; unless quiet, says why when it cannot. A book file that is
 // missing or damaged when the copy of its previous version kept by a save
 // cut short is there brings the offer to put that copy back, with quiet set
-// too; a book that loads takes the files such a save left with it.
+// too; a book that loads takes the files such a save left with it. Before
+// the file is read, a recovery copy newer than it is offered.
 bool LoadBook(const char* path, bool quiet);
 // LoadBook with "Loading file: " in the status bar and the busy state, after
 // which the tree has the focus.
 bool LoadBookWithProgress(const char* path, bool quiet);
+// Opens the recovery copy at copy as the book whose file is path: modified,
+// the file's facts its own (none when it is gone), the file untouched.
+LoadResult LoadRecoveredBook(const char* copy, const char* path);
 
 struct PasswordRequest {
     char path[MAX_PATH];
@@ -215,6 +230,32 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
 // The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
 void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
                     const char* bookName);
+
+// ---------------------------------------------------------------------------
+// shell/recovery.cpp: writing the recovery copies;
+// shell/recoveryoffer.cpp: offering them
+// ---------------------------------------------------------------------------
+#define RECOVERY_TIMER 1
+#define QY_RECOVERY_WRITTEN (WM_APP + 4) // the writer's thread is done
+// A book changed: the timer starts, or starts again while the changes have
+// not waited too long.
+void OnBookChanged(HWND window);
+// The changes paused: the next changed book's copy is written, unless a
+// question, a dialog, a drag or a close is under way (then later).
+void OnRecoveryTimer(HWND window);
+void OnRecoveryWritten(HWND window);
+// The book is saved or closes: its copy of this run goes (once any write
+// under way has ended).
+void ForgetRecoveryCopy(BookRecord* book);
+
+enum RecoveryOffer { RecoveryNotTaken, RecoveryOpened, RecoveryCancelled };
+// A recovery copy of the book at path newer than its file (or whose file is
+// gone) brings the question; Yes opens the copy as the book, No asks whether
+// to discard it. RecoveryNotTaken when the file's own state is to load.
+RecoveryOffer OfferRecoveredChanges(const char* path);
+// At start: the copies of books not open yet are offered; those that cannot
+// be read are reported.
+void OfferRecoveredBooks(void);
 
 // ---------------------------------------------------------------------------
 // shell/bookcommands.cpp, shell/setpassword.cpp, shell/bookhelpers.cpp

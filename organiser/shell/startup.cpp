@@ -28,6 +28,7 @@ int RunOrganiser(HINSTANCE instance)
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
     LoadStartupList();
+    OfferRecoveredBooks();
     SelectFirstBook();
     int exitCode = RunMessageLoop();
     if (instanceMutex)

@@ -11,11 +11,11 @@
 // Indexed by NodeKind.
 static const char* const KeyHints[] = {
     "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book <Ctrl+W>, "
-    "New section <Ctrl+1>, New note <Ctrl+2>",
+    "New section <Ctrl+1>, New note <Ctrl+2>, Save all <Ctrl+S>",
     "Search <Ctrl+T>, New section <Ctrl+1>, Delete section <Ctrl+Del>, Move to <Ctrl+M>, "
-    "Copy to <Ctrl+N>, New note <Ctrl+2>",
+    "Copy to <Ctrl+N>, New note <Ctrl+2>, Save all <Ctrl+S>",
     "Delete note <Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, Find text <Ctrl+F>, "
-    "Replace text <Ctrl+H>",
+    "Replace text <Ctrl+H>, Save all <Ctrl+S>",
 };
 static_assert(sizeof KeyHints / sizeof KeyHints[0] == KIND_NOTE + 1, "one hint per kind");
 

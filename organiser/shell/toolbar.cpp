@@ -62,7 +62,7 @@ struct ToolbarTip {
 };
 
 static const ToolbarTip ToolbarTips[] = {
-    {CMD_SAVE_ALL, "Save all modified books"},
+    {CMD_SAVE_ALL, "Save all modified books (Ctrl+S)"},
     {CMD_SEARCH, "Search text in books/sections"},
     {CMD_UNDO, "Undo last text operation"},
     {CMD_CUT, "Cut selected text to clipboard"},

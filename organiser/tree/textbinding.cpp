@@ -91,10 +91,29 @@ bool StoreEditBeforeLeaving(const NMTREEVIEWA* change)
 void OnSelectionChanged(NMTREEVIEWA* change)
 {
     NodeRecord* newRecord = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
+    Store().selected = newRecord;
     if (newRecord)
         ShowNodeText(newRecord);
     else
         SetWindowTextA(Editor().textBox, "");
     RefreshInfoPanel();
     RequestStatusRefresh(Store().owner);
+}
+
+BookRecord* ShownBook(void)
+{
+    NodeRecord* record = Store().selected;
+    while (record && record->place.parent)
+        record = record->place.parent;
+    return AsBook(record);
+}
+
+// Called for every change of the text, so it asks the tree nothing.
+void OnTextBoxChange(void)
+{
+    BookRecord* book = ShownBook();
+    if (!book || !TextBoxModified())
+        return;
+    book->recovery.changed = true;
+    ReportBookChange(Store().owner);
 }

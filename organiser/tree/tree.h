@@ -40,6 +40,8 @@ struct BookStore {
     // The record inserted last, or the nearest of its ancestors still there:
     // where the next item's parent is found without asking the control.
     NodeRecord* lastInserted = nullptr;
+    // The selected item's record, whose text TextBox shows (NULL for none).
+    NodeRecord* selected = nullptr;
     TreeDragRecord drag = {};
 
     BookStore() = default;
@@ -129,6 +131,11 @@ void ShowNodeText(NodeRecord* record);
 // false, after telling the user, when it could not, and the selection stays.
 bool StoreEditBeforeLeaving(const NMTREEVIEWA* change);
 void OnSelectionChanged(NMTREEVIEWA* change);
+// The book whose text TextBox shows, found from the records (NULL for none).
+BookRecord* ShownBook(void);
+// TextBox's text changed: a pending edit marks its book changed since its
+// last recovery copy, and the main window hears of it.
+void OnTextBoxChange(void);
 
 // ---------------------------------------------------------------------------
 // tree/treeedit.cpp and tree/treenotify.cpp: adding, deleting, renaming,

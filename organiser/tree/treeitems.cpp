@@ -1,5 +1,6 @@
 // Small readers of TreeControl items and the questions asked of them.
 #include "books/books.h"
+#include "platform/ui.h"
 #include "tree/tree.h"
 
 static LPARAM TreeItemParameter(HWND tree, HTREEITEM item)
@@ -106,6 +107,9 @@ bool AnyBookModified(void)
 void MarkBookModified(HTREEITEM item)
 {
     BookRecord* book = BookOf(item);
-    if (book)
-        book->modified = 1;
+    if (!book)
+        return;
+    book->modified = 1;
+    book->recovery.changed = true;
+    ReportBookChange(Store().owner);
 }

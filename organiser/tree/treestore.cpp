@@ -230,6 +230,8 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
     Unlink(SiblingsOf(record), record);
     if (Store().lastInserted == record)
         Store().lastInserted = record->place.parent;
+    if (Store().selected == record)
+        Store().selected = nullptr;
     DiscardRecord(record);
 }
 

@@ -43,6 +43,28 @@ TEST(KeptCopyFileName, FollowsThePathLetterCaseAside)
     }
 }
 
+// Two books of one name in different folders, or one path and its next
+// attempt, never share a copy; the copy and its label differ only in the
+// extension, and one book's spellings in letter case share them.
+TEST(RecoveryFileName, FollowsThePathAndTheAttempt)
+{
+    char copy[kRecoveryNameSize], label[kRecoveryNameSize], other[kRecoveryNameSize];
+    RecoveryFileName("C:\\Books\\Travel.QY", 0, RecoveryCopyExtension, copy);
+    RecoveryFileName("C:\\Books\\Travel.QY", 0, RecoveryLabelExtension, label);
+    EXPECT_EQ(std::string(copy).substr(0, 3), "QYR");
+    EXPECT_EQ(std::string(copy).find_first_not_of("0123456789ABCDEF", 3), 11u);
+    EXPECT_EQ(std::string(copy).substr(11), ".QY");
+    EXPECT_EQ(std::string(label), std::string(copy).substr(0, 11) + ".txt");
+    RecoveryFileName("c:\\books\\travel.qy", 0, RecoveryCopyExtension, other);
+    EXPECT_STREQ(copy, other);
+    RecoveryFileName("C:\\Books\\Travel.QY", 1, RecoveryCopyExtension, other);
+    EXPECT_STRNE(copy, other);
+    RecoveryFileName("D:\\Other\\Travel.QY", 0, RecoveryCopyExtension, other);
+    EXPECT_STRNE(copy, other);
+    RecoveryFileName("C:\\Books\\Travel.QY", 0xFFFFFFFFu, RecoveryLabelExtension, other);
+    EXPECT_EQ(strlen(other), kRecoveryNameSize - 1);
+}
+
 TEST(IsBookFileStart, AcceptsWhatASaveBeginsWith)
 {
     const uint8_t book[] = {'T', 'R', 'E', 'E', 0, 0};

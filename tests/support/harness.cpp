@@ -83,6 +83,10 @@ HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char
 
 void OrganiserTest::SetUp()
 {
+    static int tests = 0;
+    std::string local = TestFolder() + "\\local-" + std::to_string(++tests);
+    CreateDirectoryA(local.c_str(), NULL);
+    SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
     HWND window = CreateMainWindow(GetModuleHandleA(NULL));
     ASSERT_NE(window, (HWND)NULL) << "the main window was not created";
     ShowWindow(window, SW_SHOWMAXIMIZED);

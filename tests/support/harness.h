@@ -16,7 +16,8 @@
 
 // --- in-process main window ------------------------------------------------
 // Each test gets a fresh MainWindow, shown maximized and laid out, with no
-// book open and the registry settings as they are. TearDown closes every
+// book open, the registry settings as they are, and a local application-data
+// folder of its own (LOCALAPPDATA), so no recovery copy outlives its test. TearDown closes every
 // book without asking and destroys the window.
 class OrganiserTest : public ::testing::Test {
   protected:

@@ -389,7 +389,7 @@ TEST_F(OrganiserTest, ToolbarTipsHaveTheirTexts)
         UINT command;
         const char* tip;
     } cases[] = {
-        {142, "Delete section or note"},        {101, "Save all modified books"},
+        {142, "Delete section or note"},        {101, "Save all modified books (Ctrl+S)"},
         {103, "Search text in books/sections"}, {115, "Paste date/time"},
         {126, "Set/change password for book"},  {144, "Copy selected section/note"},
         {160, "Open www-link in www-browser"},

@@ -51,8 +51,8 @@ TEST(MenuResources, MainMenuHasEveryItemByPosition)
     EXPECT_EQ(DescribeMenu(bar),
               (Lines{"> &Main", "> &Edit", "> &Books", "> &Sections", "> &Notes", "> &Help"}));
     const Lines expected[] = {
-        {"101 &Save all modified books", "102 Save &book as...", "-", "103 Sea&rch...\tCtrl+T", "-",
-         "108 E&xit"},
+        {"101 &Save all modified books\tCtrl+S", "102 Save &book as...", "-",
+         "103 Sea&rch...\tCtrl+T", "-", "108 E&xit"},
         {"111 &Undo\tCtrl+Z", "-", "112 Cu&t\tCtrl+X", "113 &Copy\tCtrl+C", "114 &Paste\tCtrl+V",
          "116 &Select all\tCtrl+A", "-", "115 Paste &date/time\tCtrl+D"},
         {"121 Create &new book\tCtrl+B", "122 &Open book\tCtrl+O", "123 &Close book\tCtrl+W", "-",
@@ -113,6 +113,7 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'M', 202}, {ctrl, 'N', 203},       {ctrl, '2', 141},       {ctrl, 'F', 147},
         {ctrl, 'H', 148}, {FVIRTKEY, VK_F1, 161}, {FVIRTKEY, VK_F6, 204}, {FVIRTKEY, VK_F2, 205},
         {ctrl, 'A', 116}, {ctrl, 'L', 160},       {ctrl, 'W', 123},       {ctrl, 'B', 121},
+        {ctrl, 'S', 101},
     };
     const int count = sizeof expected / sizeof expected[0];
     ASSERT_EQ(CopyAcceleratorTableA(table, NULL, 0), count);

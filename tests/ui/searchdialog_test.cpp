@@ -9,8 +9,9 @@
 
 namespace {
 
-const char* const kBookHint = "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book "
-                              "<Ctrl+W>, New section <Ctrl+1>, New note <Ctrl+2>";
+const char* const kBookHint =
+    "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book "
+    "<Ctrl+W>, New section <Ctrl+1>, New note <Ctrl+2>, Save all <Ctrl+S>";
 
 class SearchDialogTest : public OrganiserTest {};
 

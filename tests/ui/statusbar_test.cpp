@@ -5,11 +5,13 @@
 namespace {
 
 const char* const BookHint = "Search <Ctrl+T>, New book <Ctrl+B>, Open book <Ctrl+O>, Close book "
-                             "<Ctrl+W>, New section <Ctrl+1>, New note <Ctrl+2>";
-const char* const SectionHint = "Search <Ctrl+T>, New section <Ctrl+1>, Delete section "
-                                "<Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>";
+                             "<Ctrl+W>, New section <Ctrl+1>, New note <Ctrl+2>, Save all <Ctrl+S>";
+const char* const SectionHint =
+    "Search <Ctrl+T>, New section <Ctrl+1>, Delete section "
+    "<Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>, "
+    "Save all <Ctrl+S>";
 const char* const NoteHint = "Delete note <Ctrl+Del>, Move to <Ctrl+M>, Copy to <Ctrl+N>, Find "
-                             "text <Ctrl+F>, Replace text <Ctrl+H>";
+                             "text <Ctrl+F>, Replace text <Ctrl+H>, Save all <Ctrl+S>";
 
 // One book holding a section and a note.
 class StatusTest : public OrganiserTest {

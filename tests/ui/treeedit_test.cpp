@@ -406,8 +406,9 @@ TEST_F(TreeEdit, FocusOnTheTreeIsRememberedAndShowsItsHints)
     Main().savedFocus = Editor().textBox;
     SetFocus(Store().tree);
     EXPECT_EQ(Main().savedFocus, Store().tree);
-    EXPECT_EQ(StatusText(), "Search <Ctrl+T>, New section <Ctrl+1>, Delete section <Ctrl+Del>, "
-                            "Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>");
+    EXPECT_EQ(StatusText(),
+              "Search <Ctrl+T>, New section <Ctrl+1>, Delete section <Ctrl+Del>, "
+              "Move to <Ctrl+M>, Copy to <Ctrl+N>, New note <Ctrl+2>, Save all <Ctrl+S>");
 }
 
 TEST_F(TreeEdit, AnyKeyButCtrlEndsADragAndIsStillHandled)

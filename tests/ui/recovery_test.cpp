@@ -1,0 +1,294 @@
+// Recovery copies in the real main window: a change is written, after a
+// pause, to a copy of the whole book beside nothing of the book's own file;
+// the copy goes with a save or a close, and a book opened while a newer copy
+// is there offers it, with a second question before it is thrown away. A
+// test "crashes" by dropping the books without closing them.
+#include "booktests.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char OfferText[] = "Quillory did not close normally.\n\nThe book \"%s\" has changes that "
+                         "were never saved (last kept %s).\n\nOpen them?";
+const char OfferGoneText[] =
+    "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
+    "(last kept %s), and its file is no longer there.\n\nOpen them? Then keep them with "
+    "\"Save book as...\".";
+const char DiscardText[] =
+    "Discard the changes of the book \"%s\" that were never saved?\n\nNo keeps them, to be "
+    "offered again the next time the book opens.";
+const char UnreadableText[] = "The changes of the book \"%s\" that were never saved cannot be "
+                              "read from the file:\n%s\n\nThe file is left where it is.";
+const char CannotKeepText[] =
+    "Unsaved changes are not kept for recovery: the folder %s cannot be written.";
+
+std::string LocalFolder()
+{
+    char folder[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH);
+    return folder;
+}
+
+// The names of the files in the recovery folder.
+std::vector<std::string> RecoveryFolderFiles()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((LocalFolder() + "\\Quillory\\Recovery\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// The copy of the book at path, "" while there is none.
+std::string CopyOf(const std::string& path)
+{
+    RecoveryFiles files;
+    FILETIME written;
+    return FindRecoveryCopy(path.c_str(), &files, &written) ? files.copy : "";
+}
+
+// The copy's time as the question shows it.
+std::string KeptTime(const std::string& copy)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    EXPECT_TRUE(GetFileAttributesExA(copy.c_str(), GetFileExInfoStandard, &data));
+    FILETIME local;
+    SYSTEMTIME time;
+    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+    FileTimeToSystemTime(&local, &time);
+    char date[32], clock[32];
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, NULL, date, sizeof date);
+    GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, NULL, clock, sizeof clock);
+    return std::string(date) + " " + clock;
+}
+
+HTREEITEM ChildTitled(HTREEITEM parent, const std::string& title)
+{
+    char text[TITLE_BUFFER];
+    for (HTREEITEM item = NextItem(parent, TVGN_CHILD); item; item = NextItem(item, TVGN_NEXT)) {
+        if (ItemTitle(item, text) && title == text)
+            return item;
+    }
+    return NULL;
+}
+
+// Replaces the note's whole text by typing, as keys do.
+void TypeOver(HTREEITEM note, const std::string& text)
+{
+    SelectItem(note);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 0, -1);
+    for (char c : text)
+        SendMessageA(Editor().textBox, WM_CHAR, (WPARAM)(unsigned char)c, 1);
+}
+
+class RecoveryTest : public OrganiserTest {
+  protected:
+    void SetUp() override
+    {
+        OrganiserTest::SetUp();
+        path = TestFolder() + "\\recovered-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".qy";
+        edited = SampleBook();
+        edited.entries[0].text = "typed after the last save";
+    }
+
+    // Opens the book, types into its first note, waits for the copy.
+    void EditUntilCopied(const char* password = "")
+    {
+        DialogAnswerer answerer;
+        if (*password)
+            answerer.Handle(TypePassword(password));
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        TypeOver(ChildTitled(FindBook("Sample"), "zebra note"), edited.entries[0].text);
+        ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
+        EXPECT_EQ(answerer.shown.size(), *password ? 1u : 0u);
+    }
+
+    std::string path;
+    MemoryBook edited;
+};
+
+// The copy holds the pending edit that the text box has not stored, and the
+// book's file stays as it was; Save all takes the copy away.
+TEST_F(RecoveryTest, CopyHoldsThePendingEditAndGoesWithTheSave)
+{
+    std::string bytes = WriteBook(path, SampleBook());
+    EditUntilCopied();
+    EXPECT_EQ(Decoded(CopyOf(path)), edited);
+    EXPECT_NE(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0) << "the copy stored the edit";
+    ExpectFileIs(path, bytes);
+
+    SaveAllBooks(Main().window);
+    EXPECT_EQ(Decoded(path), edited);
+    EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
+}
+
+// Closing the book and answering No to the save question takes the copy
+// away too; the book's file keeps its state.
+TEST_F(RecoveryTest, CloseAnsweredNoLeavesNoCopy)
+{
+    std::string bytes = WriteBook(path, SampleBook());
+    EditUntilCopied();
+    DialogAnswerer answerer;
+    answerer.Press(IDNO);
+    EXPECT_TRUE(CloseBook(Main().window, FindBook("Sample")));
+    EXPECT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
+    ExpectFileIs(path, bytes);
+}
+
+// After a crash the next open offers the changes: No, then Yes to discard,
+// opens the file's state and leaves no copy; No twice keeps the copy for
+// the next open, where Yes opens exactly the changes, modified, the file
+// untouched until a save.
+TEST_F(RecoveryTest, OpeningOffersTheChangesAndDiscardsOnlyWhenAskedTwice)
+{
+    std::string bytes = WriteBook(path, SampleBook());
+    EditUntilCopied();
+    DiscardAllBooks();
+    std::string copy = CopyOf(path);
+    std::string offer = Format(OfferText, path, KeptTime(copy));
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDNO);
+        answerer.Press(IDNO);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        ASSERT_EQ(answerer.shown.size(), 2u);
+        EXPECT_EQ(answerer.shown[0].text, offer);
+        EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(answerer.shown[0].buttons, (UINT)MB_YESNO);
+        EXPECT_EQ(answerer.shown[0].owner, Main().window);
+        EXPECT_EQ(answerer.shown[1].text, Format(DiscardText, path));
+        EXPECT_EQ(answerer.shown[1].buttons, (UINT)MB_YESNO);
+        EXPECT_EQ(TreeBook(FindBook("Sample")), SampleBook());
+        EXPECT_EQ(CopyOf(path), copy);
+    }
+    DiscardAllBooks();
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.shown.size(), 1u);
+        HTREEITEM book = FindBook("Sample");
+        EXPECT_EQ(TreeBook(book), edited);
+        EXPECT_EQ(BookOf(book)->modified, 1);
+        ExpectFileIs(path, bytes);
+    }
+    DiscardAllBooks();
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDNO);
+        answerer.Press(IDYES);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.shown.size(), 2u);
+        EXPECT_EQ(TreeBook(FindBook("Sample")), SampleBook());
+        EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
+    }
+}
+
+// A password book's copy is scrambled with its key, and opens only with
+// its password, asked for by the usual prompt.
+TEST_F(RecoveryTest, PasswordBookCopyNeedsThePassword)
+{
+    WriteBook(path, SampleBook(), "Open sesame");
+    EditUntilCopied("Open sesame");
+    std::string copy = CopyOf(path);
+    EXPECT_EQ(ReadWholeFile(copy).find(edited.entries[0].text), std::string::npos);
+    EXPECT_EQ(Decoded(copy, "Open sesame"), edited);
+    DiscardAllBooks();
+
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    answerer.Handle(TypePassword("open sesame"));
+    answerer.Press(IDOK);
+    answerer.Handle(TypePassword("Open sesame"));
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(answerer.unanswered, 0);
+    ASSERT_EQ(answerer.shown.size(), 4u);
+    EXPECT_EQ(answerer.shown[2].text, Format("File: %s\n\nPassword is incorrect!", path));
+    EXPECT_EQ(TreeBook(FindBook("Sample")), edited);
+}
+
+// At start a copy whose book file is gone is offered as the book, to be
+// kept with Save book as; a damaged copy is reported, left where it is, and
+// the book opens from its file.
+TEST_F(RecoveryTest, GoneFilesAreOfferedAndDamagedCopiesLeft)
+{
+    WriteBook(path, SampleBook());
+    EditUntilCopied();
+    DiscardAllBooks();
+    std::string copy = CopyOf(path);
+    DeleteFileA(path.c_str());
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        OfferRecoveredBooks();
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, Format(OfferGoneText, path, KeptTime(copy)));
+        HTREEITEM book = FindBook("Sample");
+        ASSERT_NE(book, (HTREEITEM)NULL);
+        EXPECT_EQ(TreeBook(book), edited);
+        EXPECT_EQ(BookOf(book)->modified, 1);
+        EXPECT_FALSE(FileExists(path));
+    }
+    DiscardAllBooks();
+
+    std::string bytes = WriteBook(path, SampleBook());
+    std::string damaged = ReadWholeFile(copy);
+    damaged[40] ^= 0x55;
+    ASSERT_TRUE(WriteWholeFile(copy, damaged));
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    now.wYear++;
+    FILETIME later;
+    SystemTimeToFileTime(&now, &later);
+    HANDLE file = CreateFileA(copy.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    SetFileTime(file, NULL, NULL, &later);
+    CloseHandle(file);
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    answerer.Press(IDOK);
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[1].text, Format(UnreadableText, path, copy));
+    EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONERROR);
+    EXPECT_EQ(TreeBook(FindBook("Sample")), SampleBook());
+    ExpectFileIs(copy, damaged);
+    ExpectFileIs(path, bytes);
+}
+
+// A recovery folder that cannot be made costs no edit: the text box keeps
+// all that was typed, and the status bar says so once in the run.
+TEST_F(RecoveryTest, UnwritableFolderIsToldOnceAndCostsNoEdit)
+{
+    std::string blocked = TestFolder() + "\\blocked-local";
+    CreateDirectoryA(blocked.c_str(), NULL);
+    ASSERT_TRUE(WriteWholeFile(blocked + "\\Quillory", "a file where the folder would be"));
+    SetEnvironmentVariableA("LOCALAPPDATA", blocked.c_str());
+    WriteBook(path, SampleBook());
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    HTREEITEM note = ChildTitled(FindBook("Sample"), "zebra note");
+    TypeOver(note, "first words");
+    std::string told = Format(CannotKeepText, blocked + "\\Quillory\\Recovery");
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == told; }, 15000)) << StatusText();
+
+    SetStatusText("something else");
+    SendMessageA(Editor().textBox, EM_SETSEL, -1, -1);
+    for (char c : std::string(" and more"))
+        SendMessageA(Editor().textBox, WM_CHAR, (WPARAM)(unsigned char)c, 1);
+    EXPECT_FALSE(WaitUntil([&] { return StatusText() != "something else"; }, 5000));
+    EXPECT_EQ(ControlText(Editor().textBox), "first words and more");
+    ASSERT_TRUE(CommitTextBox());
+    EXPECT_EQ(std::string(ItemRecord(note)->text), "first words and more");
+}
+
+} // namespace
