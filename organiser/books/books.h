@@ -201,7 +201,7 @@ class RecoveryWriter {
     RecoveryJob* Finish();
 
   private:
-    static DWORD WINAPI Run(void* writer);
+    static DWORD WINAPI Run(void* parameter);
     HANDLE thread_ = nullptr;
     RecoveryJob* job_ = nullptr;
     Done done_ = nullptr;
