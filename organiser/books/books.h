@@ -155,9 +155,11 @@ struct RecoveryListing {
 RecoveryListing ListRecoveryCopies(void);
 
 // One recovery copy to write: the plain image of the book's state (header and
-// body, sealed only when it is written), its key and where it goes.
+// body, sealed only when it is written), its key and where it goes. The
+// image's block stays with the job, to be filled again by the next one.
 struct RecoveryJob {
     uint8_t* image = nullptr;
+    size_t capacity = 0; // of the image's block
     size_t imageSize = 0;
     PasswordKey key = {};
     char bookPath[MAX_PATH] = "";
@@ -175,8 +177,8 @@ struct RecoveryJob {
 SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
                               std::string_view pendingText, RecoveryJob* job);
 // Writes the label when it names no book yet, then the copy: a new file
-// that takes the copy's place in one rename. Frees the image; the outcome
-// also goes into job->result. Touches no record: it may run on any thread.
+// that takes the copy's place in one rename. The outcome also goes into
+// job->result. Touches no record: it may run on any thread.
 SaveResult WriteRecoveryJob(RecoveryJob* job);
 
 // Writes one job at a time on a thread of its own, so that the program goes

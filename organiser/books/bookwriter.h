@@ -8,6 +8,33 @@
 #include <new>
 #include <string_view>
 
+// The size of the plain image of source (header and body); false when
+// memory for the walk ran out.
+template <class Source> bool MeasureBookImage(const Source& source, size_t* imageSize)
+{
+    // The walks keep their stacks in vectors: a shortage of memory there is
+    // reported like one for the image.
+    try {
+        *imageSize = MeasureImage(source);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// Fills image (MeasureBookImage bytes; WriteImage writes every one of them)
+// with the plain image of source; false when memory for the walk ran out.
+template <class Source>
+bool FillBookImage(const Source& source, const PasswordKey& key, uint8_t* image)
+{
+    try {
+        WriteImage(source, image, !KeyIsBlank(key));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // Measures, allocates and fills the plain image of source (header and body,
 // the byte counts not yet taken) into *image, *imageSize bytes, which the
 // caller frees (HeapFree); NoMemory, with nothing left, when it cannot.
@@ -16,20 +43,12 @@ SaveResult BuildBookImage(const Source& source, const PasswordKey& key, uint8_t*
                           size_t* imageSize)
 {
     *image = nullptr;
-    // The walks keep their stacks in vectors: a shortage of memory there is
-    // reported like one for the image.
-    try {
-        *imageSize = MeasureImage(source);
-    } catch (const std::bad_alloc&) {
+    if (!MeasureBookImage(source, imageSize))
         return NoMemory;
-    }
     uint8_t* built = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, *imageSize);
-    if (!built) {
+    if (!built)
         return NoMemory;
-    }
-    try {
-        WriteImage(source, built, !KeyIsBlank(key));
-    } catch (const std::bad_alloc&) {
+    if (!FillBookImage(source, key, built)) {
         HeapFree(GetProcessHeap(), 0, built);
         return NoMemory;
     }
@@ -41,7 +60,7 @@ SaveResult BuildBookImage(const Source& source, const PasswordKey& key, uint8_t*
 // and writes it with the byte-count block by the route: to a new file
 // beside path, which then takes path's place, the file at path untouched
 // when that fails; or to path itself, which a write that comes up short
-// deletes. A taken new file's name is CannotCreate. Frees the image.
+// deletes. A taken new file's name is CannotCreate.
 SaveResult SealAndWriteBookFile(const char* path, uint8_t* image, size_t imageSize,
                                 const PasswordKey& key, BookFileRoute route);
 
@@ -56,7 +75,9 @@ SaveResult EncodeBookFile(const char* path, const Source& source, const Password
     if (built != Saved) {
         return built;
     }
-    return SealAndWriteBookFile(path, image, imageSize, key, route);
+    SaveResult result = SealAndWriteBookFile(path, image, imageSize, key, route);
+    HeapFree(GetProcessHeap(), 0, image);
+    return result;
 }
 
 // The same by the route the path allows now, for a file that does not exist yet.

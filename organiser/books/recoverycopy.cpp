@@ -214,7 +214,22 @@ SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
     source.record = &book;
     source.pending = pending;
     source.pendingText = pendingText;
-    return job->result = BuildBookImage(source, book.passwordKey, &job->image, &job->imageSize);
+    job->result = NoMemory;
+    if (!MeasureBookImage(source, &job->imageSize))
+        return job->result;
+    // A block filled before is not emptied: the image is written over whole.
+    if (job->capacity < job->imageSize) {
+        if (job->image)
+            HeapFree(GetProcessHeap(), 0, job->image);
+        job->capacity = 0;
+        job->image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, job->imageSize);
+        if (!job->image)
+            return job->result;
+        job->capacity = job->imageSize;
+    }
+    if (FillBookImage(source, book.passwordKey, job->image))
+        job->result = Saved;
+    return job->result;
 }
 
 // Written as a book is: a new file, flushed, then one rename.
@@ -239,20 +254,16 @@ static bool WriteLabel(const char* labelPath, const char* bookPath)
 
 SaveResult WriteRecoveryJob(RecoveryJob* job)
 {
-    if (!job->image)
+    if (job->result != Saved)
         return job->result;
-    uint8_t* image = job->image;
-    job->image = nullptr;
     if (!LabelNames(job->files.label, job->bookPath) &&
-        !WriteLabel(job->files.label, job->bookPath)) {
-        HeapFree(GetProcessHeap(), 0, image);
+        !WriteLabel(job->files.label, job->bookPath))
         return job->result = CannotCreate;
-    }
     // A write cut short by the end of the program left its new file.
     char newPath[MAX_PATH];
     if (NewBookFilePath(job->files.copy, newPath, MAX_PATH))
         DeleteFileA(newPath);
     job->result =
-        SealAndWriteBookFile(job->files.copy, image, job->imageSize, job->key, RouteBeside);
+        SealAndWriteBookFile(job->files.copy, job->image, job->imageSize, job->key, RouteBeside);
     return job->result;
 }

@@ -127,7 +127,5 @@ SaveResult SealAndWriteBookFile(const char* path, uint8_t* image, size_t imageSi
 {
     uint32_t counts[256];
     SealImage(image, imageSize, key, counts);
-    SaveResult result = WriteBookFile(path, image, (DWORD)imageSize, counts, route);
-    HeapFree(GetProcessHeap(), 0, image);
-    return result;
+    return WriteBookFile(path, image, (DWORD)imageSize, counts, route);
 }

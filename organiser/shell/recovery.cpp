@@ -71,6 +71,7 @@ static void CollectRecoveryWrite(void)
     RecoveryJob* job = Main().recovery.writer.Finish();
     if (!job)
         return;
+    Main().recovery.spare.reset(job);
     BookRecord* book = OpenBookAt(job->bookPath);
     if (job->result == Saved) {
         if (book)
@@ -80,7 +81,6 @@ static void CollectRecoveryWrite(void)
             book->recovery.changed = true;
         TellCannotKeep();
     }
-    delete job;
 }
 
 static void PostWritten(void* window)
@@ -97,7 +97,9 @@ static bool HasPendingEdit(const BookRecord& book)
 // The book's state with the edit TextBox holds for it.
 static RecoveryJob* PrepareJob(const BookRecord& book)
 {
-    RecoveryJob* job = new (std::nothrow) RecoveryJob;
+    RecoveryJob* job = Main().recovery.spare.release();
+    if (!job)
+        job = new (std::nothrow) RecoveryJob;
     if (!job)
         return nullptr;
     const NodeRecord* pending = nullptr;
@@ -149,19 +151,34 @@ void OnRecoveryTimer(HWND window)
     WriteNextCopy(window);
 }
 
+// The next changed book waits for the timer: no copy follows another sooner
+// than the delay.
 void OnRecoveryWritten(HWND window)
 {
     CollectRecoveryWrite();
-    if (MustWait())
-        OnBookChanged(window);
-    else
-        WriteNextCopy(window);
+    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
+        if (AsBook(book)->recovery.changed) {
+            OnBookChanged(window);
+            return;
+        }
+    }
+}
+
+static bool OtherBookModified(const BookRecord* book)
+{
+    for (NodeRecord* other = FirstBookRecord(); other; other = NextSiblingRecord(other)) {
+        if (other != book && AsBook(other)->modified)
+            return true;
+    }
+    return false;
 }
 
 void ForgetRecoveryCopy(BookRecord* book)
 {
     CollectRecoveryWrite();
     book->recovery.changed = false;
+    if (!OtherBookModified(book))
+        Main().recovery.spare.reset();
     if (!book->recovery.kept)
         return;
     book->recovery.kept = false;

@@ -11,6 +11,7 @@
 #include "shell/linktarget.h"
 #include "tree/tree.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct RecoveryState {
     DWORD firstChange = 0; // when the oldest change not yet in a copy came (GetTickCount)
     bool failureTold = false;
     RecoveryWriter writer;
+    // The job written last, kept for its image's block while a book is
+    // modified: the next copy is filled into it without a new allocation.
+    std::unique_ptr<RecoveryJob> spare;
 };
 
 // Everything one main window holds: its children, accelerators, cursors and

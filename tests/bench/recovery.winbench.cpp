@@ -1,6 +1,7 @@
 // What the recovery copies of a 30 MB book cost. First one recovery write
-// (the state taken from the records, sealed, written beside its copy,
-// flushed and renamed), and the part of it that runs where the records are,
+// (the state taken from the records into the block the write before used,
+// sealed, written beside its copy, flushed and renamed), and the part of it
+// that runs where the records are,
 // next to one bare write and flush of the same bytes, each five times in
 // turn. Then keystrokes typed at 10 a second into a note of that book for
 // 25 seconds while recovery copies are written, and the same typing with the
@@ -133,8 +134,9 @@ int main()
     record->modified = 1;
     std::vector<double> bare, prepare, write;
     std::string copy;
+    // One job for all the writes, as the organiser keeps the last one's block.
+    RecoveryJob job;
     for (int run = 0; run < 5; run++) {
-        RecoveryJob job;
         double start = Now();
         bool ok = PrepareRecoveryJob(*record, NULL, "", &job) == Saved;
         double prepared = Now();

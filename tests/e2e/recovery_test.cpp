@@ -12,6 +12,21 @@ namespace {
 
 const char TypedText[] = "typed just before the end";
 
+FILETIME WriteTimeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info);
+    return info.hwndFocus;
+}
+
 class RecoveryRestartTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -118,12 +133,19 @@ TEST_F(RecoveryRestartTest, KilledAfterAnEditTheNextStartOffersItAndCtrlSSavesIt
 
     SetForegroundWindow(window);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(window) == tree; }, 10000)) << FocusOf(window);
+    // Watched without opening it: an open file would refuse the save.
+    FILETIME before = WriteTimeOf(book);
     ASSERT_TRUE(RunXdotool("key ctrl+s"));
-    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(book) != bytes; }, 20000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FILETIME now = WriteTimeOf(book);
+            return CompareFileTime(&now, &before) != 0 && RecoveryFiles().empty();
+        },
+        20000));
     MemoryBook saved = GardenBook();
     saved.entries[4].text = TypedText;
     EXPECT_EQ(Decoded(book), saved);
-    EXPECT_TRUE(WaitUntil([&] { return RecoveryFiles().empty(); }, 10000));
 }
 
 TEST_F(RecoveryRestartTest, ANormalCloseLeavesNoCopy)
