@@ -172,8 +172,10 @@ struct RecoveryJob {
     RecoveryJob& operator=(const RecoveryJob&) = delete;
 };
 // Takes the book's whole state from its records, the pending text standing in
-// for the text of the pending record (none: NULL), into job; CannotCreate
-// when the recovery folder cannot be had, NoMemory when the image cannot.
+// for the text of the pending record (none: NULL), into job, with the book's
+// key (or, while a password removed is not saved yet, its file's);
+// CannotCreate when the recovery folder cannot be had, NoMemory when the
+// image cannot.
 SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
                               std::string_view pendingText, RecoveryJob* job);
 // Writes the label when it names no book yet, then the copy: a new file

@@ -36,8 +36,10 @@ void DiscardRecord(NodeRecord* record)
 {
     delete[] record->text;
     free(record->place.title);
-    if (BookRecord* book = AsBook(record))
+    if (BookRecord* book = AsBook(record)) {
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
+        SecureZeroMemory(&book->recovery.fileKey, sizeof book->recovery.fileKey);
+    }
     free(record);
 }
 
@@ -73,6 +75,7 @@ BookRecord* NewBookRecord(const char* title, const char* description, const char
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;
     memcpy(&record->passwordKey, &key, sizeof(PasswordKey));
+    memcpy(&record->recovery.fileKey, &key, sizeof(PasswordKey));
     record->fileSize = facts.size;
     record->hasPassword = hasPassword;
     record->savedTime = facts.savedTime;

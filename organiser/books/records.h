@@ -49,6 +49,9 @@ struct BookRecord : NodeRecord {
     struct {
         bool changed; // changed since its last recovery copy was written
         bool kept;    // its recovery copy holds this run's changes: a save or a close drops it
+        // The key the book's file was last read or written with: a password
+        // removed but not saved yet still scrambles the recovery copy.
+        PasswordKey fileKey;
     } recovery;
 };
 

@@ -209,7 +209,8 @@ SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
     if (!FindRecoveryFiles(book.filePath, &job->files))
         return job->result = CannotCreate;
     lstrcpynA(job->bookPath, book.filePath, MAX_PATH);
-    job->key = book.passwordKey;
+    // Never easier to read than the book's file.
+    job->key = KeyIsBlank(book.passwordKey) ? book.recovery.fileKey : book.passwordKey;
     TreeBookSource source;
     source.record = &book;
     source.pending = pending;
@@ -227,7 +228,7 @@ SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
             return job->result;
         job->capacity = job->imageSize;
     }
-    if (FillBookImage(source, book.passwordKey, job->image))
+    if (FillBookImage(source, job->key, job->image))
         job->result = Saved;
     return job->result;
 }

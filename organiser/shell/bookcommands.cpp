@@ -163,6 +163,7 @@ bool CloseBook(HWND owner, HTREEITEM bookItem)
 static void MarkSaved(BookRecord* book)
 {
     book->modified = 0;
+    book->recovery.fileKey = book->passwordKey;
     RefreshFileFacts(book);
     RefreshInfoPanel();
     RefreshStatusText();

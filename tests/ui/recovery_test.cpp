@@ -55,14 +55,19 @@ std::string CopyOf(const std::string& path)
     return FindRecoveryCopy(path.c_str(), &files, &written) ? files.copy : "";
 }
 
+FILETIME WrittenAt(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+    return data.ftLastWriteTime;
+}
+
 // The copy's time as the question shows it.
 std::string KeptTime(const std::string& copy)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    EXPECT_TRUE(GetFileAttributesExA(copy.c_str(), GetFileExInfoStandard, &data));
-    FILETIME local;
+    FILETIME written = WrittenAt(copy), local;
     SYSTEMTIME time;
-    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+    FileTimeToLocalFileTime(&written, &local);
     FileTimeToSystemTime(&local, &time);
     char date[32], clock[32];
     GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, NULL, date, sizeof date);
@@ -196,7 +201,8 @@ TEST_F(RecoveryTest, OpeningOffersTheChangesAndDiscardsOnlyWhenAskedTwice)
 }
 
 // A password book's copy is scrambled with its key, and opens only with
-// its password, asked for by the usual prompt.
+// its password, asked for by the usual prompt; a password removed but not
+// saved yet still scrambles the copy.
 TEST_F(RecoveryTest, PasswordBookCopyNeedsThePassword)
 {
     WriteBook(path, SampleBook(), "Open sesame");
@@ -215,7 +221,21 @@ TEST_F(RecoveryTest, PasswordBookCopyNeedsThePassword)
     EXPECT_EQ(answerer.unanswered, 0);
     ASSERT_EQ(answerer.shown.size(), 4u);
     EXPECT_EQ(answerer.shown[2].text, Format("File: %s\n\nPassword is incorrect!", path));
-    EXPECT_EQ(TreeBook(FindBook("Sample")), edited);
+    HTREEITEM book = FindBook("Sample");
+    EXPECT_EQ(TreeBook(book), edited);
+
+    FILETIME before = WrittenAt(copy);
+    BookOf(book)->passwordKey = PasswordKey{};
+    BookOf(book)->hasPassword = 0;
+    MarkBookModified(book);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FILETIME now = WrittenAt(copy);
+            return CompareFileTime(&now, &before) != 0;
+        },
+        15000));
+    EXPECT_EQ(ReadWholeFile(copy).find(edited.entries[0].text), std::string::npos);
+    EXPECT_EQ(Decoded(copy, "Open sesame"), edited);
 }
 
 // At start a copy whose book file is gone is offered as the book, to be
