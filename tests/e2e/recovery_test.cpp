@@ -90,13 +90,15 @@ class RecoveryRestartTest : public ::testing::Test {
         return names;
     }
 
-    // A message box of the organiser, with its text.
+    // A message box of the organiser, with its text once it shows one.
     HWND Box(std::string* text)
     {
         HWND box = FindProcessDialog(running->process.info.dwProcessId);
         EXPECT_NE(box, (HWND)NULL);
-        if (box)
-            *text = WindowText(GetDlgItem(box, 0xFFFF));
+        if (!box)
+            return NULL;
+        EXPECT_TRUE(WaitUntil(
+            [&] { return !(*text = WindowText(GetDlgItem(box, 0xFFFF))).empty(); }, 10000));
         return box;
     }
 
