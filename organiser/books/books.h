@@ -7,11 +7,6 @@
 // ---------------------------------------------------------------------------
 // books/loader.cpp and books/passwordprompt.cpp
 // ---------------------------------------------------------------------------
-// The deepest a section or note may lie in its book (0: directly in the
-// book). The tree view recurses once per level when it deletes a branch, so
-// the loader refuses deeper books as damaged, and no move or copy makes one.
-static const size_t kDeepestEntryDepth = 10000;
-
 bool LoadBook(const char* path, bool quiet);
 // False when memory for an item or record could not be had; the items made
 // so far stay under parent.
