@@ -30,15 +30,16 @@ set_target_properties(quillory PROPERTIES OUTPUT_NAME quillory RUNTIME_OUTPUT_DI
 if(EXISTS ${CMAKE_SOURCE_DIR}/guide/CMakeLists.txt)
   add_subdirectory(guide)
 endif()
+add_subdirectory(qybook)
 
-# The zip a Windows user unzips and double-clicks: both programs and a short
-# README.txt, flat.
+# The zip a Windows user unzips and double-clicks: the organiser, the guide,
+# the command-line qybook and a short README.txt, flat.
 set(QY_DIST_ZIP ${CMAKE_BINARY_DIR}/Quillory-1.0-win32.zip)
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QY_DIST_ZIP}
   COMMAND zip -j -X ${QY_DIST_ZIP} $<TARGET_FILE:quillory> $<TARGET_FILE:qy_help>
-          ${CMAKE_SOURCE_DIR}/dist/README.txt
-  DEPENDS quillory qy_help ${CMAKE_SOURCE_DIR}/dist/README.txt
+          $<TARGET_FILE:qybook> ${CMAKE_SOURCE_DIR}/dist/README.txt
+  DEPENDS quillory qy_help qybook ${CMAKE_SOURCE_DIR}/dist/README.txt
   COMMENT "Packing ${QY_DIST_ZIP}")
 
 # --- tests under Wine ----------------------------------------------------------

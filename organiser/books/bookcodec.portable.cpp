@@ -155,8 +155,7 @@ const uint8_t* StringEnd(const uint8_t* from, const uint8_t* end)
 
 // An entry at offset whose fixed part, title and text all end before the
 // table gives None, with *end just past its text.
-BookFaultKind EntryFits(const uint8_t* image, uint32_t tableOffset, uint32_t offset,
-                        uint32_t* end)
+BookFaultKind EntryFits(const uint8_t* image, uint32_t tableOffset, uint32_t offset, uint32_t* end)
 {
     if (offset < kHeaderSize || offset >= tableOffset)
         return BookFaultKind::EntryOutside;

@@ -1,0 +1,20 @@
+// Writing what qybook makes: a file written whole into a new file beside its
+// place and then renamed into it, so that the old file stays whole until the
+// new one is; new files of an export; standard output.
+#pragma once
+
+#include "book.h"
+
+#include <string>
+#include <string_view>
+
+// Fails with kExitCannotWrite when path exists (unless replace is set) or the
+// file cannot be written; path is then as it was.
+void WriteFileSafely(const std::string& path, std::string_view bytes, bool replace);
+void WriteBookSafely(const std::string& path, const Book& book, const PasswordKey& key,
+                     bool replace);
+// Fails with kExitCannotWrite when path exists and replace is not set.
+void RefuseExisting(const std::string& path, bool replace);
+void WriteOut(std::string_view bytes);
+// Fails with kExitCannotWrite when to names the same file as from.
+void RefuseSameFile(const std::string& from, const std::string& to);
