@@ -34,8 +34,8 @@ struct GrepOptions {
     std::vector<std::string> books;
     std::string in; // "": every book whole
     bool ignoreCase = false;
-    bool titles = true;
-    bool texts = true;
+    bool noTitles = false;
+    bool noTexts = false;
 };
 int RunGrep(const GrepOptions& options, const CommonOptions& common);
 

@@ -74,8 +74,8 @@ bool SearchBook(const std::string& path, const GrepOptions& options, const Match
     std::string out;
     VisitSubtree(book, top, [&](uint32_t node, size_t) {
         const BookNode& item = book[node];
-        if (!(options.titles && matcher.Title(item.title)) &&
-            !(options.texts && !item.text.empty() && matcher.Text(item.text)))
+        if (!(!options.noTitles && matcher.Title(item.title)) &&
+            !(!options.noTexts && !item.text.empty() && matcher.Text(item.text)))
             return;
         found = true;
         if (nameFile)
@@ -100,7 +100,7 @@ int RunGrep(const GrepOptions& options, const CommonOptions& common)
 {
     if (options.pattern.empty())
         Fail(kExitUsage, "", "the text to find is empty");
-    if (!options.titles && !options.texts)
+    if (options.noTitles && options.noTexts)
         Fail(kExitUsage, "", "Choose to search note text or note title");
     Matcher matcher(ArgumentText(options.pattern), options.ignoreCase);
     PasswordSource passwords(common.passwordStdin);

@@ -233,8 +233,7 @@ struct Level {
     const Json* items; // null: none
     size_t next;
     uint32_t node;
-    size_t depth; // of the items
-    std::string place;
+    size_t depth;                 // of the items
     fs::path folder;              // of the section (folder form only)
     std::set<std::string> listed; // its names the index accounts for
     bool described;               // its description came from the index
@@ -279,8 +278,8 @@ std::string_view TextOf(Import& import, const Json& object, bool inFolder, Level
 void ReadItems(Import& import, const Json& root, const fs::path* folder, const std::string& place)
 {
     bool inFolder = folder != nullptr;
-    Level top{ItemsOf(import, root, place),    0,  0,    0, place,
-              inFolder ? *folder : fs::path(), {}, false};
+    Level top{ItemsOf(import, root, place), 0, 0, 0, inFolder ? *folder : fs::path(), {}, false};
+    size_t number = 0; // of the item in the document, counted from 1
     std::string name = StringField(import, root, "name", true, place);
     std::string_view title = import.Title(name, place + ": the book's name");
     top.listed.insert(kIndexName);
@@ -299,7 +298,8 @@ void ReadItems(Import& import, const Json& root, const fs::path* folder, const s
             continue;
         }
         const Json& item = (*level.items)[level.next];
-        std::string at = level.place + ": items[" + std::to_string(level.next++) + "]";
+        level.next++;
+        std::string at = place + ": item " + std::to_string(++number);
         if (!item.is_object()) {
             import.Report(false, at, "must be an object");
             continue;
@@ -326,7 +326,7 @@ void ReadItems(Import& import, const Json& root, const fs::path* folder, const s
             level.listed.insert(folderName);
             sectionFolder = level.folder / fs::u8path(folderName);
         }
-        Level inner{ItemsOf(import, item, at), 0, 0, level.depth + 1, at, sectionFolder, {}, false};
+        Level inner{ItemsOf(import, item, at), 0, 0, level.depth + 1, sectionFolder, {}, false};
         std::string_view text = TextOf(import, item, inFolder, inner, sectionFolder, false, at);
         inner.described = inFolder && !text.empty();
         inner.node = import.Add(level.node, kEntrySection, itemTitle, text, level.depth, at);

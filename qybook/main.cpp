@@ -17,7 +17,8 @@ Exit status: 0 done; 1 grep found nothing, or salvage found the book damaged;
 2 the command line is wrong; 3 a file or an item is not there or cannot be
 read; 4 the book is damaged; 5 the password is wrong or missing; 6 the new
 book, folder or file cannot be written; 7 what is to be imported breaks the
-organiser's limits; 8 out of memory.)";
+organiser's limits; 8 out of memory.
+)";
 
 void AddPasswordOption(CLI::App* command, CommonOptions& common)
 {
@@ -123,8 +124,8 @@ void AddGrep(CLI::App& app, Request& r)
     c->add_option("books", r.grep.books, "Book files")->required();
     c->add_flag("-i,--ignore-case", r.grep.ignoreCase,
                 "Texts without regard to case (titles always are)");
-    c->add_flag("!--no-titles", r.grep.titles, "Do not search titles");
-    c->add_flag("!--no-texts", r.grep.texts, "Do not search texts and descriptions");
+    c->add_flag("--no-titles", r.grep.noTitles, "Do not search titles");
+    c->add_flag("--no-texts", r.grep.noTexts, "Do not search texts and descriptions");
     c->add_option("--in", r.grep.in, "Only this section (or book) and what lies below it");
     AddUtf8Option(c, r.common, "Print titles in UTF-8");
     AddPasswordOption(c, r.common);
@@ -149,7 +150,8 @@ int main(int argc, char** argv)
 {
     UseBinaryStandardStreams();
     CLI::App app("qybook: check, list, export, import, search and salvage Quillory books "
-                 "(.QY files) from the command line.");
+                 "(.QY files) from the command line.",
+                 "qybook");
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "qybook 1.0");
     app.require_subcommand(1);
