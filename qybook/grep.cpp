@@ -63,7 +63,7 @@ bool SearchBook(const std::string& path, const GrepOptions& options, const Match
 {
     OpenedBook opened = OpenBook(path, passwords);
     const Book& book = opened.book;
-    uint32_t top = options.in.empty() ? 0 : FindItem(book, ArgumentText(options.in), path);
+    uint32_t top = options.in.empty() ? 0 : FindItem(book, options.in, path);
     if (book[top].kind == kEntryNote)
         Fail(kExitUsage, path, "--in names a note; give a section or the book");
     std::vector<uint32_t> numbers(book.Size());

@@ -1,6 +1,7 @@
 // Item paths and locations.
 #include "itempath.h"
 
+#include "codepage.h"
 #include "failure.h"
 
 #include <algorithm>
@@ -51,9 +52,10 @@ std::vector<uint32_t> TreeOrder(const Book& book)
     return order;
 }
 
-uint32_t FindItem(const Book& book, std::string_view path, const std::string& file)
+uint32_t FindItem(const Book& book, std::string_view given, const std::string& file)
 {
-    const std::string shown = "no item \"" + std::string(path) + "\" in the book";
+    const std::string path = ArgumentText(given);
+    const std::string shown = "no item \"" + std::string(given) + "\" in the book";
     uint32_t number;
     if (ItemNumber(path, &number)) {
         if (number >= book.Size())
@@ -74,7 +76,7 @@ uint32_t FindItem(const Book& book, std::string_view path, const std::string& fi
             Fail(kExitNotFound, file, shown);
         if (matches > 1)
             Fail(kExitNotFound, file,
-                 "\"" + std::string(path) + "\" names " + std::to_string(matches) +
+                 "\"" + std::string(given) + "\" names " + std::to_string(matches) +
                      " items of the same title; name one by the number ls gives it (#N)");
         node = found;
     }

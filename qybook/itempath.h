@@ -10,7 +10,8 @@
 // The node that path names: "" or "/" the book itself; titles from the book
 // down, separated by "/", with "\" before a "/" or "\" that belongs to a
 // title; or "#N", the N-th item in tree order as ls numbers them (#0 is the
-// book). Fails with kExitNotFound when nothing or more than one item fits.
+// book). The path is command-line text (see ArgumentText). Fails with
+// kExitNotFound when nothing or more than one item fits.
 uint32_t FindItem(const Book& book, std::string_view path, const std::string& file);
 
 // The number ls gives each node: its place in tree order.

@@ -227,9 +227,9 @@ void Salvage::Place(const std::string& file)
     }
     if (recovered_ != 0) {
         r_.book.MoveToEnd(recovered_, 0);
-        r_.report.push_back(std::to_string(orphans) +
-                            " sections and notes whose section was lost are in the section "
-                            "\"Recovered\"");
+        r_.report.push_back("the sections and notes whose section was lost are in the section "
+                            "\"Recovered\" (" +
+                            std::to_string(orphans) + ", with what lies below them)");
     }
 }
 

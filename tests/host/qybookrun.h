@@ -94,3 +94,33 @@ class QybookTest : public ::testing::Test {
 
     std::filesystem::path folder_;
 };
+
+#include "book.h"
+
+// A book of qybook's as the tests' books are held: entries in tree order.
+inline MemoryBook ToMemoryBook(const Book& book)
+{
+    MemoryBook memory{std::string(book.Name()), std::string(book.Description()), {}};
+    VisitSubtree(book, 0, [&](uint32_t node, size_t depth) {
+        if (node != 0)
+            memory.entries.push_back({book[node].kind, std::string(book[node].title),
+                                      std::string(book[node].text), depth - 1});
+    });
+    return memory;
+}
+
+// The file of a book with its body changed after encoding and its byte
+// counts made to fit again, so that only the body checks can find the change.
+template <class Change> std::vector<uint8_t> ForgedBook(const MemoryBook& book, Change change)
+{
+    std::vector<uint8_t> file = EncodeMemoryBook(book, PasswordKey{});
+    EXPECT_TRUE(UnscrambleBody(file.data(), file.size(), PasswordKey{}));
+    BodyView body;
+    EXPECT_TRUE(CheckBody(file.data(), file.size(), &body));
+    change(file, body.firstEntry);
+    uint32_t counts[256];
+    size_t imageSize = file.size() - kTableBlockSize;
+    SealImage(file.data(), imageSize, PasswordKey{}, counts);
+    WriteTableBlock(counts, file.data() + imageSize);
+    return file;
+}
