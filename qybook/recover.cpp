@@ -43,6 +43,7 @@ class Salvage {
     void ReadEntries(uint32_t first, bool firstKnown);
     void Place(const std::string& file);
     void ReportSuspects(const uint32_t stored[256], const uint32_t computed[256]);
+    void ReportCutTexts();
     size_t Count() const
     {
         return found_.size();
@@ -73,6 +74,7 @@ class Salvage {
     std::set<uint32_t> pending_; // offsets pointed to and not read yet
     uint32_t recovered_ = 0;
     size_t lostRegions_ = 0;
+    std::vector<size_t> cutShort_; // entries that damage follows at once
 };
 
 bool Salvage::KnownOrLost(uint32_t offset, uint32_t at, uint32_t lostFrom, bool section) const
@@ -148,6 +150,8 @@ void Salvage::ReadEntries(uint32_t first, bool firstKnown)
         // Read on at the nearest entry an intact one points to, or before it
         // wherever an entry fits that points nowhere but to what is known.
         uint32_t lostFrom = at;
+        if (!found_.empty() && found_.back().end == at)
+            cutShort_.push_back(found_.size() - 1);
         auto link = pending_.upper_bound(at);
         uint32_t limit = link == pending_.end() ? bodyEnd_ : *link;
         uint32_t resume = damaged ? at : at + 1;
@@ -230,6 +234,16 @@ void Salvage::Place(const std::string& file)
         r_.report.push_back("the sections and notes whose section was lost are in the section "
                             "\"Recovered\" (" +
                             std::to_string(orphans) + ", with what lies below them)");
+    }
+}
+
+void Salvage::ReportCutTexts()
+{
+    for (size_t index : cutShort_) {
+        uint32_t node = found_[index].node;
+        r_.report.push_back(
+            "may have lost the end of its text: " + std::string(KindName(r_.book[node].kind)) +
+            " \"" + Location(r_.book, node) + std::string(r_.book[node].title) + "\"");
     }
 }
 
@@ -375,6 +389,7 @@ Recovery RecoverBook(const uint8_t* file, size_t fileSize, const PasswordKey& ke
     uint32_t first = descriptionEnd ? descriptionEnd + 1 : nameEnd ? nameEnd + 1 : kHeaderSize;
     salvage.ReadEntries(first, descriptionEnd != 0);
     salvage.Place(name);
+    salvage.ReportCutTexts();
     if (changed)
         salvage.ReportSuspects(stored, computed);
     return r;
