@@ -54,7 +54,7 @@ target_include_directories(qy_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests/suppo
 target_compile_options(qy_testsupport PRIVATE ${QY_WARNINGS})
 target_link_libraries(qy_testsupport PUBLIC qy_core gtest)
 target_compile_definitions(qy_testsupport PUBLIC
-  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>")
+  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>" QY_QYBOOK_EXE="$<TARGET_FILE:qybook>")
 
 # Each test file is a program of its own, in a folder of its own, so that the
 # files beside the program (the start-up list) belong to one test program.
@@ -71,6 +71,9 @@ function(qy_wine_tests kind)
     target_link_options(${target} PRIVATE ${QY_LINK_STATIC})
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${kind}/${name})
+    if(name MATCHES "^qybook")
+      add_dependencies(${target} qybook)
+    endif()
     if(kind STREQUAL "e2e")
       add_dependencies(${target} quillory)
       if(TARGET qy_help)
