@@ -25,10 +25,16 @@ namespace {
 // title, and what ends it.
 using NodeFields = std::function<void(std::string& out, uint32_t node, size_t depth)>;
 
+// Takes what is written so far, and empties it.
+using JsonSink = std::function<void(std::string& written)>;
+
 // The tree as JSON, each section holding its "items", written as the walk
-// goes without recursion. header adds the document's own fields.
-std::string TreeJson(const Book& book, const std::string& header, const NodeFields& fields)
+// goes without recursion and handed to sink a megabyte at a time. header
+// adds the document's own fields.
+void WriteTreeJson(const Book& book, const std::string& header, const NodeFields& fields,
+                   const JsonSink& sink)
 {
+    constexpr size_t kHandOver = size_t(1) << 20;
     std::string out = "{";
     AppendJsonKey(out, kFormatKey);
     out += "1,";
@@ -69,11 +75,13 @@ std::string TreeJson(const Book& book, const std::string& header, const NodeFiel
         } else {
             out += "}";
         }
+        if (out.size() >= kHandOver)
+            sink(out);
     });
     for (; open > 0; open--)
         out += "]}";
     out += "]}\n";
-    return out;
+    sink(out);
 }
 
 void ExportJson(const Book& book, bool password, const ExportOptions& options)
@@ -81,15 +89,24 @@ void ExportJson(const Book& book, bool password, const ExportOptions& options)
     std::string header;
     AppendJsonKey(header, "password");
     header += password ? "true," : "false,";
-    std::string json = TreeJson(book, header, [&](std::string& out, uint32_t node, size_t) {
+    NodeFields text = [&](std::string& out, uint32_t node, size_t) {
         out += ",";
         AppendJsonKey(out, node == 0 || book[node].kind == kEntrySection ? "description" : "text");
         AppendJsonString(out, book[node].text);
+    };
+    if (options.to == "-") {
+        WriteTreeJson(book, header, text, [](std::string& written) {
+            WriteOut(written);
+            written.clear();
+        });
+        return;
+    }
+    SafeFile file(options.to, options.force);
+    WriteTreeJson(book, header, text, [&](std::string& written) {
+        file.Write(written);
+        written.clear();
     });
-    if (options.to == "-")
-        WriteOut(json);
-    else
-        WriteFileSafely(options.to, json, options.force);
+    file.Commit();
 }
 
 // The folder must be new or empty: nothing of another export mixes in.
@@ -135,7 +152,8 @@ void ExportFolder(const Book& book, const ExportOptions& options, bool utf8)
     AppendJsonKey(header, "textEncoding");
     AppendJsonString(header, utf8 ? kUtf8Name : kCodePageName);
     header += ",";
-    std::string index = TreeJson(book, header, [&](std::string& out, uint32_t node, size_t depth) {
+    std::string index;
+    NodeFields files = [&](std::string& out, uint32_t node, size_t depth) {
         const BookNode& item = book[node];
         if (item.kind == kEntryNote) {
             std::string file = names[depth - 1].Take(item.title, extension);
@@ -164,6 +182,11 @@ void ExportFolder(const Book& book, const ExportOptions& options, bool utf8)
             AppendJsonKey(out, "descriptionFile");
             AppendJsonString(out, description);
         }
+    };
+    // The index is small: it is kept whole and written last.
+    WriteTreeJson(book, header, files, [&](std::string& written) {
+        index += written;
+        written.clear();
     });
     WriteText(folders[0] / kIndexName, index, false);
 }

@@ -1,62 +1,70 @@
-// JSON strings from 1252 text.
+// JSON strings from 1252 text, through a table of what each byte becomes.
 #include "jsonout.h"
 
 #include "codepage.h"
 
+#include <cstring>
+
 namespace {
 
-// Bytes that go into a JSON string as they are: printable ASCII but the
-// quote and the backslash.
-bool Plain(unsigned char c)
-{
-    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
-}
+// Each byte's form inside a JSON string, at most six characters.
+struct JsonForms {
+    char text[256][8];
+    unsigned char length[256];
+};
 
-void AppendEscape(std::string& out, unsigned char c)
+JsonForms MakeForms()
 {
+    JsonForms forms = {};
     static const char kHex[] = "0123456789abcdef";
-    switch (c) {
-    case '"':
-        out += "\\\"";
-        return;
-    case '\\':
-        out += "\\\\";
-        return;
-    case '\n':
-        out += "\\n";
-        return;
-    case '\r':
-        out += "\\r";
-        return;
-    case '\t':
-        out += "\\t";
-        return;
+    for (int c = 0; c < 256; c++) {
+        std::string form;
+        switch (c) {
+        case '"':
+            form = "\\\"";
+            break;
+        case '\\':
+            form = "\\\\";
+            break;
+        case '\n':
+            form = "\\n";
+            break;
+        case '\r':
+            form = "\\r";
+            break;
+        case '\t':
+            form = "\\t";
+            break;
+        default:
+            if (c < 0x20)
+                form = std::string("\\u00") + kHex[c >> 4] + kHex[c & 15];
+            else
+                form = ToUtf8(std::string(1, static_cast<char>(c)));
+        }
+        memcpy(forms.text[c], form.data(), form.size());
+        forms.length[c] = static_cast<unsigned char>(form.size());
     }
-    if (c < 0x20) {
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-        return;
-    }
-    AppendUtf8(out, std::string_view(reinterpret_cast<const char*>(&c), 1));
+    return forms;
 }
 
 } // namespace
 
 void AppendJsonString(std::string& out, std::string_view text)
 {
+    static const JsonForms forms = MakeForms();
+    constexpr size_t kPiece = 4096;
+    char converted[kPiece * 6 + 8];
     out += '"';
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t plain = at;
-        while (plain < text.size() && Plain(bytes[plain]))
-            plain++;
-        out.append(text.data() + at, plain - at);
-        if (plain == text.size())
-            break;
-        AppendEscape(out, bytes[plain]);
-        at = plain + 1;
+    for (size_t done = 0; done < text.size(); done += kPiece) {
+        size_t piece = text.size() - done < kPiece ? text.size() - done : kPiece;
+        char* at = converted;
+        for (size_t i = 0; i < piece; i++) {
+            unsigned char c = bytes[done + i];
+            memcpy(at, forms.text[c], 8);
+            at += forms.length[c];
+        }
+        out.append(converted, static_cast<size_t>(at - converted));
     }
     out += '"';
 }

@@ -46,25 +46,56 @@ void RefuseExisting(const std::string& path, bool replace)
         Fail(kExitCannotWrite, path, "exists already; --force replaces it");
 }
 
-void WriteFileSafely(const std::string& path, std::string_view bytes, bool replace)
+SafeFile::SafeFile(const std::string& path, bool replace) : path_(path)
 {
     RefuseExisting(path, replace);
-    std::string temporary;
-    FILE* file = CreateBeside(path, &temporary);
-    if (!file)
+    file_ = CreateBeside(path, &temporary_);
+    if (!file_)
         Fail(kExitCannotWrite, path, "cannot create a new file beside it: " + SystemReason());
-    bool written = WriteAll(file, bytes) && SyncFile(file);
-    std::string reason = written ? "" : SystemReason();
-    if (fclose(file) != 0 && written) {
-        written = false;
+}
+
+SafeFile::~SafeFile()
+{
+    if (file_) {
+        fclose(file_);
+        remove(temporary_.c_str());
+    }
+}
+
+void SafeFile::Write(std::string_view bytes)
+{
+    if (!WriteAll(file_, bytes))
+        Abandon(SystemReason());
+}
+
+void SafeFile::Commit()
+{
+    std::string reason;
+    if (!SyncFile(file_))
+        Abandon(SystemReason());
+    FILE* file = file_;
+    file_ = nullptr;
+    if (fclose(file) != 0) {
         reason = SystemReason();
+        remove(temporary_.c_str());
+        Fail(kExitCannotWrite, path_, "cannot be written: " + reason);
     }
-    if (written && !ReplaceFile(temporary, path, &reason))
-        written = false;
-    if (!written) {
-        remove(temporary.c_str());
-        Fail(kExitCannotWrite, path, "cannot be written: " + reason);
+    if (!ReplaceFile(temporary_, path_, &reason)) {
+        remove(temporary_.c_str());
+        Fail(kExitCannotWrite, path_, "cannot be written: " + reason);
     }
+}
+
+void SafeFile::Abandon(const std::string& reason)
+{
+    Fail(kExitCannotWrite, path_, "cannot be written: " + reason);
+}
+
+void WriteFileSafely(const std::string& path, std::string_view bytes, bool replace)
+{
+    SafeFile file(path, replace);
+    file.Write(bytes);
+    file.Commit();
 }
 
 void WriteBookSafely(const std::string& path, const Book& book, const PasswordKey& key,

@@ -5,11 +5,31 @@
 
 #include "book.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
-// Fails with kExitCannotWrite when path exists (unless replace is set) or the
-// file cannot be written; path is then as it was.
+// A file written into a new file beside its place, which Commit renames into
+// it. Fails with kExitCannotWrite when path exists (unless replace is set) or
+// the file cannot be written; path is then as it was, and the new file goes.
+class SafeFile {
+  public:
+    SafeFile(const std::string& path, bool replace);
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+    void Write(std::string_view bytes);
+    void Commit();
+
+  private:
+    [[noreturn]] void Abandon(const std::string& reason);
+
+    std::string path_;
+    std::string temporary_;
+    FILE* file_;
+};
+
+// The same for bytes at hand.
 void WriteFileSafely(const std::string& path, std::string_view bytes, bool replace);
 void WriteBookSafely(const std::string& path, const Book& book, const PasswordKey& key,
                      bool replace);

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr size_t kLongestReportList = 20; // of regions, suspects and cut titles
+constexpr size_t kLongestReportList = 20; // of regions, suspects and cut texts
+constexpr int kTraceableValues = 16;      // byte values changed, at most, to look for
 
 struct Found {
     uint32_t at, end;
@@ -73,8 +74,8 @@ class Salvage {
     std::unordered_map<uint32_t, std::pair<size_t, bool>> pointedTo_; // by found_[i] (true: child)
     std::set<uint32_t> pending_; // offsets pointed to and not read yet
     uint32_t recovered_ = 0;
-    size_t lostRegions_ = 0;
-    std::vector<size_t> cutShort_; // entries that damage follows at once
+    std::vector<std::pair<uint32_t, uint32_t>> lostRegions_; // from, to
+    std::vector<size_t> cutShort_;                           // entries that damage follows at once
 };
 
 bool Salvage::KnownOrLost(uint32_t offset, uint32_t at, uint32_t lostFrom, bool section) const
@@ -130,9 +131,10 @@ void Salvage::Accept(const Found& entry)
 
 void Salvage::ReportLost(uint32_t from, uint32_t to)
 {
-    if (lostRegions_++ < kLongestReportList)
-        r_.report.push_back("bytes " + std::to_string(from) + " to " + std::to_string(to - 1) +
-                            " could not be read as sections or notes; what they held is lost");
+    if (!lostRegions_.empty() && lostRegions_.back().second == from)
+        lostRegions_.back().second = to; // one place of damage, read on twice
+    else
+        lostRegions_.push_back({from, to});
 }
 
 void Salvage::ReadEntries(uint32_t first, bool firstKnown)
@@ -162,8 +164,12 @@ void Salvage::ReadEntries(uint32_t first, bool firstKnown)
         at = resume;
         damaged = false;
     }
-    if (lostRegions_ > kLongestReportList)
-        r_.report.push_back("and " + std::to_string(lostRegions_ - kLongestReportList) +
+    for (size_t i = 0; i < lostRegions_.size() && i < kLongestReportList; i++)
+        r_.report.push_back("bytes " + std::to_string(lostRegions_[i].first) + " to " +
+                            std::to_string(lostRegions_[i].second - 1) +
+                            " could not be read as sections or notes; what they held is lost");
+    if (lostRegions_.size() > kLongestReportList)
+        r_.report.push_back("and " + std::to_string(lostRegions_.size() - kLongestReportList) +
                             " more such places");
 }
 
@@ -241,20 +247,38 @@ void Salvage::ReportCutTexts()
 {
     for (size_t index : cutShort_) {
         uint32_t node = found_[index].node;
-        r_.report.push_back(
-            "may have lost the end of its text: " + std::string(KindName(r_.book[node].kind)) +
-            " \"" + Location(r_.book, node) + std::string(r_.book[node].title) + "\"");
+        r_.report.push_back("its text may end in changed bytes and have lost what followed: " +
+                            std::string(KindName(r_.book[node].kind)) + " \"" +
+                            Location(r_.book, node) + std::string(r_.book[node].title) + "\"");
     }
 }
 
 void Salvage::ReportSuspects(const uint32_t stored[256], const uint32_t computed[256])
 {
-    // A changed byte takes a value the counts do not expect so often: an
-    // item without such a value holds no changed byte (unless changes cancel
-    // out).
+    // A changed byte takes a value the counts do not expect so often. What
+    // the lost places hold explains part of that; an item holding none of
+    // the rest holds no changed byte (unless changes cancel out). Changes of
+    // many values (a run of damaged bytes) cannot be traced that way.
+    uint32_t lost[256];
+    uint32_t counted[256];
+    memset(lost, 0, sizeof lost);
+    for (const auto& region : lostRegions_) {
+        CountBytes(plain_ + region.first, region.second - region.first, counted);
+        for (int value = 0; value < 256; value++)
+            lost[value] += counted[value];
+    }
     bool surplus[256];
-    for (int value = 0; value < 256; value++)
-        surplus[value] = computed[value] > stored[value];
+    int surplusValues = 0;
+    for (int value = 0; value < 256; value++) {
+        surplus[value] = computed[value] > stored[value] + uint64_t(lost[value]);
+        surplusValues += surplus[value];
+    }
+    if (surplusValues == 0)
+        return;
+    if (surplusValues > kTraceableValues) {
+        r_.report.push_back("the changed bytes cannot be traced to particular sections or notes");
+        return;
+    }
     auto suspect = [&](std::string_view text) {
         for (char c : text) {
             if (surplus[static_cast<unsigned char>(c)])

@@ -112,8 +112,8 @@ TEST(QybookSalvage, DamageInTheMiddleLosesOnlyWhatItHit)
         expected.entries[5].text = std::string(10, 'e');
         EXPECT_EQ(Written(recovery, {}), expected);
         EXPECT_TRUE(Reports(recovery, "could not be read as sections or notes"));
-        EXPECT_TRUE(Reports(recovery, "may have lost the end of its text: note "
-                                      "\"Shelf\\Shelf one\\Note 4\""));
+        EXPECT_TRUE(Reports(recovery, "its text may end in changed bytes and have lost what "
+                                      "followed: note \"Shelf\\Shelf one\\Note 4\""));
         EXPECT_FALSE(Reports(recovery, "Note 3"));
     }
     {
