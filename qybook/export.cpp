@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <fstream>
 #include <system_error>
 
@@ -109,8 +110,27 @@ void ExportJson(const Book& book, bool password, const ExportOptions& options)
     file.Commit();
 }
 
-// The folder must be new or empty: nothing of another export mixes in.
-bool PrepareFolder(const fs::path& folder, const std::string& shown)
+// Removes what an export wrote into folder: everything but the names that
+// begin with a dot (a version control's own folder, say). False when some of
+// it stays.
+bool ClearExport(const fs::path& folder)
+{
+    std::error_code error;
+    std::vector<fs::path> exported;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().u8string()[0] != '.')
+            exported.push_back(entry.path());
+    }
+    for (const fs::path& path : exported) {
+        if (fs::remove_all(path, error) == static_cast<std::uintmax_t>(-1))
+            return false;
+    }
+    return !error;
+}
+
+// The folder must be new or empty, so that nothing else mixes in; with
+// replace it may hold an earlier export, which goes. True when it was made.
+bool PrepareFolder(const fs::path& folder, const std::string& shown, bool replace)
 {
     std::error_code error;
     if (!fs::exists(folder, error)) {
@@ -120,8 +140,15 @@ bool PrepareFolder(const fs::path& folder, const std::string& shown)
     }
     if (!fs::is_directory(folder, error))
         Fail(kExitCannotWrite, shown, "is a file; export into a new or empty folder");
-    if (!fs::is_empty(folder, error))
-        Fail(kExitCannotWrite, shown, "is not empty; export into a new or empty folder");
+    bool earlier = fs::exists(folder / kIndexName, error);
+    if (replace && earlier && !ClearExport(folder))
+        Fail(kExitCannotWrite, shown, "cannot remove the earlier export");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().u8string()[0] != '.')
+            Fail(kExitCannotWrite, shown,
+                 earlier ? "holds an earlier export; --force replaces it"
+                         : "is not empty; export into a new or empty folder");
+    }
     return false;
 }
 
@@ -204,7 +231,7 @@ int RunExport(const ExportOptions& options, const CommonOptions& common)
         return kExitOk;
     }
     fs::path folder(options.to);
-    bool made = PrepareFolder(folder, options.to);
+    bool made = PrepareFolder(folder, options.to, options.force);
     try {
         ExportFolder(opened.book, options, common.utf8);
     } catch (const Failure&) {
@@ -213,8 +240,7 @@ int RunExport(const ExportOptions& options, const CommonOptions& common)
         if (made)
             fs::remove_all(folder, error);
         else
-            for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-                fs::remove_all(entry.path(), error);
+            ClearExport(folder);
         throw;
     }
     return kExitOk;

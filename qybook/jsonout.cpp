@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -47,6 +48,21 @@ JsonForms MakeForms()
     return forms;
 }
 
+// True when none of the eight bytes at bytes needs a form of its own: none
+// is below 0x20 or above 0x7F, a quote or a backslash. Eight at a time,
+// since most text is such bytes.
+bool AllPlain(const unsigned char* bytes)
+{
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = kOnes * 0x80;
+    auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    uint64_t control = (word - kOnes * 0x20) & ~word & kHighs; // a byte below 0x20
+    return ((word & kHighs) | control | zeroByte(word ^ (kOnes * '"')) |
+            zeroByte(word ^ (kOnes * '\\'))) == 0;
+}
+
 } // namespace
 
 void AppendJsonString(std::string& out, std::string_view text)
@@ -59,8 +75,14 @@ void AppendJsonString(std::string& out, std::string_view text)
     for (size_t done = 0; done < text.size(); done += kPiece) {
         size_t piece = text.size() - done < kPiece ? text.size() - done : kPiece;
         char* at = converted;
-        for (size_t i = 0; i < piece; i++) {
-            unsigned char c = bytes[done + i];
+        for (size_t i = 0; i < piece;) {
+            if (piece - i >= 8 && AllPlain(bytes + done + i)) {
+                memcpy(at, bytes + done + i, 8);
+                at += 8;
+                i += 8;
+                continue;
+            }
+            unsigned char c = bytes[done + i++];
             memcpy(at, forms.text[c], 8);
             at += forms.length[c];
         }

@@ -86,13 +86,15 @@ void AddExport(CLI::App& app, Request& r)
                   "qybook-index.json with the titles) or as one JSON document");
     c->add_option("book", r.exporting.book, "Book file")->required();
     c->add_option("--to", r.exporting.to,
-                  "A new or empty folder (md, txt), or the JSON file (json; - for standard "
-                  "output)")
+                  "A new or empty folder (md, txt; names beginning with a dot may be there), "
+                  "or the JSON file (json; - for standard output)")
         ->required();
     c->add_option("--format", r.exporting.format, "md, txt or json")
         ->check(CLI::IsMember({"md", "txt", "json"}))
         ->capture_default_str();
-    c->add_flag("--force", r.exporting.force, "Replace an existing JSON file");
+    c->add_flag("--force", r.exporting.force,
+                "Replace an existing JSON file, or an earlier export in the folder (names "
+                "beginning with a dot stay)");
     AddUtf8Option(c, r.common,
                   "Note files in UTF-8 instead of code page 1252 (JSON is always UTF-8)");
     AddPasswordOption(c, r.common);

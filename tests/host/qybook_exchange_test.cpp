@@ -126,6 +126,23 @@ TEST_F(QybookExchangeTest, EditedAndAddedFilesComeInAndAFolderWithoutIndexIsABoo
     EXPECT_EQ(plain.entries[0].title, "Beds"); // sections first, then notes, by title
     EXPECT_EQ(plain.entries[5].title, "Sheds");
     EXPECT_EQ(plain.entries[7].title, "Tools");
+
+    // An earlier export goes only when asked, and what begins with a dot stays.
+    ASSERT_EQ(Run({"export", Path("garden.qy"), "--to", Path("again")}).status, 0);
+    std::filesystem::create_directory(folder_ / "again" / ".git");
+    Write("again/.git/HEAD", "kept");
+    QybookRun refused = Run({"export", Path("edited.qy"), "--to", Path("again")});
+    EXPECT_EQ(refused.status, 6);
+    EXPECT_NE(refused.err.find("holds an earlier export; --force replaces it"), std::string::npos);
+    ASSERT_EQ(Run({"export", Path("edited.qy"), "--to", Path("again"), "--force"}).status, 0);
+    EXPECT_EQ(Read("again/.git/HEAD"), "kept");
+    EXPECT_TRUE(Exists("again/Sheds/Roof.md"));
+    ASSERT_EQ(Run({"import", Path("again"), "--to", Path("again.qy")}).status, 0);
+    EXPECT_EQ(ReadBook("again.qy"), expected);
+    std::filesystem::create_directory(folder_ / "mine");
+    Write("mine/letter.txt", "not an export");
+    EXPECT_EQ(Run({"export", Path("plain.qy"), "--to", Path("mine"), "--force"}).status, 6);
+    EXPECT_EQ(Read("mine/letter.txt"), "not an export");
 }
 
 TEST_F(QybookExchangeTest, BreachesOfTheLimitsAreAllReportedAndNothingIsWritten)
