@@ -28,8 +28,15 @@ int RunSalvage(const SalvageOptions& options, const CommonOptions& common)
     WriteBookSafely(options.to, recovery.book, key, options.force);
     WipeKeyBytes(&key, sizeof key);
     size_t counts[3] = {};
-    for (uint32_t node = 1; node < recovery.book.Size(); node++)
+    size_t cut = 0; // titles the book file cannot hold whole
+    for (uint32_t node = 0; node < recovery.book.Size(); node++) {
         counts[recovery.book[node].kind]++;
+        cut += recovery.book[node].title.size() > kMaxTitleLength;
+    }
+    if (cut != 0)
+        recovery.report.push_back(std::to_string(cut) +
+                                  " titles longer than 258 bytes were cut to 258, as the "
+                                  "organiser saves them");
     printf("%s: %s into %s: %zu sections, %zu notes\n", options.book.c_str(),
            recovery.outcome == Recovery::Sound ? "sound, copied whole" : "salvaged",
            options.to.c_str(), counts[kEntrySection], counts[kEntryNote]);

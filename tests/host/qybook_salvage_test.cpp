@@ -197,6 +197,29 @@ TEST_F(QybookSalvageRunTest, WritesTheNewBookReportsAndLeavesTheDamagedOneAlone)
     EXPECT_EQ(again.status, 0);
     EXPECT_NE(again.out.find("sound, copied whole"), std::string::npos);
     EXPECT_EQ(Read("copy.qy"), Read("new.qy"));
+
+    // The loader takes a longer name than the organiser writes; saving cuts it.
+    const std::string name(300, 'n');
+    std::vector<uint8_t> file2(kHeaderSize);
+    memcpy(file2.data(), "TREE", 4);
+    file2.insert(file2.end(), name.begin(), name.end());
+    file2.insert(file2.end(), {0, 'd', 0});
+    size_t imageSize = file2.size();
+    file2.resize(imageSize + kTableBlockSize);
+    uint32_t counts[256];
+    SealImage(file2.data(), imageSize, PasswordKey{}, counts);
+    WriteTableBlock(counts, file2.data() + imageSize);
+    PutUint32(&file2[kTotalSizeOffset], static_cast<uint32_t>(file2.size()));
+    PutUint32(&file2[kTableOffsetOffset], static_cast<uint32_t>(imageSize));
+    Write("long.qy", std::string(file2.begin(), file2.end()));
+    ASSERT_EQ(Run({"check", Path("long.qy")}).status, 0);
+    QybookRun cut = Run({"salvage", Path("long.qy"), "--to", Path("cut.qy")});
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_NE(cut.out.find("1 titles longer than 258 bytes were cut to 258, as the organiser "
+                           "saves them"),
+              std::string::npos)
+        << cut.out;
+    EXPECT_EQ(ReadBook("cut.qy").name, name.substr(0, kMaxTitleLength));
 }
 
 } // namespace
