@@ -85,10 +85,7 @@ bool SearchBook(const std::string& path, const GrepOptions& options, const Match
         out += '\t';
         AppendTitle(out, Location(book, node), common.utf8);
         out += '\n';
-        if (out.size() > (1 << 16)) {
-            WriteOut(out);
-            out.clear();
-        }
+        WriteOutWhenFull(out);
     });
     WriteOut(out);
     return found;

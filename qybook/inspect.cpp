@@ -83,10 +83,7 @@ int RunList(const std::string& path, const std::string& itemPath, const CommonOp
         out.append(2 * depth, ' ');
         AppendTitle(out, book[node].title, common.utf8);
         out += '\n';
-        if (out.size() > (1 << 16)) {
-            WriteOut(out);
-            out.clear();
-        }
+        WriteOutWhenFull(out);
     });
     WriteOut(out);
     return kExitOk;

@@ -112,6 +112,14 @@ void WriteOut(std::string_view bytes)
         Fail(kExitCannotWrite, "standard output", SystemReason());
 }
 
+void WriteOutWhenFull(std::string& out)
+{
+    if (out.size() < (size_t(1) << 16))
+        return;
+    WriteOut(out);
+    out.clear();
+}
+
 void RefuseSameFile(const std::string& from, const std::string& to)
 {
     std::error_code error;

@@ -36,5 +36,7 @@ void WriteBookSafely(const std::string& path, const Book& book, const PasswordKe
 // Fails with kExitCannotWrite when path exists and replace is not set.
 void RefuseExisting(const std::string& path, bool replace);
 void WriteOut(std::string_view bytes);
+// Writes out and empties it once it holds 64 KB, for output made line by line.
+void WriteOutWhenFull(std::string& out);
 // Fails with kExitCannotWrite when to names the same file as from.
 void RefuseSameFile(const std::string& from, const std::string& to);
