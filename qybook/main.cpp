@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -185,5 +186,9 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         ReportFailure(Failure{kExitNoMemory, "", "out of memory"});
         return kExitNoMemory;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // A folder that cannot be listed, or a name the system cannot take.
+        ReportFailure(Failure{kExitNotFound, error.path1().u8string(), error.code().message()});
+        return kExitNotFound;
     }
 }
