@@ -27,7 +27,6 @@ struct Found {
     FileNodeEntry fields;
     std::string_view title, text;
     uint32_t node = 0; // in the new book
-    size_t depth = 0;  // 0: directly in the book
 };
 
 // The zero byte that ends the string at from, or 0 when none comes before end.
@@ -45,14 +44,6 @@ class Salvage {
     void Place(const std::string& file);
     void ReportSuspects(const uint32_t stored[256], const uint32_t computed[256]);
     void ReportCutTexts();
-    size_t Count() const
-    {
-        return found_.size();
-    }
-    uint32_t FirstEntry() const
-    {
-        return first_;
-    }
 
   private:
     // An entry at offset at with the shape the organiser writes. With
@@ -83,12 +74,13 @@ bool Salvage::KnownOrLost(uint32_t offset, uint32_t at, uint32_t lostFrom, bool 
     if (offset == 0 || (offset >= lostFrom && offset < at))
         return true;
     auto known = index_.find(offset);
-    return known != index_.end() && (!section || found_[known->second].fields.kind == 1);
+    return known != index_.end() &&
+           (!section || found_[known->second].fields.kind == kEntrySection);
 }
 
 bool Salvage::Fits(uint32_t at, uint32_t lostFrom, Found* entry) const
 {
-    if (at < kHeaderSize || bodyEnd_ - at < kEntryFixedSize + 2)
+    if (at < kHeaderSize || at >= bodyEnd_ || bodyEnd_ - at < kEntryFixedSize + 2)
         return false;
     FileNodeEntry fields = GetEntryFields(plain_ + at);
     if (fields.kind != kEntrySection && fields.kind != kEntryNote)
@@ -222,7 +214,7 @@ void Salvage::Place(const std::string& file)
     for (size_t i = 0; i < found_.size(); i++) {
         Found& entry = found_[i];
         uint32_t parent = ParentOf(i, parentsRecorded);
-        size_t depth = parent == UINT32_MAX ? 0 : parent == 0 ? 0 : depthOf[parent] + 1;
+        size_t depth = parent == 0 || parent == UINT32_MAX ? 0 : depthOf[parent] + 1;
         if (parent == UINT32_MAX || depth > kDeepestEntryDepth) {
             parent = RecoveredSection(file);
             depthOf.resize(r_.book.Size(), 0);
@@ -233,7 +225,6 @@ void Salvage::Place(const std::string& file)
             r_.book.Add(parent, static_cast<int32_t>(entry.fields.kind), entry.title, entry.text);
         depthOf.resize(r_.book.Size(), 0);
         depthOf[entry.node] = depth;
-        entry.depth = depth;
     }
     if (recovered_ != 0) {
         r_.book.MoveToEnd(recovered_, 0);
