@@ -2,7 +2,8 @@
 # qybook on a 100 MB book: check, export --format json and salvage of the
 # same book with a damaged middle, each beside reading the file once
 # (cat > /dev/null) in the same run, as medians of RUNS runs with the file
-# in the page cache. Natively (optimised, without sanitizers), then
+# in the page cache. Beside them too, dd reading the file into one fresh
+# buffer of its size, as qybook (and the organiser) must. Natively (optimised, without sanitizers), then
 # qybook.exe as shipped, under Wine (beside a run of qybook.exe --version,
 # what starting it costs there).
 #   scripts/bench-qybook.sh [RUNS]     (default 5)
@@ -81,13 +82,15 @@ bench()
     shift 2
     local qybook=("$@")
     cat "$work/large.qy" "$work/damaged.qy" >/dev/null
-    local cat_time check_time export_time salvage_time
+    local cat_time read_time check_time export_time salvage_time
     cat_time=$(median cat "$work/large.qy")
+    read_time=$(median dd if="$work/large.qy" of=/dev/null bs=128M)
     check_time=$(median "${qybook[@]}" check "$prefix$work/large.qy")
     export_time=$(median "${qybook[@]}" export "$prefix$work/large.qy" --format json --to "$prefix$work/large.json" --force)
     salvage_time=$(median "${qybook[@]}" salvage "$prefix$work/damaged.qy" --to "$prefix$work/salvaged.qy" --force)
     echo "$label, $(stat -c %s "$work/large.qy") bytes, medians of $runs:"
     report "cat > /dev/null" "$cat_time" "$cat_time" ""
+    report "dd bs=128M (one buffer)" "$cat_time" "$read_time" ""
     report "check" "$cat_time" "$check_time" " (goal 3)"
     report "export --format json" "$cat_time" "$export_time" " (goal 6)"
     report "salvage, damaged middle" "$cat_time" "$salvage_time" ""
