@@ -78,7 +78,7 @@ phase_done "set-up"
 
 # --- source checks -----------------------------------------------------------------------
 phase "source checks"
-mapfile -t sources < <(find organiser tests $([ -d guide ] && echo guide) \
+mapfile -t sources < <(find organiser tests qybook $([ -d guide ] && echo guide) \
                             \( -name '*.cpp' -o -name '*.h' \) | sort)
 if clang-format --dry-run -Werror "${sources[@]}"; then
     echo "format: ${#sources[@]} files as .clang-format wants them"
@@ -122,10 +122,10 @@ cmake --preset windows
 cmake --build build/windows -j"$jobs"
 cmake --build build/windows --target dist
 zip_file=$QY_BUILD/windows/Quillory-1.0-win32.zip
-if [ "$(python3 -m zipfile -l "$zip_file" | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | xargs)" = "QY-HELP.EXE README.txt quillory.exe" ]; then
-    echo "dist: $zip_file holds quillory.exe, QY-HELP.EXE and README.txt"
+if [ "$(python3 -m zipfile -l "$zip_file" | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | xargs)" = "QY-HELP.EXE README.txt quillory.exe qybook.exe" ]; then
+    echo "dist: $zip_file holds quillory.exe, QY-HELP.EXE, qybook.exe and README.txt"
 else
-    echo "dist: $zip_file does not hold just quillory.exe, QY-HELP.EXE and README.txt" >&2
+    echo "dist: $zip_file does not hold just quillory.exe, QY-HELP.EXE, qybook.exe and README.txt" >&2
     failed=1
 fi
 phase_done "windows build"
@@ -225,7 +225,7 @@ for log in "$host_log" "$wine_log"; do
 done
 python3 scripts/skipped-tests.py "${results[@]}"
 if [ ! -x build/host/tests/fuzz/decode_fuzz ]; then
-    echo "skipped: fuzz.decode (the fuzzer was not built: the host build needs clang)"
+    echo "skipped: fuzz.decode and fuzz.salvage (the fuzzers were not built: the host build needs clang)"
     if [ "${CI:-}" = true ]; then
         failed=1
     fi

@@ -8,11 +8,6 @@
 // ---------------------------------------------------------------------------
 // books/loader.cpp and books/passwordprompt.cpp
 // ---------------------------------------------------------------------------
-// The deepest a section or note may lie in its book (0: directly in the
-// book). The tree view recurses once per level when it deletes a branch, so
-// the loader refuses deeper books as damaged, and no move or copy makes one.
-static const size_t kDeepestEntryDepth = 10000;
-
 // A book file that is missing or damaged when the copy of its previous
 // version kept by a save cut short is there brings the offer to put that copy
 // back, with quiet set too; a book that loads takes the files such a save

@@ -154,16 +154,8 @@ enum BodyState { BodyGood, BodyDamaged, BodyCancelled, BodyNoMemory };
 static BodyState CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
 {
     try {
-        if (!CheckBody(image, size, body)) {
+        if (FindBodyFault(image, size, kDeepestEntryDepth, body).kind != BookFaultKind::None) {
             return BodyDamaged;
-        }
-        EntryWalk walk = BeginEntryWalk(image, body->firstEntry);
-        EntryView view;
-        size_t depth;
-        while (body->firstEntry && NextEntry(&walk, &view, &depth)) {
-            if (depth > kDeepestEntryDepth) {
-                return BodyDamaged;
-            }
         }
     } catch (const std::bad_alloc&) {
         return BodyNoMemory;
