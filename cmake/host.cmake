@@ -7,6 +7,8 @@ target_include_directories(qy_portable PUBLIC ${CMAKE_SOURCE_DIR}/organiser)
 target_compile_options(qy_portable PRIVATE ${QY_WARNINGS} ${QY_SANITIZE})
 target_link_options(qy_portable PUBLIC ${QY_SANITIZE})
 
+add_subdirectory(qybook)
+
 find_package(GTest REQUIRED)
 
 # One test program for each file in tests/host.
@@ -16,6 +18,12 @@ foreach(source ${QY_HOST_TESTS})
   add_executable(host_${name} ${source})
   target_compile_options(host_${name} PRIVATE ${QY_WARNINGS} ${QY_SANITIZE})
   target_link_libraries(host_${name} PRIVATE qy_portable GTest::gtest_main)
+  if(name MATCHES "^qybook")
+    # qybook's tests run the program too.
+    target_link_libraries(host_${name} PRIVATE qybook_core)
+    target_compile_definitions(host_${name} PRIVATE QYBOOK_EXE="$<TARGET_FILE:qybook>")
+    add_dependencies(host_${name} qybook)
+  endif()
   add_test(NAME host.${name} COMMAND host_${name})
 endforeach()
 

@@ -30,15 +30,16 @@ set_target_properties(quillory PROPERTIES OUTPUT_NAME quillory RUNTIME_OUTPUT_DI
 if(EXISTS ${CMAKE_SOURCE_DIR}/guide/CMakeLists.txt)
   add_subdirectory(guide)
 endif()
+add_subdirectory(qybook)
 
-# The zip a Windows user unzips and double-clicks: both programs and a short
-# README.txt, flat.
+# The zip a Windows user unzips and double-clicks: the organiser, the guide,
+# the command-line qybook and a short README.txt, flat.
 set(QY_DIST_ZIP ${CMAKE_BINARY_DIR}/Quillory-1.0-win32.zip)
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QY_DIST_ZIP}
   COMMAND zip -j -X ${QY_DIST_ZIP} $<TARGET_FILE:quillory> $<TARGET_FILE:qy_help>
-          ${CMAKE_SOURCE_DIR}/dist/README.txt
-  DEPENDS quillory qy_help ${CMAKE_SOURCE_DIR}/dist/README.txt
+          $<TARGET_FILE:qybook> ${CMAKE_SOURCE_DIR}/dist/README.txt
+  DEPENDS quillory qy_help qybook ${CMAKE_SOURCE_DIR}/dist/README.txt
   COMMENT "Packing ${QY_DIST_ZIP}")
 
 # --- tests under Wine ----------------------------------------------------------
@@ -53,7 +54,7 @@ target_include_directories(qy_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests/suppo
 target_compile_options(qy_testsupport PRIVATE ${QY_WARNINGS})
 target_link_libraries(qy_testsupport PUBLIC qy_core gtest)
 target_compile_definitions(qy_testsupport PUBLIC
-  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>")
+  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>" QY_QYBOOK_EXE="$<TARGET_FILE:qybook>")
 
 # Each test file is a program of its own, in a folder of its own, so that the
 # files beside the program (the start-up list) belong to one test program.
@@ -70,6 +71,9 @@ function(qy_wine_tests kind)
     target_link_options(${target} PRIVATE ${QY_LINK_STATIC})
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${kind}/${name})
+    if(name MATCHES "^qybook")
+      add_dependencies(${target} qybook)
+    endif()
     if(kind STREQUAL "e2e")
       add_dependencies(${target} quillory)
       if(TARGET qy_help)

@@ -14,9 +14,9 @@ cmake --build "build/$preset" -j"$(nproc)"
 
 cmake --build build/windows --target dist
 zip_file=$QY_BUILD/windows/Quillory-1.0-win32.zip
-if [ "$(python3 -m zipfile -l "$zip_file" | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | xargs)" = "QY-HELP.EXE README.txt quillory.exe" ]; then
-    echo "dist: $zip_file holds quillory.exe, QY-HELP.EXE and README.txt"
+if [ "$(python3 -m zipfile -l "$zip_file" | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | xargs)" = "QY-HELP.EXE README.txt quillory.exe qybook.exe" ]; then
+    echo "dist: $zip_file holds quillory.exe, QY-HELP.EXE, qybook.exe and README.txt"
 else
-    echo "dist: $zip_file does not hold just quillory.exe, QY-HELP.EXE and README.txt" >&2
+    echo "dist: $zip_file does not hold just quillory.exe, QY-HELP.EXE, qybook.exe and README.txt" >&2
     exit 1
 fi

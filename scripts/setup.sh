@@ -11,6 +11,8 @@ packages=(
     xvfb x11-utils              # a private display, and xdpyinfo to probe one
     imagemagick xdotool         # screenshots, and finding the program's window
     googletest libgtest-dev     # GoogleTest sources (Windows) and library (host)
+    libcli11-dev                # qybook's command line (header-only, both builds)
+    nlohmann-json3-dev          # qybook's JSON (header-only, both builds)
     libbenchmark-dev            # the codec benchmarks
     clang libclang-rt-14-dev    # the host build with sanitizers and the fuzzer
     clang-format                # the format check of the test run

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 failed=0
-mapfile -t sources < <(find organiser tests $([ -d guide ] && echo guide) \
+mapfile -t sources < <(find organiser tests qybook $([ -d guide ] && echo guide) \
                             \( -name '*.cpp' -o -name '*.h' \) | sort)
 if clang-format --dry-run -Werror "${sources[@]}"; then
     echo "format: ${#sources[@]} files as .clang-format wants them"

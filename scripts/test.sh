@@ -87,7 +87,7 @@ for log in "$host_log" "$wine_log"; do
 done
 python3 scripts/skipped-tests.py "$QY_BUILD/host/results" "$QY_BUILD/windows/results"
 if [ ! -x build/host/tests/fuzz/decode_fuzz ]; then
-    echo "skipped: fuzz.decode (the fuzzer was not built: the host build needs clang)"
+    echo "skipped: fuzz.decode and fuzz.salvage (the fuzzers were not built: the host build needs clang)"
     if [ "${CI:-}" = true ]; then
         failed=1
     fi

@@ -50,8 +50,37 @@ FileNodeEntry GetEntryFields(const uint8_t* at);
 void PutEntryFields(uint8_t* at, const FileNodeEntry& fields);
 
 // --- decoding ---------------------------------------------------------------
+// The deepest a section or note may lie in its book (0: directly in the
+// book). The tree view recurses once per level when it deletes a branch, so
+// the loader refuses deeper books as damaged, and no move or copy makes one.
+constexpr size_t kDeepestEntryDepth = 10000;
+
+// The first thing wrong with a file that the checks below meet, and where.
+enum class BookFaultKind : uint8_t {
+    None,
+    TooShort,          // below kSmallestBookSize (or beyond 32 bits)
+    NoMagic,           // no "TREE" at offset 0
+    WrongTotalSize,    // value: the totalSize field
+    WrongTableOffset,  // value: the tableOffset field
+    NoTableTag,        // at: where "TABL" should be
+    NameRunsOn,        // the book's name has no zero byte before the table
+    DescriptionRunsOn, // at: the description's start
+    EntryOutside,      // at: the entry offset, value: the entry read before it (0: none)
+    EntryOutOfOrder,   // at: the entry offset, value: the end of the entry before it
+    EntryRunsOn,       // at: the entry whose fixed part, title or text reaches the table
+    UnknownKind,       // at: the entry, value: its kind
+    NoteWithChildren,  // at: the note, value: its childOffset
+    TooDeep,           // at: the first entry below the deepest level allowed
+};
+struct BookFault {
+    BookFaultKind kind;
+    uint32_t at;
+    uint32_t value;
+};
+
 // Size, magic, totalSize, tableOffset and the "TABL" tag.
 bool CheckFrame(const uint8_t* image, size_t size);
+BookFault FindFrameFault(const uint8_t* image, size_t size);
 // True when the length bytes (at most four) could begin a book file: what
 // a save cut short leaves starts so, since the header is written first.
 bool IsBookFileStart(const uint8_t* bytes, size_t length);
@@ -72,6 +101,8 @@ struct BodyView {
 // before (so none is reached twice), kinds 1 and 2 only, notes without
 // children. False means a damaged file. Needs a frame that passed CheckFrame.
 bool CheckBody(const uint8_t* image, size_t size, BodyView* view);
+// The same checks, and no entry deeper than deepest; says what failed first.
+BookFault FindBodyFault(const uint8_t* image, size_t size, size_t deepest, BodyView* view);
 
 struct EntryView {
     uint32_t nextOffset;

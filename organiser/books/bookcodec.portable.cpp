@@ -154,20 +154,22 @@ const uint8_t* StringEnd(const uint8_t* from, const uint8_t* end)
 }
 
 // An entry at offset whose fixed part, title and text all end before the
-// table; *end is the offset just past its text.
-bool EntryFits(const uint8_t* image, uint32_t tableOffset, uint32_t offset, uint32_t* end)
+// table gives None, with *end just past its text.
+BookFaultKind EntryFits(const uint8_t* image, uint32_t tableOffset, uint32_t offset, uint32_t* end)
 {
-    if (offset < kHeaderSize || offset >= tableOffset || tableOffset - offset < kEntryFixedSize)
-        return false;
+    if (offset < kHeaderSize || offset >= tableOffset)
+        return BookFaultKind::EntryOutside;
+    if (tableOffset - offset < kEntryFixedSize)
+        return BookFaultKind::EntryRunsOn;
     const uint8_t* tableStart = image + tableOffset;
     const uint8_t* titleEnd = StringEnd(image + offset + kEntryFixedSize, tableStart);
     if (titleEnd == nullptr)
-        return false;
+        return BookFaultKind::EntryRunsOn;
     const uint8_t* textEnd = StringEnd(titleEnd + 1, tableStart);
     if (textEnd == nullptr)
-        return false;
+        return BookFaultKind::EntryRunsOn;
     *end = static_cast<uint32_t>(textEnd + 1 - image);
-    return true;
+    return BookFaultKind::None;
 }
 
 // Drops the chains that have ended; false when no entry is left.
@@ -285,13 +287,25 @@ void PutEntryFields(uint8_t* at, const FileNodeEntry& fields)
 
 bool CheckFrame(const uint8_t* image, size_t size)
 {
+    return FindFrameFault(image, size).kind == BookFaultKind::None;
+}
+
+BookFault FindFrameFault(const uint8_t* image, size_t size)
+{
     if (size < kSmallestBookSize || size > UINT32_MAX)
-        return false;
+        return {BookFaultKind::TooShort, 0, 0};
     uint32_t tableOffset = static_cast<uint32_t>(size - kTableBlockSize);
-    return memcmp(image, kMagic, sizeof kMagic) == 0 &&
-           GetUint32(image + kTotalSizeOffset) == size &&
-           GetUint32(image + kTableOffsetOffset) == tableOffset &&
-           memcmp(image + tableOffset, kTableTag, sizeof kTableTag) == 0;
+    if (memcmp(image, kMagic, sizeof kMagic) != 0)
+        return {BookFaultKind::NoMagic, 0, 0};
+    if (GetUint32(image + kTotalSizeOffset) != size)
+        return {BookFaultKind::WrongTotalSize, kTotalSizeOffset,
+                GetUint32(image + kTotalSizeOffset)};
+    if (GetUint32(image + kTableOffsetOffset) != tableOffset)
+        return {BookFaultKind::WrongTableOffset, kTableOffsetOffset,
+                GetUint32(image + kTableOffsetOffset)};
+    if (memcmp(image + tableOffset, kTableTag, sizeof kTableTag) != 0)
+        return {BookFaultKind::NoTableTag, tableOffset, 0};
+    return {BookFaultKind::None, 0, 0};
 }
 
 bool IsBookFileStart(const uint8_t* bytes, size_t length)
@@ -323,14 +337,19 @@ bool UnscrambleBody(uint8_t* image, size_t size, const PasswordKey& key)
 
 bool CheckBody(const uint8_t* image, size_t size, BodyView* view)
 {
+    return FindBodyFault(image, size, SIZE_MAX, view).kind == BookFaultKind::None;
+}
+
+BookFault FindBodyFault(const uint8_t* image, size_t size, size_t deepest, BodyView* view)
+{
     uint32_t tableOffset = static_cast<uint32_t>(size - kTableBlockSize);
     const uint8_t* end = image + tableOffset;
     const uint8_t* nameEnd = StringEnd(image + kHeaderSize, end);
     if (nameEnd == nullptr)
-        return false;
+        return {BookFaultKind::NameRunsOn, kHeaderSize, 0};
     const uint8_t* descriptionEnd = StringEnd(nameEnd + 1, end);
     if (descriptionEnd == nullptr)
-        return false;
+        return {BookFaultKind::DescriptionRunsOn, static_cast<uint32_t>(nameEnd + 1 - image), 0};
     uint32_t first = static_cast<uint32_t>(descriptionEnd + 1 - image);
     view->name = reinterpret_cast<const char*>(image + kHeaderSize);
     view->description = reinterpret_cast<const char*>(nameEnd + 1);
@@ -340,18 +359,26 @@ bool CheckBody(const uint8_t* image, size_t size, BodyView* view)
     // the one before: an offset that points back, which could make the walk
     // go round for ever, refuses the file.
     uint32_t earliest = view->firstEntry;
+    uint32_t from = 0; // the entry whose offset led to the next one, 0 for the book
     EntryWalk walk = BeginEntryWalk(image, view->firstEntry);
     while (FindNextEntry(&walk)) {
-        if (walk.at < earliest || !EntryFits(image, tableOffset, walk.at, &earliest))
-            return false;
-        EntryView entry = ReadEntry(image, walk.at);
+        uint32_t at = walk.at;
+        if (at < earliest && at >= kHeaderSize && at < tableOffset)
+            return {BookFaultKind::EntryOutOfOrder, at, earliest};
+        BookFaultKind fit = EntryFits(image, tableOffset, at, &earliest);
+        if (fit != BookFaultKind::None)
+            return {fit, at, from};
+        if (walk.resume.size() > deepest)
+            return {BookFaultKind::TooDeep, at, 0};
+        EntryView entry = ReadEntry(image, at);
         if (entry.kind != kEntrySection && entry.kind != kEntryNote)
-            return false;
+            return {BookFaultKind::UnknownKind, at, static_cast<uint32_t>(entry.kind)};
         if (entry.kind == kEntryNote && entry.childOffset != 0)
-            return false;
+            return {BookFaultKind::NoteWithChildren, at, entry.childOffset};
         StepPastEntry(&walk, entry);
+        from = at;
     }
-    return true;
+    return {BookFaultKind::None, 0, 0};
 }
 
 EntryView ReadEntry(const uint8_t* image, uint32_t offset)

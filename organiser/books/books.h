@@ -14,11 +14,6 @@
 // ---------------------------------------------------------------------------
 // books/loader.cpp: a book file into records
 // ---------------------------------------------------------------------------
-// The deepest a section or note may lie in its book (0: directly in the
-// book). The tree view recurses once per level when it deletes a branch, so
-// the loader refuses deeper books as damaged, and no move or copy makes one.
-static const size_t kDeepestEntryDepth = 10000;
-
 enum LoadResult {
     Loaded,
     LoadCannotOpen,

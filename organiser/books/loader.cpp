@@ -106,16 +106,8 @@ static bool ReadEntries(BookRecord* book, const uint8_t* image, uint32_t entry)
 static LoadResult CheckEntries(const uint8_t* image, DWORD size, BodyView* body)
 {
     try {
-        if (!CheckBody(image, size, body)) {
+        if (FindBodyFault(image, size, kDeepestEntryDepth, body).kind != BookFaultKind::None) {
             return LoadDamaged;
-        }
-        EntryWalk walk = BeginEntryWalk(image, body->firstEntry);
-        EntryView view;
-        size_t depth;
-        while (body->firstEntry && NextEntry(&walk, &view, &depth)) {
-            if (depth > kDeepestEntryDepth) {
-                return LoadDamaged;
-            }
         }
     } catch (const std::bad_alloc&) {
         return LoadNoMemory;

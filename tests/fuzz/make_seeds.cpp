@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,19 +23,6 @@ bool WriteSeed(const std::filesystem::path& folder, int number, std::vector<uint
     return static_cast<bool>(out);
 }
 
-std::vector<MemoryBook> SeedBooks()
-{
-    std::vector<MemoryBook> books;
-    books.push_back(MemoryBook{});
-    books.push_back(MemoryBook{"New Book", "Book description", {}});
-    books.push_back(GardenBook());
-    books.push_back(NestedBook(200));
-    std::mt19937 random(4242);
-    for (int i = 0; i < 12; i++)
-        books.push_back(RandomBook(random, random() % 40, 60));
-    return books;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,12 +33,10 @@ int main(int argc, char** argv)
     }
     std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    const PasswordKey passwords[] = {PasswordKey{}, MakePasswordKey("rosemary"),
-                                     MakePasswordKey("\x01\xFF"
-                                                     "fifteen bytes")};
     int number = 0;
     for (const MemoryBook& book : SeedBooks()) {
-        for (const PasswordKey& key : passwords) {
+        for (const std::string& password : SeedPasswords()) {
+            PasswordKey key = MakePasswordKey(password);
             if (!WriteSeed(folder, number++, EncodeMemoryBook(book, key), key)) {
                 fprintf(stderr, "make_seeds: cannot write into %s\n", argv[1]);
                 return 1;

@@ -180,6 +180,13 @@ struct RunningOrganiser {
     }
     OrganiserProcess process;
 };
+// Runs a console program (a whole command line) with input on its standard
+// input; *output gets what it wrote to standard output and standard error.
+// Returns its exit code, or -1 when it could not start or did not end in time.
+int RunConsoleProgram(const std::string& commandLine, const std::string& input, std::string* output,
+                      DWORD timeoutMs = 30000);
+// The command line that starts qybook.exe of this build, arguments to follow.
+std::string QybookCommand();
 // A top-level "#32770" window of that process, NULL when none appears in time.
 HWND FindProcessDialog(DWORD processId, DWORD timeoutMs = 15000);
 // The first window of the class below parent, at any depth (also across

@@ -182,3 +182,25 @@ inline MemoryBook RandomBook(std::mt19937& random, size_t entryCount, size_t max
     }
     return book;
 }
+
+// The fuzzers' seed books, written by tests/fuzz/make_seeds with each of the
+// seed passwords, and the books the loader and qybook are compared on.
+inline std::vector<MemoryBook> SeedBooks()
+{
+    std::vector<MemoryBook> books;
+    books.push_back(MemoryBook{});
+    books.push_back(MemoryBook{"New Book", "Book description", {}});
+    books.push_back(GardenBook());
+    books.push_back(NestedBook(200));
+    std::mt19937 random(4242);
+    for (int i = 0; i < 12; i++)
+        books.push_back(RandomBook(random, random() % 40, 60));
+    return books;
+}
+
+inline std::vector<std::string> SeedPasswords()
+{
+    return {"", "rosemary",
+            "\x01\xFF"
+            "fifteen bytes"};
+}

@@ -1,4 +1,5 @@
-// Starting the real organiser as a process of its own and finding its windows.
+// Starting the real programs as processes of their own: the organiser, whose
+// windows the tests then find, and qybook, whose output they read.
 #include "harness.h"
 
 // The build passes the organiser's path as the build machine sees it; under
@@ -175,4 +176,56 @@ bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs)
         Sleep(10);
     }
     return true;
+}
+
+int RunConsoleProgram(const std::string& commandLine, const std::string& input, std::string* output,
+                      DWORD timeoutMs)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, NULL, TRUE};
+    HANDLE inRead, inWrite, outRead, outWrite;
+    if (!CreatePipe(&inRead, &inWrite, &inherit, 0))
+        return -1;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) {
+        CloseHandle(inRead);
+        CloseHandle(inWrite);
+        return -1;
+    }
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inRead;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = outWrite;
+    PROCESS_INFORMATION info{};
+    std::string line = commandLine;
+    BOOL started = CreateProcessA(NULL, &line[0], NULL, NULL, TRUE, CREATE_NO_WINDOW, NULL, NULL,
+                                  &startup, &info);
+    CloseHandle(inRead);
+    CloseHandle(outWrite);
+    DWORD written;
+    if (started)
+        WriteFile(inWrite, input.data(), (DWORD)input.size(), &written, NULL);
+    CloseHandle(inWrite);
+    output->clear();
+    char buffer[4096];
+    DWORD read;
+    while (started && ReadFile(outRead, buffer, sizeof buffer, &read, NULL) && read > 0)
+        output->append(buffer, read);
+    CloseHandle(outRead);
+    if (!started)
+        return -1;
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(info.hProcess, &code))
+        code = (DWORD)-1;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return (int)code;
+}
+
+std::string QybookCommand()
+{
+    return "\"" + WindowsPath(QY_QYBOOK_EXE) + "\"";
 }

@@ -1,0 +1,47 @@
+// The subcommands of qybook. Each returns the exit status; failures that end
+// a command at once are thrown as a Failure (failure.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommonOptions {
+    bool passwordStdin = false;
+    bool utf8 = false; // texts and titles converted from code page 1252
+};
+
+int RunCheck(const std::vector<std::string>& books, const CommonOptions& common);
+int RunList(const std::string& book, const std::string& path, const CommonOptions& common);
+int RunCat(const std::string& book, const std::string& path, const CommonOptions& common);
+
+struct ExportOptions {
+    std::string book;
+    std::string to;
+    std::string format = "md"; // md, txt or json
+    bool force = false;        // json: replace an existing file
+};
+int RunExport(const ExportOptions& options, const CommonOptions& common);
+
+struct ImportOptions {
+    std::string from; // a folder from export, or its JSON file
+    std::string to;
+    bool force = false; // replace an existing book
+};
+int RunImport(const ImportOptions& options, const CommonOptions& common);
+
+struct GrepOptions {
+    std::string pattern;
+    std::vector<std::string> books;
+    std::string in; // "": every book whole
+    bool ignoreCase = false;
+    bool noTitles = false;
+    bool noTexts = false;
+};
+int RunGrep(const GrepOptions& options, const CommonOptions& common);
+
+struct SalvageOptions {
+    std::string book;
+    std::string to;
+    bool force = false;
+};
+int RunSalvage(const SalvageOptions& options, const CommonOptions& common);

@@ -1,0 +1,76 @@
+// Safe and unique names for an export.
+#include "filenames.h"
+
+#include "codepage.h"
+
+namespace {
+
+std::string Folded(std::string_view name)
+{
+    unsigned char fold[256];
+    UpperFold1252(fold);
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+    return folded;
+}
+
+bool RefusedByWindows(unsigned char c)
+{
+    static const std::string_view kRefused = "<>:\"/\\|?*";
+    return c < 0x20 || c == 0x7F || kRefused.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (also with the
+// superscript digits 1, 2 and 3), whatever follows a dot and in any case.
+bool IsDeviceName(std::string_view name)
+{
+    std::string base = Folded(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    static const std::set<std::string> kDevices = {"CON", "PRN", "AUX", "NUL"};
+    if (kDevices.count(base))
+        return true;
+    if (base.size() != 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0))
+        return false;
+    unsigned char digit = static_cast<unsigned char>(base[3]);
+    return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+}
+
+std::string SafeBase(std::string_view title)
+{
+    std::string base(title.substr(0, kLongestNameTitle));
+    for (char& c : base) {
+        if (RefusedByWindows(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    for (size_t at = base.size(); at > 0 && (base[at - 1] == '.' || base[at - 1] == ' '); at--)
+        base[at - 1] = '_';
+    if (base.empty())
+        base = "_";
+    if (IsDeviceName(base))
+        base.insert(0, "_");
+    return base;
+}
+
+} // namespace
+
+void FolderNames::Reserve(std::string_view name)
+{
+    folded_.insert(Folded(name));
+}
+
+bool FolderNames::Taken(const std::string& name) const
+{
+    return folded_.count(Folded(name)) != 0;
+}
+
+std::string FolderNames::Take(std::string_view title, std::string_view extension)
+{
+    std::string base = SafeBase(title);
+    std::string name = base + std::string(extension);
+    for (int number = 2; Taken(name); number++)
+        name = base + " (" + std::to_string(number) + ")" + std::string(extension);
+    Reserve(name);
+    return name;
+}

@@ -1,0 +1,28 @@
+// File and folder names for the titles of an export: safe on Windows and on
+// Linux, unique within their folder also where case does not count.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+// The names given out in one folder.
+class FolderNames {
+  public:
+    // Keeps a name from being given out (the index, the description).
+    void Reserve(std::string_view name);
+    // A name for the title with the extension ("" for a folder), both in
+    // code page 1252 like the name: characters Windows refuses become "_", reserved device names
+    // (CON, aux.txt, COM1) get a "_" in front, trailing dots and spaces
+    // become "_", long titles are cut, and a name already given out gets
+    // " (2)", " (3)" and so on.
+    std::string Take(std::string_view title, std::string_view extension);
+
+  private:
+    bool Taken(const std::string& name) const;
+
+    std::set<std::string> folded_; // the names given out, upper-cased
+};
+
+// How long a title may grow in a name, in bytes of code page 1252.
+constexpr size_t kLongestNameTitle = 64;

@@ -1,0 +1,396 @@
+// import: a book from what export wrote, a JSON document or a folder with its
+// qybook-index.json, and from a folder of text files without one (sections
+// from folders, notes from files, titles from the names). Every breach of the
+// organiser's limits is reported and nothing is written then; no title or
+// text is cut.
+#include "commands.h"
+
+#include "bookfile.h"
+#include "codepage.h"
+#include "exchange.h"
+#include "failure.h"
+#include "output.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr size_t kLongestText = 32766; // what the text box holds: "32 Kb"
+
+struct Problem {
+    bool limit; // a limit of the organiser, rather than input that is not well-formed
+    std::string text;
+};
+
+// The book being built and what is wrong with the input so far.
+struct Import {
+    Book book;
+    std::vector<Problem> problems;
+    bool utf8Files = false; // the text files of a folder are UTF-8
+
+    void Report(bool limit, const std::string& place, const std::string& text)
+    {
+        problems.push_back({limit, place + ": " + text});
+    }
+
+    // The 1252 form of UTF-8 text, or "" after a report.
+    std::string Bytes(std::string_view utf8, const std::string& place, const char* what)
+    {
+        std::string text;
+        size_t badAt;
+        if (!FromUtf8(utf8, &text, &badAt)) {
+            Report(true, place,
+                   std::string(what) + ": the character at byte " + std::to_string(badAt) +
+                       " is not UTF-8 that code page 1252 can hold");
+            return "";
+        }
+        if (text.find('\0') != std::string::npos) {
+            Report(true, place, std::string(what) + " holds a zero byte, which a book cannot");
+            return "";
+        }
+        return text;
+    }
+
+    std::string_view Title(std::string_view utf8, const std::string& place)
+    {
+        std::string title = Bytes(utf8, place, "the title");
+        if (title.size() > kMaxTitleLength)
+            Report(true, place,
+                   "the title has " + std::to_string(title.size()) +
+                       " bytes; the organiser keeps at most " + std::to_string(kMaxTitleLength));
+        return book.Keep(std::move(title));
+    }
+
+    // raw is UTF-8 when utf8 is set, else 1252 as it will be stored.
+    std::string_view Text(std::string raw, bool utf8, const std::string& place, const char* what)
+    {
+        std::string text;
+        if (utf8) {
+            text = Bytes(raw, place, what);
+        } else if (raw.find('\0') != std::string::npos) {
+            Report(true, place, std::string(what) + " holds a zero byte, which a book cannot");
+        } else {
+            text = std::move(raw);
+        }
+        if (text.size() > kLongestText)
+            Report(true, place,
+                   std::string(what) + " has " + std::to_string(text.size()) +
+                       " bytes; the organiser holds at most 32766 (32 Kb)");
+        return book.Keep(std::move(text));
+    }
+
+    uint32_t Add(uint32_t parent, int32_t kind, std::string_view title, std::string_view text,
+                 size_t depth, const std::string& place)
+    {
+        if (depth == kDeepestEntryDepth + 1)
+            Report(true, place,
+                   "lies deeper than the " + std::to_string(kDeepestEntryDepth) +
+                       " levels the organiser allows");
+        return book.Add(parent, kind, title, text);
+    }
+
+    // A text file's bytes, or "" after a report.
+    std::string ReadText(const fs::path& file, const char* what)
+    {
+        std::string place = file.u8string();
+        std::error_code error;
+        uintmax_t size = fs::file_size(file, error);
+        if (error) {
+            Report(false, place, "cannot be read: " + error.message());
+            return "";
+        }
+        if (size > 4 * kLongestText) {
+            Report(true, place,
+                   std::string(what) + " has " + std::to_string(size) +
+                       " bytes; the organiser holds at most 32766 (32 Kb)");
+            return "";
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            Report(false, place, "cannot be read");
+            return "";
+        }
+        std::string raw = bytes.str();
+        if (utf8Files && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            raw.erase(0, 3); // the byte-order mark some editors put first
+        return raw;
+    }
+};
+
+std::string WholeFile(const std::string& path)
+{
+    FileImage image = ReadWholeFile(path);
+    return std::string(reinterpret_cast<const char*>(image.bytes.get()), image.size);
+}
+
+// The member key of object as a string: "" when it is missing and not
+// required; otherwise a report when it is missing or no string.
+std::string StringField(Import& import, const Json& object, const char* key, bool required,
+                        const std::string& place)
+{
+    auto member = object.find(key);
+    if (member == object.end() || !member->is_string()) {
+        if (member != object.end() || required)
+            import.Report(false, place, std::string("\"") + key + "\" must be a string");
+        return "";
+    }
+    return member->get<std::string>();
+}
+
+// --- folders without an index, and what an index leaves out ------------------
+
+bool IsDescriptionFile(const std::string& name)
+{
+    const std::string base = kDescriptionName;
+    return name == base + ".md" || name == base + ".txt";
+}
+
+// The title a file name gives: the name without ".md" or ".txt".
+std::string TitleOfFile(const std::string& name)
+{
+    for (const char* extension : {".md", ".txt"}) {
+        size_t length = strlen(extension);
+        if (name.size() > length && name.compare(name.size() - length, length, extension) == 0)
+            return name.substr(0, name.size() - length);
+    }
+    return name;
+}
+
+// Adds the folders and files of folder that are not listed: folders as
+// sections first, then files as notes, each in the order of their titles.
+void AddUnlisted(Import& import, const fs::path& folder, uint32_t node, size_t depth,
+                 const std::set<std::string>& listed, bool described)
+{
+    struct Found {
+        bool section;
+        std::string folded; // the title upper-cased, to sort by
+        std::string name;
+        fs::path path;
+    };
+    std::vector<Found> found;
+    std::error_code error;
+    unsigned char fold[256];
+    UpperFold1252(fold);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().u8string();
+        if (name.empty() || name[0] == '.' || name == kIndexName || listed.count(name))
+            continue;
+        bool section = entry.is_directory(error);
+        if (!section && IsDescriptionFile(name)) {
+            if (!described) {
+                std::string place = entry.path().u8string();
+                std::string raw = import.ReadText(entry.path(), "the description");
+                import.book.SetText(
+                    node, import.Text(std::move(raw), import.utf8Files, place, "the description"));
+                described = true;
+            }
+            continue;
+        }
+        std::string folded = section ? name : TitleOfFile(name);
+        for (char& c : folded)
+            c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+        found.push_back({section, folded, name, entry.path()});
+    }
+    if (error)
+        import.Report(false, folder.u8string(), "cannot be read: " + error.message());
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.section != b.section ? a.section : a.folded < b.folded;
+    });
+    for (const Found& item : found) {
+        std::string place = item.path.u8string();
+        std::string_view title =
+            import.Title(item.section ? item.name : TitleOfFile(item.name), place);
+        if (item.section) {
+            uint32_t section = import.Add(node, kEntrySection, title, "", depth, place);
+            AddUnlisted(import, item.path, section, depth + 1, {}, false);
+        } else {
+            std::string raw = import.ReadText(item.path, "the text");
+            import.Add(node, kEntryNote, title,
+                       import.Text(std::move(raw), import.utf8Files, place, "the text"), depth,
+                       place);
+        }
+    }
+}
+
+// --- the items of a JSON document or an index ----------------------------------
+
+// One array of items being read, with the node they go under.
+struct Level {
+    const Json* items; // null: none
+    size_t next;
+    uint32_t node;
+    size_t depth;                 // of the items
+    fs::path folder;              // of the section (folder form only)
+    std::set<std::string> listed; // its names the index accounts for
+    bool described;               // its description came from the index
+};
+
+const Json* ItemsOf(Import& import, const Json& object, const std::string& place)
+{
+    auto items = object.find("items");
+    if (items == object.end())
+        return nullptr;
+    if (!items->is_array()) {
+        import.Report(false, place, "\"items\" must be an array");
+        return nullptr;
+    }
+    return &*items;
+}
+
+// The text of a book or item: inline in a JSON document, else from the file
+// the index names in its folder (which is then listed).
+std::string_view TextOf(Import& import, const Json& object, bool inFolder, Level& level,
+                        const fs::path& folder, bool note, const std::string& place)
+{
+    const char* what = note ? "the text" : "the description";
+    if (!inFolder) {
+        std::string text = StringField(import, object, note ? "text" : "description", false, place);
+        return import.Text(std::move(text), true, place, what);
+    }
+    std::string file = StringField(import, object, note ? "file" : "descriptionFile", note, place);
+    if (file.empty())
+        return "";
+    level.listed.insert(file);
+    fs::path path = folder / fs::u8path(file);
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        import.Report(false, path.u8string(),
+                      "is listed in " + std::string(kIndexName) + " but is not there");
+        return "";
+    }
+    return import.Text(import.ReadText(path, what), import.utf8Files, path.u8string(), what);
+}
+
+void ReadItems(Import& import, const Json& root, const fs::path* folder, const std::string& place)
+{
+    bool inFolder = folder != nullptr;
+    Level top{ItemsOf(import, root, place), 0, 0, 0, inFolder ? *folder : fs::path(), {}, false};
+    size_t number = 0; // of the item in the document, counted from 1
+    std::string name = StringField(import, root, "name", true, place);
+    std::string_view title = import.Title(name, place + ": the book's name");
+    top.listed.insert(kIndexName);
+    std::string_view description = TextOf(import, root, inFolder, top, top.folder, false, place);
+    top.described = inFolder && !description.empty();
+    import.book.SetBook(title, description);
+    std::vector<Level> open;
+    open.push_back(std::move(top));
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (!level.items || level.next >= level.items->size()) {
+            if (inFolder)
+                AddUnlisted(import, level.folder, level.node, level.depth, level.listed,
+                            level.described);
+            open.pop_back();
+            continue;
+        }
+        const Json& item = (*level.items)[level.next];
+        level.next++;
+        std::string at = place + ": item " + std::to_string(++number);
+        if (!item.is_object()) {
+            import.Report(false, at, "must be an object");
+            continue;
+        }
+        std::string kind = StringField(import, item, "kind", true, at);
+        if (kind != "section" && kind != "note") {
+            import.Report(false, at, "\"kind\" must be \"section\" or \"note\"");
+            continue;
+        }
+        bool note = kind == "note";
+        std::string titleText = StringField(import, item, "title", true, at);
+        at += " \"" + titleText + "\"";
+        std::string_view itemTitle = import.Title(titleText, at);
+        if (note) {
+            if (item.contains("items"))
+                import.Report(false, at, "a note holds no items");
+            std::string_view text = TextOf(import, item, inFolder, level, level.folder, true, at);
+            import.Add(level.node, kEntryNote, itemTitle, text, level.depth, at);
+            continue;
+        }
+        fs::path sectionFolder;
+        if (inFolder) {
+            std::string folderName = StringField(import, item, "folder", true, at);
+            level.listed.insert(folderName);
+            sectionFolder = level.folder / fs::u8path(folderName);
+        }
+        Level inner{ItemsOf(import, item, at), 0, 0, level.depth + 1, sectionFolder, {}, false};
+        std::string_view text = TextOf(import, item, inFolder, inner, sectionFolder, false, at);
+        inner.described = inFolder && !text.empty();
+        inner.node = import.Add(level.node, kEntrySection, itemTitle, text, level.depth, at);
+        open.push_back(std::move(inner)); // level is not used after this
+    }
+}
+
+Json ParseJson(const std::string& path)
+{
+    std::string text = WholeFile(path);
+    try {
+        Json json = Json::parse(text);
+        if (!json.is_object() || !json.contains(kFormatKey))
+            Fail(kExitDamaged, path, "is not a document qybook exported");
+        if (json[kFormatKey] != 1)
+            Fail(kExitDamaged, path, "was written by another version of qybook");
+        auto codePage = json.find("codePage");
+        if (codePage != json.end() && *codePage != kCodePageName)
+            Fail(kExitDamaged, path, "is for another code page; qybook knows windows-1252");
+        return json;
+    } catch (const Json::exception& error) {
+        Fail(kExitDamaged, path, std::string("is not well-formed JSON: ") + error.what());
+    }
+}
+
+} // namespace
+
+int RunImport(const ImportOptions& options, const CommonOptions& common)
+{
+    RefuseExisting(options.to, options.force);
+    Import import;
+    std::error_code error;
+    fs::path from(options.from);
+    if (fs::is_directory(from, error)) {
+        fs::path index = from / kIndexName;
+        import.utf8Files = common.utf8;
+        if (fs::exists(index, error)) {
+            Json json = ParseJson(index.u8string());
+            auto encoding = json.find("textEncoding");
+            if (encoding != json.end() && *encoding == kUtf8Name)
+                import.utf8Files = true;
+            ReadItems(import, json, &from, index.u8string());
+        } else {
+            // The book takes the folder's name.
+            fs::path name =
+                from.filename().empty() ? from.parent_path().filename() : from.filename();
+            Json none = {{"name", name.u8string()}};
+            ReadItems(import, none, &from, from.u8string());
+        }
+    } else {
+        ReadItems(import, ParseJson(options.from), nullptr, options.from);
+    }
+    if (!import.problems.empty()) {
+        bool limits = true;
+        for (const Problem& problem : import.problems) {
+            fprintf(stderr, "qybook: %s\n", problem.text.c_str());
+            limits = limits && problem.limit;
+        }
+        Fail(limits ? kExitOverLimits : kExitDamaged, options.from,
+             std::to_string(import.problems.size()) + " problem(s) above; no book written");
+    }
+    PasswordSource passwords(common.passwordStdin);
+    PasswordKey key = passwords.NewKey(options.to);
+    WriteBookSafely(options.to, import.book, key, options.force);
+    WipeKeyBytes(&key, sizeof key);
+    return kExitOk;
+}

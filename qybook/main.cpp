@@ -1,0 +1,194 @@
+// qybook: the organiser's books from the command line. The subcommands and
+// their options; each subcommand lives in a file of its own.
+#include "commands.h"
+
+#include "console.h"
+#include "failure.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+const char kExitStatuses[] = R"(
+Exit status: 0 done; 1 grep found nothing, or salvage found the book damaged;
+2 the command line is wrong; 3 a file or an item is not there or cannot be
+read; 4 the book is damaged; 5 the password is wrong or missing; 6 the new
+book, folder or file cannot be written; 7 what is to be imported breaks the
+organiser's limits; 8 out of memory.
+)";
+
+void AddPasswordOption(CLI::App* command, CommonOptions& common)
+{
+    command->add_flag("--password-stdin", common.passwordStdin,
+                      "Read the password from the first line of standard input "
+                      "(without it, a book with a password asks at the terminal)");
+}
+
+void AddUtf8Option(CLI::App* command, CommonOptions& common, const char* what)
+{
+    command->add_flag("--utf8", common.utf8, what);
+}
+
+// What the subcommands were given, and which one runs.
+struct Request {
+    CommonOptions common;
+    std::vector<std::string> books;
+    std::string book, path;
+    ExportOptions exporting;
+    ImportOptions importing;
+    GrepOptions grep;
+    SalvageOptions salvage;
+    std::function<int()> run;
+};
+
+void AddCheck(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "check", "Judge each book as the organiser's loader judges it: \"ok\" with its "
+                 "counts, or the first fault found and where");
+    c->add_option("books", r.books, "Book files")->required();
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunCheck(r.books, r.common); }; });
+}
+
+void AddList(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "ls", "List the tree, or one branch: number, kind, bytes of text and title");
+    c->add_option("book", r.book, "Book file")->required();
+    c->add_option("path", r.path,
+                  "The branch: titles separated by / (\\ before a / or \\ of a title), "
+                  "or #N as ls numbers it");
+    AddUtf8Option(c, r.common, "Titles in UTF-8 instead of code page 1252");
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunList(r.book, r.path, r.common); }; });
+}
+
+void AddCat(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "cat", "Write a note's text, or a section's or the book's description, as stored");
+    c->add_option("book", r.book, "Book file")->required();
+    c->add_option("path", r.path, "The item: titles separated by /, or #N as ls numbers it")
+        ->required();
+    AddUtf8Option(c, r.common, "Convert the text from code page 1252 to UTF-8");
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunCat(r.book, r.path, r.common); }; });
+}
+
+void AddExport(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "export", "Write the book as a folder (a folder per section, a file per note, "
+                  "qybook-index.json with the titles) or as one JSON document");
+    c->add_option("book", r.exporting.book, "Book file")->required();
+    c->add_option("--to", r.exporting.to,
+                  "A new or empty folder (md, txt; names beginning with a dot may be there), "
+                  "or the JSON file (json; - for standard output)")
+        ->required();
+    c->add_option("--format", r.exporting.format, "md, txt or json")
+        ->check(CLI::IsMember({"md", "txt", "json"}))
+        ->capture_default_str();
+    c->add_flag("--force", r.exporting.force,
+                "Replace an existing JSON file, or an earlier export in the folder (names "
+                "beginning with a dot stay)");
+    AddUtf8Option(c, r.common,
+                  "Note files in UTF-8 instead of code page 1252 (JSON is always UTF-8)");
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunExport(r.exporting, r.common); }; });
+}
+
+void AddImport(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "import", "Make a book from an exported folder or JSON document; the organiser's "
+                  "limits are checked and every breach reported, nothing is cut");
+    c->add_option("from", r.importing.from, "The folder, or the JSON file")->required();
+    c->add_option("--to", r.importing.to, "The new book file")->required();
+    c->add_flag("--force", r.importing.force, "Replace an existing book");
+    AddUtf8Option(c, r.common,
+                  "Note files are UTF-8 (a folder whose qybook-index.json says so needs "
+                  "no flag)");
+    c->add_flag("--password-stdin", r.common.passwordStdin,
+                "Give the new book the password on the first line of standard input");
+    c->callback([&r] { r.run = [&r] { return RunImport(r.importing, r.common); }; });
+}
+
+void AddGrep(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "grep", "Search titles and texts as the organiser's Search does; print each item "
+                "found: its number, title and place (Book\\Section\\)");
+    c->add_option("pattern", r.grep.pattern, "The text to find")->required();
+    c->add_option("books", r.grep.books, "Book files")->required();
+    c->add_flag("-i,--ignore-case", r.grep.ignoreCase,
+                "Texts without regard to case (titles always are)");
+    c->add_flag("--no-titles", r.grep.noTitles, "Do not search titles");
+    c->add_flag("--no-texts", r.grep.noTexts, "Do not search texts and descriptions");
+    c->add_option("--in", r.grep.in, "Only this section (or book) and what lies below it");
+    AddUtf8Option(c, r.common, "Print titles in UTF-8");
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunGrep(r.grep, r.common); }; });
+}
+
+void AddSalvage(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "salvage", "Read a damaged book as far as its bytes allow and write a new, sound "
+                   "book of every section and note found intact; report what was lost");
+    c->add_option("book", r.salvage.book, "The damaged book (never written to)")->required();
+    c->add_option("--to", r.salvage.to, "The new book file")->required();
+    c->add_flag("--force", r.salvage.force, "Replace an existing file at --to");
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunSalvage(r.salvage, r.common); }; });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UseBinaryStandardStreams();
+    CLI::App app("qybook: check, list, export, import, search and salvage Quillory books "
+                 "(.QY files) from the command line.",
+                 "qybook");
+    app.allow_windows_style_options(false);
+    app.set_version_flag("--version", "qybook 1.0");
+    app.require_subcommand(1);
+    app.footer(kExitStatuses);
+    Request request;
+    AddCheck(app, request);
+    AddList(app, request);
+    AddCat(app, request);
+    AddExport(app, request);
+    AddImport(app, request);
+    AddGrep(app, request);
+    AddSalvage(app, request);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        fprintf(stderr, "qybook: %s (qybook --help tells more)\n", error.what());
+        return kExitUsage;
+    }
+    try {
+        int status = request.run();
+        if (fflush(stdout) != 0)
+            Fail(kExitCannotWrite, "standard output", SystemReason());
+        return status;
+    } catch (const Failure& failure) {
+        ReportFailure(failure);
+        return failure.status;
+    } catch (const std::bad_alloc&) {
+        ReportFailure(Failure{kExitNoMemory, "", "out of memory"});
+        return kExitNoMemory;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // A folder that cannot be listed, or a name the system cannot take.
+        ReportFailure(Failure{kExitNotFound, error.path1().u8string(), error.code().message()});
+        return kExitNotFound;
+    }
+}
