@@ -38,6 +38,9 @@ extern HWND FindReplaceDialog;
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
+// Keeps the open dialog in sight above the main window while that is active,
+// and below any other window that has just been activated.
+void KeepFindDialogInFront(HWND nowActive);
 // fold[c] is what the user's locale upper-cases byte c to (CharUpperA's
 // answer); the search across books shares it.
 void LocaleUpperFold(unsigned char fold[256]);

@@ -122,10 +122,33 @@ static void ReplaceAll(HWND window, FINDREPLACEA* record)
     TellSearchEnd(window, text, "End of replace");
 }
 
+// A search moves the focus to the text box, which shows its selection even
+// without the focus; a dialog that had the keys takes them back, so that it
+// stays in front and Enter goes on meaning Find Next.
+static void ReturnKeysTo(HWND wasActive)
+{
+    if (FindReplaceDialog && wasActive == FindReplaceDialog)
+        SetActiveWindow(FindReplaceDialog);
+}
+
+// Under Wine an owned dialog drops behind its owner a moment after the owner
+// is raised, and the program then looks frozen. So while the main window is
+// active the open dialog floats above it (topmost); when any other window is
+// activated, of this program or another, the dialog goes back among the
+// ordinary windows, just below that one.
+void KeepFindDialogInFront(HWND nowActive)
+{
+    if (!FindReplaceDialog || nowActive == FindReplaceDialog)
+        return;
+    HWND after = nowActive == MainWindow ? HWND_TOPMOST : nowActive ? nowActive : HWND_NOTOPMOST;
+    SetWindowPos(FindReplaceDialog, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // The first flag set decides, in this order.
 LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
 {
     FINDREPLACEA* record = reinterpret_cast<FINDREPLACEA*>(lParam);
+    HWND wasActive = GetActiveWindow();
     if (record->Flags & FR_DIALOGTERM)
         FindReplaceDialog = NULL;
     else if (record->Flags & FR_FINDNEXT)
@@ -135,6 +158,7 @@ LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
     else if (record->Flags & FR_REPLACEALL)
         ReplaceAll(window, record);
     RefreshStatusText();
+    ReturnKeysTo(wasActive);
     return 0;
 }
 

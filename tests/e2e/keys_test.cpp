@@ -157,4 +157,123 @@ TEST_F(KeysTest, KeysWorkWhileThePointerRestsOnTheSplitter)
     }
 }
 
+// --- Find and Replace by keys ---------------------------------------------------
+
+struct Range {
+    DWORD start, end;
+};
+
+Range RemoteSelection(HWND edit)
+{
+    LRESULT packed = SendTo(edit, EM_GETSEL, 0, 0);
+    return Range{LOWORD(packed), HIWORD(packed)};
+}
+
+// True when upper lies above lower among the top-level windows.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND next = GetWindow(upper, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+        if (next == lower)
+            return true;
+    return false;
+}
+
+class FindKeysTest : public KeysTest {
+  protected:
+    static constexpr const char* kText = "fig, fig and fig";
+
+    // The note shows kText, unmodified, and Ctrl+F or Ctrl+H opened its
+    // dialog, which has the keys.
+    HWND OpenByKey(const char* key)
+    {
+        Select(note);
+        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)kText);
+        SendTo(textBox, EM_SETSEL, 0, 0);
+        BringForward();
+        SetFocusIn(tree);
+        if (!RunXdotool(std::string("key ") + key))
+            return NULL;
+        HWND dialog = FindProcessDialog(running->process.info.dwProcessId);
+        if (dialog)
+            WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000);
+        return dialog;
+    }
+
+    void SetFocusIn(HWND control)
+    {
+        POINT click = CentreOf(control);
+        ASSERT_TRUE(MovePointer(click));
+        ASSERT_TRUE(RunXdotool("click 1"));
+        ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == control; }));
+        Select(note);
+    }
+
+    bool SelectionIs(DWORD start, DWORD end)
+    {
+        return WaitUntil(
+            [&] {
+                Range range = RemoteSelection(textBox);
+                return range.start == start && range.end == end;
+            },
+            10000);
+    }
+};
+
+// Enter in the Find dialog is Find Next each time: the dialog stays in front
+// with the keys, each match is selected in turn, and the note is unchanged.
+TEST_F(FindKeysTest, EnterInTheFindDialogWalksTheMatches)
+{
+    HWND dialog = OpenByKey("ctrl+f");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    const Range matches[] = {{0, 3}, {5, 8}, {13, 16}};
+    for (const Range& match : matches) {
+        SCOPED_TRACE(match.start);
+        ASSERT_TRUE(RunXdotool("key Return"));
+        EXPECT_TRUE(SelectionIs(match.start, match.end));
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
+            << "in front: " << GetForegroundWindow();
+    }
+    EXPECT_EQ(WindowText(textBox), kText);
+    EXPECT_EQ(SendTo(textBox, EM_GETMODIFY, 0, 0), 0);
+
+    // A click into the note leaves the open dialog above the main window.
+    RECT box = {};
+    GetWindowRect(textBox, &box);
+    ASSERT_TRUE(MovePointer(POINT{box.left + 20, box.bottom - 20}));
+    ASSERT_TRUE(RunXdotool("click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == textBox; }));
+    EXPECT_TRUE(IsAbove(dialog, window));
+
+    // Another program in front covers the dialog as it covers the main window.
+    OtherWindow other;
+    ASSERT_TRUE(other.TakeForeground());
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(other.window, dialog); }, 5000));
+    EXPECT_TRUE(IsAbove(dialog, window));
+}
+
+// Find Next, then Replace by its key: the match is replaced and the next one
+// waits selected, with the dialog still in front.
+TEST_F(FindKeysTest, ReplaceByKeysReplacesTheFoundMatch)
+{
+    HWND dialog = OpenByKey("ctrl+h");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    ASSERT_TRUE(RunXdotool("key Tab"));
+    ASSERT_TRUE(RunXdotool("type date"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(SelectionIs(0, 3));
+    ASSERT_TRUE(RunXdotool("key alt+r"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == "date, fig and fig"; }, 10000))
+        << WindowText(textBox);
+    EXPECT_TRUE(SelectionIs(6, 9));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+    EXPECT_EQ(SendTo(textBox, EM_GETMODIFY, 0, 0), 1);
+
+    // Another program in front covers the dialog that had the keys.
+    OtherWindow other;
+    ASSERT_TRUE(other.TakeForeground());
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(other.window, dialog); }, 5000));
+}
+
 } // namespace

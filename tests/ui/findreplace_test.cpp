@@ -218,14 +218,19 @@ TEST_F(FindReplaceTest, FindNextSelectsEachMatchAndNeverWraps)
                 dialogGoneFirst = !IsWindow(dialog) && FindReplaceDialog == NULL;
                 PressButton(box, IDOK);
             });
+            ASSERT_EQ(GetActiveWindow(), dialog);
             Press(dialog, IDOK, c.pattern, c.matchCase);
             EXPECT_EQ(TextBoxSelection(), step.selected);
-            EXPECT_EQ(GetFocus(), TextBox);
             if (step.found) {
+                // The dialog takes its keys back; the text box shows the
+                // match selected all the same.
                 EXPECT_TRUE(answerer.shown.empty());
                 EXPECT_EQ(FindReplaceDialog, dialog);
+                EXPECT_EQ(GetActiveWindow(), dialog);
+                EXPECT_TRUE(GetWindowLongA(TextBox, GWL_STYLE) & ES_NOHIDESEL);
                 continue;
             }
+            EXPECT_EQ(GetFocus(), TextBox);
             ExpectShown(answerer,
                         {{"Text not found", "End of search", MB_ICONWARNING, MainWindow}});
             EXPECT_TRUE(dialogGoneFirst);
