@@ -38,6 +38,7 @@ extern HWND FindReplaceDialog;
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam); // F3, dialog open or not
 // Keeps the open dialog in sight above the main window while that is active,
 // and below any other window that has just been activated.
 void KeepFindDialogInFront(HWND nowActive);

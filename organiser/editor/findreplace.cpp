@@ -16,6 +16,10 @@ struct DialogRecord {
 };
 static DialogRecord FindRecord, ReplaceRecord;
 
+// What the last search of either dialog looked for, as typed, for F3.
+static char LastFindWhat[FIND_TEXT_SIZE];
+static bool LastMatchCase;
+
 static_assert(sizeof(FINDREPLACEA) == 40, "the record the dialogs expect");
 
 typedef HWND(WINAPI* DialogOpener)(LPFINDREPLACEA);
@@ -69,7 +73,9 @@ static void CloseFindReplaceDialog(void)
 // Without match case the pattern is compared upper-cased, as the text is.
 static bool PreparePattern(FINDREPLACEA* record)
 {
-    if (record->Flags & FR_MATCHCASE)
+    LastMatchCase = (record->Flags & FR_MATCHCASE) != 0;
+    lstrcpynA(LastFindWhat, record->lpstrFindWhat, FIND_TEXT_SIZE);
+    if (LastMatchCase)
         return true;
     CharUpperA(record->lpstrFindWhat);
     return false;
@@ -82,20 +88,25 @@ static void TellSearchEnd(HWND window, const char* text, const char* caption)
     SetFocus(TextBox);
 }
 
-static void FindNext(HWND window, FINDREPLACEA* record)
+static void FindNextOf(HWND window, const char* pattern, bool caseSensitive)
 {
-    bool caseSensitive = PreparePattern(record);
-    if (FindInTextBox(TextBox, record->lpstrFindWhat, caseSensitive)) {
+    if (FindInTextBox(TextBox, pattern, caseSensitive)) {
         DWORD start = 0, end = 0;
         SendMessageA(TextBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
         DWORD caret = start < end ? end : start;
-        SendMessageA(TextBox, EM_SETSEL, caret, caret + lstrlenA(record->lpstrFindWhat));
+        SendMessageA(TextBox, EM_SETSEL, caret, caret + lstrlenA(pattern));
         SendMessageA(TextBox, EM_SCROLLCARET, 0, 0);
         SetFocus(TextBox);
         return;
     }
     CloseFindReplaceDialog();
     TellSearchEnd(window, "Text not found", "End of search");
+}
+
+static void FindNext(HWND window, FINDREPLACEA* record)
+{
+    bool caseSensitive = PreparePattern(record);
+    FindNextOf(window, record->lpstrFindWhat, caseSensitive);
 }
 
 static void ReplaceNext(HWND window, FINDREPLACEA* record)
@@ -162,8 +173,34 @@ LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
     return 0;
 }
 
+// F3: Find Next of the last search's text and case, whether a dialog is open
+// or not. Before any search it opens Find, or brings the open dialog forward.
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (!LastFindWhat[0]) {
+        if (FindReplaceDialog) {
+            SetActiveWindow(FindReplaceDialog);
+            return 0;
+        }
+        return OpenFindDialog(window, wParam, lParam);
+    }
+    if (SelectedKind() != KIND_NOTE)
+        return 0;
+    HWND wasActive = GetActiveWindow();
+    char pattern[FIND_TEXT_SIZE];
+    lstrcpynA(pattern, LastFindWhat, FIND_TEXT_SIZE);
+    if (!LastMatchCase)
+        CharUpperA(pattern);
+    FindNextOf(window, pattern, LastMatchCase);
+    RefreshStatusText();
+    ReturnKeysTo(wasActive);
+    return 0;
+}
+
 // Back to the state at start, for a new main window in the same process.
 void ResetFindReplaceState(void)
 {
     FindReplaceDialog = NULL;
+    LastFindWhat[0] = 0;
+    LastMatchCase = false;
 }

@@ -68,6 +68,8 @@
 #define CMD_COPY_KEY 203
 #define CMD_SWITCH_FOCUS 204
 #define CMD_RENAME 205
+// Commands beyond those above, numbered clear of 101 to 205.
+#define CMD_FIND_AGAIN 210 // F3
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4

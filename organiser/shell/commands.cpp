@@ -173,6 +173,7 @@ static const CommandEntry kCommands[] = {
     {CMD_MOVE_KEY, MoveSelected},
     {CMD_COPY_KEY, CopySelected},
     {CMD_RENAME, WithOwner<RenameSelected>},
+    {CMD_FIND_AGAIN, FindAgain},
 };
 
 // Two keys act differently from their menu items (F6 has none at all).
@@ -203,12 +204,13 @@ LRESULT RunCommand(HWND window, UINT command, WPARAM wParam, LPARAM lParam)
 #define FROM_ACCELERATOR 1
 
 // While a drag runs or the Find or Replace dialog is open, every command is
-// dropped, whichever way it came.
+// dropped, whichever way it came; only F3 also searches with the dialog open.
 LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (TreeDrag.active || SplitterState.dragging || FindReplaceDialog)
-        return 0;
     UINT command = LOWORD(wParam);
+    if (TreeDrag.active || SplitterState.dragging ||
+        (FindReplaceDialog && command != CMD_FIND_AGAIN))
+        return 0;
     if (lParam && (HWND)lParam == Toolbar)
         return RunCommand(window, command, wParam, lParam);
     if (lParam)

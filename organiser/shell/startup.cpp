@@ -143,14 +143,21 @@ void SelectFirstBook(void)
     SetFocus(TreeControl);
 }
 
-// The Find or Replace dialog sees its keys first; the accelerators apply
-// whichever control of the main window has the focus, and each arrives at
-// MainWindow as its WM_COMMAND.
+// F3 searches again wherever the keys are, the Find and Replace dialogs too.
+static bool IsFindAgainKey(const MSG& message)
+{
+    return message.message == WM_KEYDOWN && message.wParam == VK_F3;
+}
+
+// The Find or Replace dialog sees its keys first, F3 aside; the accelerators
+// apply whichever control of the main window has the focus, and each arrives
+// at MainWindow as its WM_COMMAND.
 int RunMessageLoop(void)
 {
     MSG message = {};
     while (GetMessageA(&message, NULL, 0, 0) > 0) {
-        if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &message))
+        if (FindReplaceDialog && !IsFindAgainKey(message) &&
+            IsDialogMessageA(FindReplaceDialog, &message))
             continue;
         if (TranslateAcceleratorA(KeyTarget, AcceleratorTable, &message))
             continue;

@@ -32,8 +32,12 @@ namespace {
     if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &info))
         return ::testing::AssertionFailure()
                << command << ": not started, error " << GetLastError();
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
+    // For a Unix program Wine gives no process handle and leaves junk in the
+    // thread handle, which may be the number of a handle this test holds.
+    if (info.hProcess) {
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
     if (!WaitUntil([&] { return FileExists(windowsMark); }, 15000))
         return ::testing::AssertionFailure() << command << ": did not end";
     DeleteFileA(windowsMark.c_str());
@@ -250,6 +254,30 @@ TEST_F(FindKeysTest, EnterInTheFindDialogWalksTheMatches)
     ASSERT_TRUE(other.TakeForeground());
     EXPECT_TRUE(WaitUntil([&] { return IsAbove(other.window, dialog); }, 5000));
     EXPECT_TRUE(IsAbove(dialog, window));
+}
+
+// F3 goes on finding after the dialog was closed with Escape, up to the box
+// that says there is no more.
+TEST_F(FindKeysTest, F3AfterTheDialogClosedFindsTheNextMatch)
+{
+    HWND dialog = OpenByKey("ctrl+f");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(SelectionIs(0, 3));
+    ASSERT_TRUE(RunXdotool("key Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(RunXdotool("key F3"));
+    EXPECT_TRUE(SelectionIs(5, 8));
+    ASSERT_TRUE(RunXdotool("key F3"));
+    EXPECT_TRUE(SelectionIs(13, 16));
+    ASSERT_TRUE(RunXdotool("key F3"));
+    HWND box = FindProcessDialog(running->process.info.dwProcessId);
+    ASSERT_NE(box, (HWND)NULL);
+    EXPECT_EQ(WindowText(box), "End of search");
+    ASSERT_TRUE(RunXdotool("key Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_EQ(WindowText(textBox), kText);
 }
 
 // Find Next, then Replace by its key: the match is replaced and the next one

@@ -14,10 +14,12 @@ bool RunUnixCommand(const std::string& commandLine, const std::function<bool()>&
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
         return false;
-    if (process.hThread)
+    // For a Unix program Wine gives no process handle and leaves junk in the
+    // thread handle, which may be the number of a handle the caller holds.
+    if (process.hProcess) {
         CloseHandle(process.hThread);
-    if (process.hProcess)
         CloseHandle(process.hProcess);
+    }
     for (int tries = 0; tries < 1000 && !done(); tries++)
         Sleep(10);
     return done();

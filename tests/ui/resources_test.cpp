@@ -108,11 +108,13 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
     ASSERT_NE(table, nullptr);
     const BYTE ctrl = FVIRTKEY | FCONTROL;
     const ACCEL expected[] = {
-        {ctrl, 'T', 103}, {ctrl, 'X', 112},       {ctrl, 'C', 113},       {ctrl, 'V', 114},
-        {ctrl, 'D', 115}, {ctrl, 'O', 122},       {ctrl, '1', 131},       {ctrl, VK_DELETE, 201},
-        {ctrl, 'M', 202}, {ctrl, 'N', 203},       {ctrl, '2', 141},       {ctrl, 'F', 147},
-        {ctrl, 'H', 148}, {FVIRTKEY, VK_F1, 161}, {FVIRTKEY, VK_F6, 204}, {FVIRTKEY, VK_F2, 205},
-        {ctrl, 'A', 116}, {ctrl, 'L', 160},       {ctrl, 'W', 123},       {ctrl, 'B', 121},
+        {ctrl, 'T', 103},       {ctrl, 'X', 112},       {ctrl, 'C', 113},
+        {ctrl, 'V', 114},       {ctrl, 'D', 115},       {ctrl, 'O', 122},
+        {ctrl, '1', 131},       {ctrl, VK_DELETE, 201}, {ctrl, 'M', 202},
+        {ctrl, 'N', 203},       {ctrl, '2', 141},       {ctrl, 'F', 147},
+        {ctrl, 'H', 148},       {FVIRTKEY, VK_F1, 161}, {FVIRTKEY, VK_F6, 204},
+        {FVIRTKEY, VK_F2, 205}, {ctrl, 'A', 116},       {ctrl, 'L', 160},
+        {ctrl, 'W', 123},       {ctrl, 'B', 121},       {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
     };
     const int count = sizeof expected / sizeof expected[0];
     ASSERT_EQ(CopyAcceleratorTableA(table, NULL, 0), count);
