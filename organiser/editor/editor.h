@@ -39,8 +39,8 @@ LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
 LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam); // F3, dialog open or not
-// Keeps the open dialog in sight above the main window while that is active,
-// and below any other window that has just been activated.
+// Keeps the open dialog in sight above the main window while that is active
+// (nowActive), and an ordinary window just above it otherwise.
 void KeepFindDialogInFront(HWND nowActive);
 // fold[c] is what the user's locale upper-cases byte c to (CharUpperA's
 // answer); the search across books shares it.

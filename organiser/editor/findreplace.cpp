@@ -144,15 +144,27 @@ static void ReturnKeysTo(HWND wasActive)
 
 // Under Wine an owned dialog drops behind its owner a moment after the owner
 // is raised, and the program then looks frozen. So while the main window is
-// active the open dialog floats above it (topmost); when any other window is
-// activated, of this program or another, the dialog goes back among the
-// ordinary windows, just below that one.
+// active the open dialog floats above it (topmost). When the main window
+// loses the activation, to the dialog or to any other window, the dialog
+// goes back among the ordinary windows, directly above the main window.
 void KeepFindDialogInFront(HWND nowActive)
 {
-    if (!FindReplaceDialog || nowActive == FindReplaceDialog)
+    if (!FindReplaceDialog)
         return;
-    HWND after = nowActive == MainWindow ? HWND_TOPMOST : nowActive ? nowActive : HWND_NOTOPMOST;
-    SetWindowPos(FindReplaceDialog, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const UINT keepPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (nowActive == MainWindow) {
+        SetWindowPos(FindReplaceDialog, HWND_TOPMOST, 0, 0, 0, 0, keepPlace);
+        return;
+    }
+    HWND above = GetWindow(MainWindow, GW_HWNDPREV);
+    if (above == FindReplaceDialog)
+        above = GetWindow(above, GW_HWNDPREV);
+    bool ordinary = above && !(GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Wine keeps an owned window that lies directly above its owner topmost,
+    // wherever it is placed; unowned for the moment, it goes where it is put.
+    SetWindowLongPtrA(FindReplaceDialog, GWLP_HWNDPARENT, 0);
+    SetWindowPos(FindReplaceDialog, ordinary ? above : HWND_NOTOPMOST, 0, 0, 0, 0, keepPlace);
+    SetWindowLongPtrA(FindReplaceDialog, GWLP_HWNDPARENT, (LONG_PTR)MainWindow);
 }
 
 // The first flag set decides, in this order.

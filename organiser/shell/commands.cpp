@@ -130,6 +130,17 @@ static LRESULT EditLabelFromKey(HWND, WPARAM, LPARAM)
     return 0;
 }
 
+// Shift+F10 and the menu key, from the keyboard only: the focused control is
+// asked for its context menu as the system asks for it, without a position
+// (the tree passes the question on to the main window).
+static LRESULT ContextMenuFromKey(HWND, WPARAM, LPARAM)
+{
+    HWND focus = GetFocus();
+    if (focus)
+        SendMessageA(focus, WM_CONTEXTMENU, (WPARAM)focus, -1);
+    return 0;
+}
+
 // --- the tables ------------------------------------------------------------
 
 static const CommandEntry kCommands[] = {
@@ -176,10 +187,12 @@ static const CommandEntry kCommands[] = {
     {CMD_FIND_AGAIN, FindAgain},
 };
 
-// Two keys act differently from their menu items (F6 has none at all).
+// Two keys act differently from their menu items (F6 and the context menu
+// keys have none at all).
 static const CommandEntry kKeyOnlyCommands[] = {
     {CMD_SWITCH_FOCUS, SwitchFocus},
     {CMD_RENAME, EditLabelFromKey},
+    {CMD_CONTEXT_MENU, ContextMenuFromKey},
 };
 
 template <size_t Count>

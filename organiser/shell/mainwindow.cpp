@@ -157,7 +157,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnMainActivate(wParam, lParam);
     case WM_ACTIVATEAPP: // another program's window was activated
         if (!wParam)
-            KeepFindDialogInFront(GetForegroundWindow());
+            KeepFindDialogInFront(NULL);
         return 0;
     case WM_PAINT:
         return PaintNothing(window);
@@ -167,6 +167,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnSplitterKeyDown(window, wParam, lParam);
     case WM_COMMAND:
         return OnMainCommand(window, wParam, lParam);
+    case WM_CONTEXTMENU:
+        return OnMainContextMenu(window, wParam, lParam);
     case WM_INITMENUPOPUP:
         return OnInitMenuPopup(window, wParam, lParam);
     case WM_MENUSELECT:

@@ -102,6 +102,16 @@ class KeysTest : public ::testing::Test {
         ASSERT_EQ(SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)item);
     }
 
+    // A click in the control's middle, then the note selected again.
+    void SetFocusIn(HWND control)
+    {
+        POINT click = CentreOf(control);
+        ASSERT_TRUE(MovePointer(click));
+        ASSERT_TRUE(RunXdotool("click 1"));
+        ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == control; }));
+        Select(note);
+    }
+
     std::unique_ptr<RunningOrganiser> running;
     HWND window = NULL, tree = NULL, textBox = NULL;
     HTREEITEM book_ = NULL, note = NULL;
@@ -161,6 +171,54 @@ TEST_F(KeysTest, KeysWorkWhileThePointerRestsOnTheSplitter)
     }
 }
 
+// A visible pop-up menu of that process, NULL when none shows in time.
+HWND ShownMenu(DWORD processId)
+{
+    HWND found = NULL;
+    WaitUntil(
+        [&] {
+            for (found = FindWindowExA(NULL, NULL, "#32768", NULL); found;
+                 found = FindWindowExA(NULL, found, "#32768", NULL)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(found, &owner);
+                if (owner == processId && IsWindowVisible(found))
+                    return true;
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+// Shift+F10 and the menu key open the selected note's menu at the note, not
+// at the pointer (which rests on the text box): its "&Find text", which only
+// the note's menu holds, then opens the Find dialog.
+TEST_F(KeysTest, ShiftF10AndTheMenuKeyOpenTheNotesMenuAtTheNote)
+{
+    RECT treeRect = {};
+    GetWindowRect(tree, &treeRect);
+    for (const char* key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        BringForward();
+        SetFocusIn(tree);
+        ASSERT_TRUE(MovePointer(CentreOf(textBox)));
+        ASSERT_TRUE(RunXdotool(std::string("key ") + key));
+        HWND menu = ShownMenu(running->process.info.dwProcessId);
+        ASSERT_NE(menu, (HWND)NULL);
+        RECT menuRect = {};
+        GetWindowRect(menu, &menuRect);
+        EXPECT_TRUE(PtInRect(&treeRect, POINT{menuRect.left, menuRect.top}))
+            << menuRect.left << ", " << menuRect.top;
+
+        ASSERT_TRUE(RunXdotool("key f"));
+        HWND dialog = FindProcessDialog(running->process.info.dwProcessId);
+        ASSERT_NE(dialog, (HWND)NULL);
+        EXPECT_EQ(WindowText(dialog), "Find");
+        ASSERT_TRUE(RunXdotool("key Escape"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    }
+}
+
 // --- Find and Replace by keys ---------------------------------------------------
 
 struct Range {
@@ -201,15 +259,6 @@ class FindKeysTest : public KeysTest {
         if (dialog)
             WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000);
         return dialog;
-    }
-
-    void SetFocusIn(HWND control)
-    {
-        POINT click = CentreOf(control);
-        ASSERT_TRUE(MovePointer(click));
-        ASSERT_TRUE(RunXdotool("click 1"));
-        ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == control; }));
-        Select(note);
     }
 
     bool SelectionIs(DWORD start, DWORD end)

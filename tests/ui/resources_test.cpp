@@ -108,22 +108,29 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
     ASSERT_NE(table, nullptr);
     const BYTE ctrl = FVIRTKEY | FCONTROL;
     const ACCEL expected[] = {
-        {ctrl, 'T', 103},       {ctrl, 'X', 112},       {ctrl, 'C', 113},
-        {ctrl, 'V', 114},       {ctrl, 'D', 115},       {ctrl, 'O', 122},
-        {ctrl, '1', 131},       {ctrl, VK_DELETE, 201}, {ctrl, 'M', 202},
-        {ctrl, 'N', 203},       {ctrl, '2', 141},       {ctrl, 'F', 147},
-        {ctrl, 'H', 148},       {FVIRTKEY, VK_F1, 161}, {FVIRTKEY, VK_F6, 204},
-        {FVIRTKEY, VK_F2, 205}, {ctrl, 'A', 116},       {ctrl, 'L', 160},
-        {ctrl, 'W', 123},       {ctrl, 'B', 121},       {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
+        {ctrl, 'T', 103}, {ctrl, 'X', 112},       {ctrl, 'C', 113},       {ctrl, 'V', 114},
+        {ctrl, 'D', 115}, {ctrl, 'O', 122},       {ctrl, '1', 131},       {ctrl, VK_DELETE, 201},
+        {ctrl, 'M', 202}, {ctrl, 'N', 203},       {ctrl, '2', 141},       {ctrl, 'F', 147},
+        {ctrl, 'H', 148}, {FVIRTKEY, VK_F1, 161}, {FVIRTKEY, VK_F6, 204}, {FVIRTKEY, VK_F2, 205},
+        {ctrl, 'A', 116}, {ctrl, 'L', 160},       {ctrl, 'W', 123},       {ctrl, 'B', 121},
     };
-    const int count = sizeof expected / sizeof expected[0];
+    // The keys added to the ones above, after them: find again and the
+    // context menu.
+    const ACCEL added[] = {
+        {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
+        {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
+        {FVIRTKEY, VK_APPS, CMD_CONTEXT_MENU},
+    };
+    std::vector<ACCEL> all(std::begin(expected), std::end(expected));
+    all.insert(all.end(), std::begin(added), std::end(added));
+    const int count = (int)all.size();
     ASSERT_EQ(CopyAcceleratorTableA(table, NULL, 0), count);
-    ACCEL entries[count];
-    ASSERT_EQ(CopyAcceleratorTableA(table, entries, count), count);
+    std::vector<ACCEL> entries(count);
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries.data(), count), count);
     for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(entries[i].fVirt, expected[i].fVirt) << "entry " << i;
-        EXPECT_EQ(entries[i].key, expected[i].key) << "entry " << i;
-        EXPECT_EQ(entries[i].cmd, expected[i].cmd) << "entry " << i;
+        EXPECT_EQ(entries[i].fVirt, all[i].fVirt) << "entry " << i;
+        EXPECT_EQ(entries[i].key, all[i].key) << "entry " << i;
+        EXPECT_EQ(entries[i].cmd, all[i].cmd) << "entry " << i;
     }
     DestroyAcceleratorTable(table);
 }
