@@ -22,6 +22,10 @@ void SchemeColors(int scheme, COLORREF* text, COLORREF* background);
 void ReplaceTextBoxFont(const LOGFONTA* font);
 // First-edit marking and status refresh on key and button releases.
 void SubclassTextBox(HWND textBox);
+// A TextBox wrapped or not as WordWrap says, with the font, the limit and the
+// subclass; NULL when it cannot be made.
+HWND CreateTextBox(HWND panel);
+LRESULT ToggleWordWrap(HWND window, WPARAM wParam, LPARAM lParam); // editor/wordwrap.cpp
 
 // ---------------------------------------------------------------------------
 // editor/infopanel.cpp (formatters in editor/infoformat.portable.cpp)

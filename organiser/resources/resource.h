@@ -71,6 +71,7 @@
 // Commands beyond those above, numbered clear of 101 to 205.
 #define CMD_FIND_AGAIN 210   // F3
 #define CMD_CONTEXT_MENU 211 // Shift+F10 and the menu key
+#define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4

@@ -185,6 +185,7 @@ static const CommandEntry kCommands[] = {
     {CMD_COPY_KEY, CopySelected},
     {CMD_RENAME, WithOwner<RenameSelected>},
     {CMD_FIND_AGAIN, FindAgain},
+    {CMD_WORD_WRAP, ToggleWordWrap},
 };
 
 // Two keys act differently from their menu items (F6 and the context menu

@@ -98,6 +98,7 @@ LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam)
     HMENU menu = (HMENU)wParam;
     UINT position = LOWORD(lParam);
     CommitTextBox();
+    CheckMenuItem(menu, CMD_WORD_WRAP, MF_BYCOMMAND | (WordWrap ? MF_CHECKED : MF_UNCHECKED));
     EnableIf(menu, CMD_SAVE_ALL, MF_BYCOMMAND, AnyBookModified());
     EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(NULL, TVGN_ROOT) != NULL);
 

@@ -110,11 +110,16 @@ extern FontSettingsRecord FontSettings;
 extern int ColorScheme;
 extern int xDivider;
 extern int stagedColorScheme, stagedDivider; // filled by LoadSettings
+extern bool WordWrap;
 
 #define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
+#define WORD_WRAP_SETTING "WordWrap" // "1" or "0", a value of its own beside the eight
 
 bool LoadSettings(void);
 void SaveSettings(void);
+// Word wrap is on only when its value holds "1"; it stands outside the
+// all-or-nothing eight, so a missing value takes none of them with it.
+bool LoadWordWrap(void);
 const char* ProgramFolderPath(const char* fileName);
 
 // ---------------------------------------------------------------------------

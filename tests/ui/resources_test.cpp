@@ -62,7 +62,7 @@ TEST(MenuResources, MainMenuHasEveryItemByPosition)
         {"141 &Add new\tCtrl+2", "-", "142 &Delete\tCtrl+Del", "-", "143 &Move to\tCtrl+M",
          "144 &Copy to\tCtrl+N", "-", "145 &Save to file", "146 &Load from file", "-",
          "147 &Find text\tCtrl+F", "148 &Replace text\tCtrl+H", "-", "149 Fo&nt", "> C&olors", "-",
-         "160 Open &URL in www-browser\tCtrl+L"},
+         "160 Open &URL in www-browser\tCtrl+L", "-", "212 &Word wrap"},
         {"161 &User's guide\tF1", "162 &About"},
     };
     for (int position = 0; position < 6; ++position)
@@ -178,6 +178,7 @@ TEST(StringResources, EveryMenuCommandHasItsDescription)
         {160, "Opens highlighted www-link in www-browser"},
         {161, "How to work with Quillory"},
         {162, "Information about author, program version, etc."},
+        {CMD_WORD_WRAP, "Wraps long lines at the edge of Textbox"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadText(c.command), c.description) << c.command;
