@@ -107,20 +107,27 @@ void NewBook(HWND owner)
     if (result != Saved) {
         return;
     }
-    LoadBookWithProgress(NewPath, true);
+    if (LoadBookWithProgress(NewPath, true)) {
+        RememberRecentBook(NewPath);
+    }
+}
+
+OpenOutcome OpenBookFile(HWND owner, const char* path)
+{
+    CommitTextBox();
+    if (IsBookOpen(path)) {
+        ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
+        return BookAlreadyOpen;
+    }
+    return LoadBookWithProgress(path, false) ? BookOpened : BookNotOpened;
 }
 
 void OpenBook(HWND owner)
 {
     CommitTextBox();
-    if (!ChooseOpenFile(OpenFilter, OpenPath, NULL)) {
-        return;
+    if (ChooseOpenFile(OpenFilter, OpenPath, NULL) && OpenBookFile(owner, OpenPath) == BookOpened) {
+        RememberRecentBook(OpenPath);
     }
-    if (IsBookOpen(OpenPath)) {
-        ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
-        return;
-    }
-    LoadBookWithProgress(OpenPath, false);
 }
 
 static void RemoveBook(HTREEITEM bookItem)
@@ -217,6 +224,7 @@ void SaveBookAs(HWND owner)
         return;
     }
     MarkSaved(book);
+    RememberRecentBook(SaveAsPath);
 }
 
 // Back to the state at start, for a new main window in the same process.

@@ -76,6 +76,9 @@ void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages,
 // ---------------------------------------------------------------------------
 void NewBook(HWND owner);
 void OpenBook(HWND owner);
+// Open book after the file is chosen: the already-open warning, or the load.
+enum OpenOutcome { BookOpened, BookNotOpened, BookAlreadyOpen };
+OpenOutcome OpenBookFile(HWND owner, const char* path);
 bool CloseBook(HWND owner, HTREEITEM bookItem);
 void SaveAllBooks(HWND owner);
 void SaveBookAs(HWND owner);

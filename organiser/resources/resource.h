@@ -72,6 +72,8 @@
 #define CMD_FIND_AGAIN 210   // F3
 #define CMD_CONTEXT_MENU 211 // Shift+F10 and the menu key
 #define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
+#define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
+#define CMD_RECENT_LAST 228
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4

@@ -186,6 +186,14 @@ static const CommandEntry kCommands[] = {
     {CMD_RENAME, WithOwner<RenameSelected>},
     {CMD_FIND_AGAIN, FindAgain},
     {CMD_WORD_WRAP, ToggleWordWrap},
+    {CMD_RECENT_FIRST, OpenRecentBook},
+    {CMD_RECENT_FIRST + 1, OpenRecentBook},
+    {CMD_RECENT_FIRST + 2, OpenRecentBook},
+    {CMD_RECENT_FIRST + 3, OpenRecentBook},
+    {CMD_RECENT_FIRST + 4, OpenRecentBook},
+    {CMD_RECENT_FIRST + 5, OpenRecentBook},
+    {CMD_RECENT_FIRST + 6, OpenRecentBook},
+    {CMD_RECENT_LAST, OpenRecentBook},
 };
 
 // Two keys act differently from their menu items (F6 and the context menu

@@ -133,6 +133,15 @@ void WriteStartupList(void);
 void ForgetUnopenedBook(const char* path);
 
 // ---------------------------------------------------------------------------
+// shell/recentbooks.cpp (the list in shell/recentlist.portable.cpp)
+// ---------------------------------------------------------------------------
+// Reads the list from the registry and shows it in the "&Books" menu.
+void LoadRecentBooks(void);
+// A book just opened or saved under this path goes first in the list.
+void RememberRecentBook(const char* path);
+LRESULT OpenRecentBook(HWND window, WPARAM wParam, LPARAM lParam); // CMD_RECENT_FIRST..LAST
+
+// ---------------------------------------------------------------------------
 // shell/shutdown.cpp
 // ---------------------------------------------------------------------------
 LRESULT OnMainClose(HWND window);
@@ -152,7 +161,8 @@ int ShowMessage(HWND owner, UINT flags, const char* format, ...);
 // Each file's state back to how the program starts (defined at the end of the
 // file named), for a new main window in the same process
 // ---------------------------------------------------------------------------
-void ResetStartupState(void);    // shell/startup.cpp
-void ResetMainWindowState(void); // shell/mainwindow.cpp
-void ResetSplitterState(void);   // shell/splitter.cpp
-void ResetSettingsState(void);   // shell/settings.cpp
+void ResetStartupState(void);     // shell/startup.cpp
+void ResetMainWindowState(void);  // shell/mainwindow.cpp
+void ResetSplitterState(void);    // shell/splitter.cpp
+void ResetSettingsState(void);    // shell/settings.cpp
+void ResetRecentBooksState(void); // shell/recentbooks.cpp

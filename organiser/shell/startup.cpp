@@ -130,8 +130,10 @@ HWND CreateMainWindow(HINSTANCE instance)
     MainWindow =
         CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
-    if (MainWindow)
+    if (MainWindow) {
         KeyTarget = CreateKeyTarget(instance);
+        LoadRecentBooks();
+    }
     return MainWindow;
 }
 

@@ -21,6 +21,7 @@ void ResetOrganiserState()
     ResetMainWindowState();
     ResetSplitterState();
     ResetSettingsState();
+    ResetRecentBooksState();
     ResetRightPanelState();
     ResetFindReplaceState();
     ResetTextBoxState();
