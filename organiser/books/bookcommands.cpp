@@ -130,10 +130,20 @@ void OpenBook(HWND owner)
     }
 }
 
+// After the last book the text box is hidden: the keys go to the tree, and
+// the status bar keeps no figures of the book that went.
 static void RemoveBook(HTREEITEM bookItem)
 {
     DeleteSubtree(bookItem);
     RefreshInfoPanel();
+    if (!NextItem(NULL, TVGN_ROOT)) {
+        HWND focus = GetFocus();
+        if (focus == TextBox || focus == RightPanel) { // hiding the text box moves its focus up
+            SetFocus(TreeControl);
+        }
+        SetStatusText("");
+        return;
+    }
     RefreshStatusText();
 }
 
