@@ -78,6 +78,10 @@
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4
 #define MENU_POS_COLORS 14
+// Position of "&Books" in the bar, and of its first recent book (after the
+// separator, before "Set &password").
+#define MENU_POS_BOOKS 2
+#define MENU_POS_RECENT 4
 
 // --- controls of the main window -----------------------------------------
 #define IDC_TOOLBAR 1

@@ -11,9 +11,6 @@
 
 static RecentList Recent;
 
-#define MENU_POS_BOOKS 2
-#define RECENT_POSITION 4 // in "&Books": after the separator, before "Set &password"
-
 static_assert(CMD_RECENT_LAST - CMD_RECENT_FIRST + 1 == RECENT_COUNT, "one command per entry");
 
 static void RecentValueName(char name[32], int index)
@@ -46,17 +43,17 @@ static void ShowRecentBooks(void)
         return;
     for (UINT command = CMD_RECENT_FIRST; command <= CMD_RECENT_LAST; ++command)
         DeleteMenu(books, command, MF_BYCOMMAND);
-    if (GetMenuState(books, RECENT_POSITION, MF_BYPOSITION) & MF_SEPARATOR)
-        DeleteMenu(books, RECENT_POSITION, MF_BYPOSITION);
+    if (GetMenuState(books, MENU_POS_RECENT, MF_BYPOSITION) & MF_SEPARATOR)
+        DeleteMenu(books, MENU_POS_RECENT, MF_BYPOSITION);
     if (Recent.count == 0)
         return;
     char text[RECENT_ITEM_SIZE];
     for (int index = 0; index < Recent.count; ++index) {
         FormatRecentItem(text, index, Recent.paths[index]);
-        InsertMenuA(books, RECENT_POSITION + index, MF_BYPOSITION | MF_STRING,
+        InsertMenuA(books, MENU_POS_RECENT + index, MF_BYPOSITION | MF_STRING,
                     CMD_RECENT_FIRST + index, text);
     }
-    InsertMenuA(books, RECENT_POSITION + Recent.count, MF_BYPOSITION | MF_SEPARATOR, 0, NULL);
+    InsertMenuA(books, MENU_POS_RECENT + Recent.count, MF_BYPOSITION | MF_SEPARATOR, 0, NULL);
 }
 
 // Values that are missing, empty or too long are passed over.

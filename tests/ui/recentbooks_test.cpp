@@ -17,10 +17,10 @@ typedef std::vector<std::string> Lines;
 // them and that "Set &password" stays the last item.
 Lines RecentItems()
 {
-    HMENU books = GetSubMenu(GetMenu(MainWindow), 2);
+    HMENU books = GetSubMenu(GetMenu(MainWindow), MENU_POS_BOOKS);
     Lines items;
     int count = GetMenuItemCount(books);
-    int position = 4;
+    int position = MENU_POS_RECENT;
     for (; position < count; ++position) {
         UINT id = GetMenuItemID(books, position);
         if (id < CMD_RECENT_FIRST || id > CMD_RECENT_LAST)
