@@ -107,26 +107,43 @@ void NewBook(HWND owner)
     if (result != Saved) {
         return;
     }
-    LoadBookWithProgress(NewPath, true);
+    if (LoadBookWithProgress(NewPath, true)) {
+        RememberRecentBook(NewPath);
+    }
+}
+
+OpenOutcome OpenBookFile(HWND owner, const char* path)
+{
+    CommitTextBox();
+    if (IsBookOpen(path)) {
+        ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
+        return BookAlreadyOpen;
+    }
+    return LoadBookWithProgress(path, false) ? BookOpened : BookNotOpened;
 }
 
 void OpenBook(HWND owner)
 {
     CommitTextBox();
-    if (!ChooseOpenFile(OpenFilter, OpenPath, NULL)) {
-        return;
+    if (ChooseOpenFile(OpenFilter, OpenPath, NULL) && OpenBookFile(owner, OpenPath) == BookOpened) {
+        RememberRecentBook(OpenPath);
     }
-    if (IsBookOpen(OpenPath)) {
-        ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
-        return;
-    }
-    LoadBookWithProgress(OpenPath, false);
 }
 
+// After the last book the text box is hidden: the keys go to the tree, and
+// the status bar keeps no figures of the book that went.
 static void RemoveBook(HTREEITEM bookItem)
 {
     DeleteSubtree(bookItem);
     RefreshInfoPanel();
+    if (!NextItem(NULL, TVGN_ROOT)) {
+        HWND focus = GetFocus();
+        if (focus == TextBox || focus == RightPanel) { // hiding the text box moves its focus up
+            SetFocus(TreeControl);
+        }
+        SetStatusText("");
+        return;
+    }
     RefreshStatusText();
 }
 
@@ -216,6 +233,7 @@ void SaveBookAs(HWND owner)
         return;
     }
     MarkSaved(book);
+    RememberRecentBook(SaveAsPath);
 }
 
 // Back to the state at start, for a new main window in the same process.

@@ -95,6 +95,9 @@ void RemoveSaveLeftovers(const char* path);
 // ---------------------------------------------------------------------------
 void NewBook(HWND owner);
 void OpenBook(HWND owner);
+// Open book after the file is chosen: the already-open warning, or the load.
+enum OpenOutcome { BookOpened, BookNotOpened, BookAlreadyOpen };
+OpenOutcome OpenBookFile(HWND owner, const char* path);
 bool CloseBook(HWND owner, HTREEITEM bookItem);
 void SaveAllBooks(HWND owner);
 void SaveBookAs(HWND owner);

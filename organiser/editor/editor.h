@@ -22,6 +22,10 @@ void SchemeColors(int scheme, COLORREF* text, COLORREF* background);
 void ReplaceTextBoxFont(const LOGFONTA* font);
 // First-edit marking and status refresh on key and button releases.
 void SubclassTextBox(HWND textBox);
+// A TextBox wrapped or not as WordWrap says, with the font, the limit and the
+// subclass; NULL when it cannot be made.
+HWND CreateTextBox(HWND panel);
+LRESULT ToggleWordWrap(HWND window, WPARAM wParam, LPARAM lParam); // editor/wordwrap.cpp
 
 // ---------------------------------------------------------------------------
 // editor/infopanel.cpp (formatters in editor/infoformat.portable.cpp)
@@ -38,6 +42,10 @@ extern HWND FindReplaceDialog;
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam); // F3, dialog open or not
+// Keeps the open dialog in sight above the main window while that is active
+// (nowActive), and an ordinary window just above it otherwise.
+void KeepFindDialogInFront(HWND nowActive);
 // 1 when found, with the caret at the start of the match.
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
 // Selects the pattern's characters from the caret on (the match FindInTextBox

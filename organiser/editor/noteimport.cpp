@@ -1,20 +1,63 @@
 // Loading a text file into the selected note: the file's bytes go into
-// TextBox unchanged, and the note takes them at the next commit.
+// TextBox unchanged, and the note takes them at the next commit. A UTF-8
+// file is brought into the user's code page first.
 #include "quillory.h"
 
 #include "editor/textsearch.h"
+#include "editor/utf8text.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 static char ImportPath[MAX_PATH];
+// How many characters of the last UTF-8 file the code page lacked.
+static size_t ImportReplaced;
 
 static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
 
 #define REPLACE_WARNING                                                                            \
     "Existing text of note\nwill be replaced with text from file you've selected."
 
+// WC_NO_BEST_FIT_CHARS: a character the code page lacks is not turned into
+// a look-alike (a for ā) but reported.
+static size_t EncodeInCodePage(uint32_t character, unsigned char out[2])
+{
+    wchar_t units[2];
+    int count = 1;
+    if (character < 0x10000) {
+        units[0] = static_cast<wchar_t>(character);
+    } else {
+        character -= 0x10000;
+        units[0] = static_cast<wchar_t>(0xD800 + (character >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + (character & 0x3FF));
+        count = 2;
+    }
+    char bytes[8];
+    BOOL usedDefault = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, count, bytes,
+                                     sizeof bytes, NULL, &usedDefault);
+    if (length <= 0 || length > 2 || usedDefault)
+        return 0;
+    memcpy(out, bytes, static_cast<size_t>(length));
+    return static_cast<size_t>(length);
+}
+
+// A UTF-8 file's text in the code page, in its own block and ending in a
+// zero; the mark is dropped. With UTF-8 as the code page there is nothing
+// to convert.
+static void ConvertUtf8Text(unsigned char* block, DWORD size)
+{
+    size_t markLength = 0;
+    if (GetACP() == CP_UTF8 || !IsUtf8Text(block, size, &markLength))
+        return;
+    size_t length = Utf8ToCodePage(block + markLength, size - markLength, EncodeInCodePage, block,
+                                   &ImportReplaced);
+    block[length] = 0;
+}
+
 int ReadTextFile(const char* path)
 {
+    ImportReplaced = 0;
     FileHandle file(CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
     if (!file.IsOpen()) {
         // The Open dialog offers only files that are there: this one is held
@@ -51,6 +94,12 @@ int ReadTextFile(const char* path)
         free(block);
         return 0;
     }
+    ConvertUtf8Text(block, size);
+    if (!block[0]) { // a UTF-8 mark and nothing after it
+        ShowMessage(MainWindow, MB_ICONWARNING, "File you are loading is empty.");
+        free(block);
+        return 0;
+    }
     SetWindowTextA(TextBox, reinterpret_cast<char*>(block));
     free(block);
     SendMessageA(TextBox, EM_SETMODIFY, TRUE, 0);
@@ -66,9 +115,17 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
         return 0;
     if (!ChooseOpenFile(ImportFilter, ImportPath, NULL))
         return 0;
-    if (MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
-        ReadTextFile(ImportPath))
+    bool loaded =
+        MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
+        ReadTextFile(ImportPath);
+    if (loaded)
         MarkBookModified(item);
     SetFocus(TextBox);
+    // Said after the focus moved: the text box's focus shows the caret position.
+    if (loaded && ImportReplaced) {
+        char text[80];
+        wsprintfA(text, "Characters not in the code page, shown as ?: %d", (int)ImportReplaced);
+        SetStatusText(text);
+    }
     return 0;
 }

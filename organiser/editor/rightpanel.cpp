@@ -8,10 +8,12 @@ HFONT TextBoxFont;
 HBRUSH TextBoxBrush;
 int panelWidth, panelHeight;
 
-// Lines do not wrap; long lines scroll sideways.
+// Lines do not wrap; long lines scroll sideways. With word wrap on, the two
+// horizontal styles go and lines wrap at the edge.
 #define TEXT_BOX_STYLE                                                                             \
     (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | \
      ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN)
+#define SIDEWAYS_STYLE (WS_HSCROLL | ES_AUTOHSCROLL)
 
 static void RegisterPanelClass(const char* name, WNDPROC procedure)
 {
@@ -75,15 +77,27 @@ static void SetUpTextBox(void)
 
     LOGFONTA font = FontFromSettings();
     ReplaceTextBoxFont(&font);
-    SendMessageA(TextBox, EM_LIMITTEXT, NOTE_LIMIT, 0);
-    SubclassTextBox(TextBox);
+}
+
+HWND CreateTextBox(HWND panel)
+{
+    DWORD style = WordWrap ? TEXT_BOX_STYLE & ~SIDEWAYS_STYLE : TEXT_BOX_STYLE;
+    HWND box = CreateChild(WS_EX_CLIENTEDGE, "edit", style, panel, IDC_TEXTBOX);
+    if (!box)
+        return NULL;
+    if (TextBoxFont)
+        SendMessageA(box, WM_SETFONT, (WPARAM)TextBoxFont, TRUE);
+    SendMessageA(box, EM_LIMITTEXT, NOTE_LIMIT, 0);
+    SubclassTextBox(box);
+    return box;
 }
 
 static LRESULT OnRightPanelCreate(HWND window)
 {
     RegisterPanelClass(INFO_PANEL_CLASS, InfoPanelProc);
     InfoPanel = CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
-    TextBox = CreateChild(WS_EX_CLIENTEDGE, "edit", TEXT_BOX_STYLE, window, IDC_TEXTBOX);
+    WordWrap = LoadWordWrap();
+    TextBox = CreateTextBox(window);
     SetUpTextBox();
     return 0;
 }

@@ -106,12 +106,14 @@ void RestoreSavedFocus(void)
 
 // Leaving the window remembers the focus and ends any drag in progress;
 // coming back gives the focus to the tree or the text box again.
-static LRESULT OnMainActivate(WPARAM wParam)
+static LRESULT OnMainActivate(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != WA_INACTIVE) {
+        KeepFindDialogInFront(MainWindow);
         RestoreSavedFocus();
         return 0;
     }
+    KeepFindDialogInFront((HWND)lParam);
     SavedFocus = GetFocus();
     if (TreeDrag.active)
         CancelTreeDrag();
@@ -152,7 +154,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         LayoutMainWindow(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_ACTIVATE:
-        return OnMainActivate(wParam);
+        return OnMainActivate(wParam, lParam);
+    case WM_ACTIVATEAPP: // another program's window was activated
+        if (!wParam)
+            KeepFindDialogInFront(NULL);
+        return 0;
     case WM_PAINT:
         return PaintNothing(window);
     case WM_NOTIFY:
@@ -161,6 +167,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnSplitterKeyDown(window, wParam, lParam);
     case WM_COMMAND:
         return OnMainCommand(window, wParam, lParam);
+    case WM_CONTEXTMENU:
+        return OnMainContextMenu(window, wParam, lParam);
     case WM_INITMENUPOPUP:
         return OnInitMenuPopup(window, wParam, lParam);
     case WM_MENUSELECT:

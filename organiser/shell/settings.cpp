@@ -11,6 +11,7 @@ FontSettingsRecord FontSettings;
 int ColorScheme;
 int xDivider;
 int stagedColorScheme, stagedDivider;
+bool WordWrap;
 
 static char programFilePath[MAX_PATH];
 
@@ -45,6 +46,21 @@ bool LoadSettings(void)
     return true;
 }
 
+bool LoadWordWrap(void)
+{
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, key.Receive()) !=
+        ERROR_SUCCESS)
+        return false;
+    char text[SETTING_TEXT_SIZE + 1] = "";
+    DWORD size = SETTING_TEXT_SIZE;
+    if (RegQueryValueExA(key.Get(), WORD_WRAP_SETTING, NULL, NULL, (BYTE*)text, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    text[size] = 0;
+    return strcmp(text, "1") == 0;
+}
+
 // Failures are silent: the next start then falls back to the defaults.
 void SaveSettings(void)
 {
@@ -61,6 +77,8 @@ void SaveSettings(void)
     for (int index = 0; index < SETTING_COUNT; ++index)
         RegSetValueExA(key.Get(), SettingNames[index], 0, REG_SZ, (const BYTE*)texts[index],
                        (DWORD)strlen(texts[index]) + 1);
+    const char* wrap = WordWrap ? "1" : "0";
+    RegSetValueExA(key.Get(), WORD_WRAP_SETTING, 0, REG_SZ, (const BYTE*)wrap, 2);
 }
 
 // The file's full path in the program's folder, in one buffer that every call
@@ -93,5 +111,6 @@ void ResetSettingsState(void)
     FontSettings = FontSettingsRecord{};
     ColorScheme = xDivider = 0;
     stagedColorScheme = stagedDivider = 0;
+    WordWrap = false;
     programFilePath[0] = 0;
 }

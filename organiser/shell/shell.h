@@ -110,11 +110,16 @@ extern FontSettingsRecord FontSettings;
 extern int ColorScheme;
 extern int xDivider;
 extern int stagedColorScheme, stagedDivider; // filled by LoadSettings
+extern bool WordWrap;
 
 #define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
+#define WORD_WRAP_SETTING "WordWrap" // "1" or "0", a value of its own beside the eight
 
 bool LoadSettings(void);
 void SaveSettings(void);
+// Word wrap is on only when its value holds "1"; it stands outside the
+// all-or-nothing eight, so a missing value takes none of them with it.
+bool LoadWordWrap(void);
 const char* ProgramFolderPath(const char* fileName);
 
 // ---------------------------------------------------------------------------
@@ -126,6 +131,15 @@ void WriteStartupList(void);
 // A book kept in the list because it could not be opened at start has been
 // opened since: it is listed only while it stays open.
 void ForgetUnopenedBook(const char* path);
+
+// ---------------------------------------------------------------------------
+// shell/recentbooks.cpp (the list in shell/recentlist.portable.cpp)
+// ---------------------------------------------------------------------------
+// Reads the list from the registry and shows it in the "&Books" menu.
+void LoadRecentBooks(void);
+// A book just opened or saved under this path goes first in the list.
+void RememberRecentBook(const char* path);
+LRESULT OpenRecentBook(HWND window, WPARAM wParam, LPARAM lParam); // CMD_RECENT_FIRST..LAST
 
 // ---------------------------------------------------------------------------
 // shell/shutdown.cpp
@@ -148,8 +162,9 @@ int ShowMessage(HWND owner, UINT flags, const char* format, ...);
 // Each file's state back to how the program starts (defined at the end of the
 // file named), for a new main window in the same process
 // ---------------------------------------------------------------------------
-void ResetStartupState(void);    // shell/startup.cpp
-void ResetMainWindowState(void); // shell/mainwindow.cpp
-void ResetSplitterState(void);   // shell/splitter.cpp
-void ResetSettingsState(void);   // shell/settings.cpp
-void ResetShutdownState(void);   // shell/shutdown.cpp
+void ResetStartupState(void);     // shell/startup.cpp
+void ResetMainWindowState(void);  // shell/mainwindow.cpp
+void ResetSplitterState(void);    // shell/splitter.cpp
+void ResetSettingsState(void);    // shell/settings.cpp
+void ResetShutdownState(void);    // shell/shutdown.cpp
+void ResetRecentBooksState(void); // shell/recentbooks.cpp

@@ -130,8 +130,10 @@ HWND CreateMainWindow(HINSTANCE instance)
     MainWindow =
         CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
-    if (MainWindow)
+    if (MainWindow) {
         KeyTarget = CreateKeyTarget(instance);
+        LoadRecentBooks();
+    }
     return MainWindow;
 }
 
@@ -152,15 +154,22 @@ static bool IsTreeCloseKey(const MSG& message)
            message.hwnd == TreeControl;
 }
 
-// The Find or Replace dialog sees its keys first; the accelerators apply
-// whichever control of the main window has the focus, and each arrives at
-// MainWindow as its WM_COMMAND. Alt+F4 closes whichever control has the
+// F3 searches again wherever the keys are, the Find and Replace dialogs too.
+static bool IsFindAgainKey(const MSG& message)
+{
+    return message.message == WM_KEYDOWN && message.wParam == VK_F3;
+}
+
+// The Find or Replace dialog sees its keys first, F3 aside; the accelerators
+// apply whichever control of the main window has the focus, and each arrives
+// at MainWindow as its WM_COMMAND. Alt+F4 closes whichever control has the
 // focus.
 int RunMessageLoop(void)
 {
     MSG message = {};
     while (GetMessageA(&message, NULL, 0, 0) > 0) {
-        if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &message))
+        if (FindReplaceDialog && !IsFindAgainKey(message) &&
+            IsDialogMessageA(FindReplaceDialog, &message))
             continue;
         if (TranslateAcceleratorA(KeyTarget, AcceleratorTable, &message))
             continue;

@@ -147,6 +147,9 @@ void AddNote(HWND window);
 void DeleteSelected(HWND window);
 void RenameSelected(HWND window);
 LRESULT OnTreeNotify(HWND window, NMHDR* header);
+// WM_CONTEXTMENU of the main window: Shift+F10 or the menu key on the tree
+// opens the selected item's context menu at the item.
+LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
 // tree/treedrag.cpp: drag and drop

@@ -3,6 +3,8 @@
 // of dragging.
 #include "quillory.h"
 
+#include <string.h>
+
 static LRESULT PassOn(HWND window, NMHDR* header)
 {
     return DefWindowProcA(window, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
@@ -33,6 +35,18 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
 // The context menu of each kind, in NodeKind order.
 static HMENU* const ShortcutMenus[] = {&SHORTCUT_BOOK, &SHORTCUT_SECTION, &SHORTCUT_NOTE};
 
+// The menu of the item's kind, at a point on the screen; any other kind shows
+// nothing.
+static void ShowItemMenu(HTREEITEM item, POINT screen)
+{
+    NodeRecord* record = ItemRecord(item);
+    if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
+        HMENU menu = *ShortcutMenus[record->kind];
+        if (menu)
+            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, MainWindow, NULL);
+    }
+}
+
 static LRESULT OnRightClick(void)
 {
     POINT screen;
@@ -45,12 +59,25 @@ static LRESULT OnRightClick(void)
     if (!item)
         return 0;
     SendMessageA(TreeControl, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    NodeRecord* record = ItemRecord(item);
-    if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
-        HMENU menu = *ShortcutMenus[record->kind];
-        if (menu)
-            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, MainWindow, NULL);
-    }
+    ShowItemMenu(item, screen);
+    return 0;
+}
+
+// From the keyboard the message comes without a position (-1); the menu then
+// opens below the selected item's title, scrolled into view first. A right
+// click has shown its menu already and passes on.
+LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    HTREEITEM item = SelectedItem();
+    if ((HWND)wParam != TreeControl || lParam != -1 || !item)
+        return DefWindowProcA(window, WM_CONTEXTMENU, wParam, lParam);
+    SendMessageA(TreeControl, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT title = {};
+    memcpy(&title, &item, sizeof item); // TVM_GETITEMRECT takes the item in the rectangle
+    SendMessageA(TreeControl, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&title));
+    POINT screen = {title.left, title.bottom};
+    ClientToScreen(TreeControl, &screen);
+    ShowItemMenu(item, screen);
     return 0;
 }
 

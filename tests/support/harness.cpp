@@ -22,6 +22,7 @@ void ResetOrganiserState()
     ResetSplitterState();
     ResetSettingsState();
     ResetShutdownState();
+    ResetRecentBooksState();
     ResetRightPanelState();
     ResetFindReplaceState();
     ResetTextBoxState();
