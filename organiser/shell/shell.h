@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "settings/settings.h"
 #include "shell/linktarget.h"
+#include "shell/recentlist.h"
 #include "tree/tree.h"
 
 #include <string>
@@ -49,6 +50,7 @@ struct MainWindowRecord {
     // later (held by another program, on a drive that is absent now, damaged,
     // or their password prompt cancelled): the next list names them again.
     std::vector<std::string> unopenedBooks;
+    RecentList recentBooks = {}; // the recent books of the "&Books" menu
     SettingsValues settings = {};
     BookStore store;
     NoteEditor editor;
@@ -154,6 +156,15 @@ void WriteStartupList(void);
 void ForgetUnopenedBook(const char* path);
 
 // ---------------------------------------------------------------------------
+// shell/recentbooks.cpp (the list in shell/recentlist.portable.cpp)
+// ---------------------------------------------------------------------------
+// Reads the list from the registry and shows it in the "&Books" menu.
+void LoadRecentBooks(void);
+// A book just opened or saved under this path goes first in the list.
+void RememberRecentBook(const char* path);
+LRESULT OpenRecentBook(HWND window, WPARAM wParam, LPARAM lParam); // CMD_RECENT_FIRST..LAST
+
+// ---------------------------------------------------------------------------
 // shell/shutdown.cpp
 // ---------------------------------------------------------------------------
 LRESULT OnMainClose(HWND window);
@@ -221,6 +232,9 @@ void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages,
 // ---------------------------------------------------------------------------
 void NewBook(HWND owner);
 void OpenBook(HWND owner);
+// Open book after the file is chosen: the already-open warning, or the load.
+enum OpenOutcome { BookOpened, BookNotOpened, BookAlreadyOpen };
+OpenOutcome OpenBookFile(HWND owner, const char* path);
 bool CloseBook(HWND owner, HTREEITEM bookItem);
 void SaveAllBooks(HWND owner);
 void SaveBookAs(HWND owner);
