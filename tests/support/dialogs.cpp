@@ -102,8 +102,10 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
 LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
 {
     HWND window = (HWND)wParam;
+    // The open Find or Replace dialog is no box to answer: the tests drive it
+    // themselves, and the program hands it the keys back after each search.
     if (code == HCBT_ACTIVATE && window && Current && ClassOf(window) == "#32770" &&
-        !Answered.count(window)) {
+        window != FindReplaceDialog && !Answered.count(window)) {
         bool queued = false;
         for (HWND waiting : Waiting)
             queued = queued || waiting == window;
