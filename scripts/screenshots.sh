@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ from the real program under Wine: a book with
-# sections, notes and the information panel, and a note in "Green on Black"
-# with the "&Notes" menu open.   scripts/screenshots.sh
+# sections, notes and the information panel, a note in "Green on Black" with
+# the "&Notes" menu open, and the "&Books" menu with its recent books.
+#   scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -73,7 +74,11 @@ sleep 0.5
 import -display "$DISPLAY" -window root docs/screenshot.png
 stop
 
-# The divider leaves the note's text clear of the open menu.
+# The divider leaves the note's text clear of the open menu; the recent books
+# are the ones the "Books" menu lists.
+set_value RecentBook1 'C:\Books\Travel.QY'
+set_value RecentBook2 'C:\Books\Recipes.QY'
+set_value RecentBook3 'C:\Books\Work\Plans 2004.QY'
 start 152 400
 xdotool key Down Down Down
 sleep 0.5
@@ -86,8 +91,13 @@ xdotool key Down Down Down
 sleep 0.5
 import -display "$DISPLAY" -window root docs/green-on-black-notes-menu.png
 xdotool key Escape Escape
+sleep 0.3
+xdotool key alt+b
+sleep 1
+import -display "$DISPLAY" -window root docs/books-menu-recent.png
+xdotool key Escape Escape
 stop
-echo "screenshots: docs/screenshot.png docs/green-on-black-notes-menu.png"
+echo "screenshots: docs/screenshot.png docs/green-on-black-notes-menu.png docs/books-menu-recent.png"
 
 # --- the user's guide viewer, on the topic "Work with notes" -------------------------
 cmake --build build/windows -j"$(nproc)" --target qy_help

@@ -31,6 +31,11 @@ struct NoteEditor {
     WNDPROC editProcedure = nullptr;
     HWND findReplaceDialog = nullptr;
     DialogRecord findRecord = {}, replaceRecord = {};
+    // What the last search of either dialog looked for, as typed, for F3.
+    char lastFindWhat[FIND_TEXT_SIZE] = {};
+    bool lastMatchCase = false;
+    bool wordWrap = false;     // TextBox wraps its lines (a setting of its own)
+    size_t importReplaced = 0; // characters of the last UTF-8 file the code page lacked
 
     NoteEditor() = default;
     ~NoteEditor();
@@ -58,6 +63,13 @@ void SchemeColors(int scheme, COLORREF* text, COLORREF* background);
 void ReplaceTextBoxFont(const LOGFONTA* font);
 // First-edit marking and status refresh on key and button releases.
 void SubclassTextBox(HWND textBox);
+// A TextBox wrapped or not as wordWrap says, with the font, the limit and the
+// subclass; NULL when it cannot be made.
+HWND CreateTextBox(HWND panel);
+LRESULT ToggleWordWrap(HWND window, WPARAM wParam, LPARAM lParam); // editor/wordwrap.cpp
+// Sent to the owner when a new TextBox (lParam) has taken the old one's
+// (wParam) place, so that what remembered the old one turns to the new.
+#define QY_TEXT_BOX_REPLACED (WM_APP + 3)
 
 // ---------------------------------------------------------------------------
 // editor/infopanel.cpp (formatters in editor/infoformat.portable.cpp)
@@ -73,6 +85,10 @@ void RefreshInfoPanel(void);
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam); // F3, dialog open or not
+// Keeps the open dialog in sight above the main window while that is active
+// (nowActive), and an ordinary window just above it otherwise.
+void KeepFindDialogInFront(HWND nowActive);
 // 1 when found, with the caret at the start of the match.
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
 // Selects the pattern's characters from the caret on (the match FindInTextBox

@@ -61,12 +61,19 @@ static void CloseFindReplaceDialog(void)
 }
 
 // Without match case the pattern is compared upper-cased, as the text is.
+static bool FoldPattern(char* pattern, bool matchCase)
+{
+    if (!matchCase)
+        FoldText(pattern, LocaleUpperFold());
+    return matchCase;
+}
+
+// The dialog's text and case, kept for F3.
 static bool PreparePattern(FINDREPLACEA* record)
 {
-    if (record->Flags & FR_MATCHCASE)
-        return true;
-    FoldText(record->lpstrFindWhat, LocaleUpperFold());
-    return false;
+    Editor().lastMatchCase = (record->Flags & FR_MATCHCASE) != 0;
+    lstrcpynA(Editor().lastFindWhat, record->lpstrFindWhat, FIND_TEXT_SIZE);
+    return FoldPattern(record->lpstrFindWhat, Editor().lastMatchCase);
 }
 
 // Each search ends with a box saying why, and the note gets the focus back.
@@ -76,16 +83,21 @@ static void TellSearchEnd(HWND window, const char* text, const char* caption)
     SetFocus(Editor().textBox);
 }
 
-static void FindNext(HWND window, FINDREPLACEA* record)
+static void FindNextOf(HWND window, const char* pattern, bool caseSensitive)
 {
-    bool caseSensitive = PreparePattern(record);
-    if (FindInTextBox(Editor().textBox, record->lpstrFindWhat, caseSensitive)) {
-        SelectPatternAtCaret(Editor().textBox, record->lpstrFindWhat);
+    if (FindInTextBox(Editor().textBox, pattern, caseSensitive)) {
+        SelectPatternAtCaret(Editor().textBox, pattern);
         SetFocus(Editor().textBox);
         return;
     }
     CloseFindReplaceDialog();
     TellSearchEnd(window, "Text not found", "End of search");
+}
+
+static void FindNext(HWND window, FINDREPLACEA* record)
+{
+    bool caseSensitive = PreparePattern(record);
+    FindNextOf(window, record->lpstrFindWhat, caseSensitive);
 }
 
 static void ReplaceNext(HWND window, FINDREPLACEA* record)
@@ -112,10 +124,46 @@ static void ReplaceAll(HWND window, FINDREPLACEA* record)
     TellSearchEnd(window, text, "End of replace");
 }
 
+// A search moves the focus to the text box, which shows its selection even
+// without the focus; a dialog that had the keys takes them back, so that it
+// stays in front and Enter goes on meaning Find Next.
+static void ReturnKeysTo(HWND wasActive)
+{
+    if (Editor().findReplaceDialog && wasActive == Editor().findReplaceDialog)
+        SetActiveWindow(Editor().findReplaceDialog);
+}
+
+// Under Wine an owned dialog drops behind its owner a moment after the owner
+// is raised, and the program then looks frozen. So while the main window is
+// active the open dialog floats above it (topmost). When the main window
+// loses the activation, to the dialog or to any other window, the dialog
+// goes back among the ordinary windows, directly above the main window.
+void KeepFindDialogInFront(HWND nowActive)
+{
+    if (!Editor().findReplaceDialog)
+        return;
+    const UINT keepPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (nowActive == Editor().owner) {
+        SetWindowPos(Editor().findReplaceDialog, HWND_TOPMOST, 0, 0, 0, 0, keepPlace);
+        return;
+    }
+    HWND above = GetWindow(Editor().owner, GW_HWNDPREV);
+    if (above == Editor().findReplaceDialog)
+        above = GetWindow(above, GW_HWNDPREV);
+    bool ordinary = above && !(GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Wine keeps an owned window that lies directly above its owner topmost,
+    // wherever it is placed; unowned for the moment, it goes where it is put.
+    SetWindowLongPtrA(Editor().findReplaceDialog, GWLP_HWNDPARENT, 0);
+    SetWindowPos(Editor().findReplaceDialog, ordinary ? above : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 keepPlace);
+    SetWindowLongPtrA(Editor().findReplaceDialog, GWLP_HWNDPARENT, (LONG_PTR)Editor().owner);
+}
+
 // The first flag set decides, in this order.
 LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
 {
     FINDREPLACEA* record = reinterpret_cast<FINDREPLACEA*>(lParam);
+    HWND wasActive = GetActiveWindow();
     if (record->Flags & FR_DIALOGTERM)
         Editor().findReplaceDialog = nullptr;
     else if (record->Flags & FR_FINDNEXT)
@@ -125,5 +173,28 @@ LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
     else if (record->Flags & FR_REPLACEALL)
         ReplaceAll(window, record);
     RequestStatusRefresh(Editor().owner);
+    ReturnKeysTo(wasActive);
+    return 0;
+}
+
+// F3: Find Next of the last search's text and case, whether a dialog is open
+// or not. Before any search it opens Find, or brings the open dialog forward.
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (!Editor().lastFindWhat[0]) {
+        if (Editor().findReplaceDialog) {
+            SetActiveWindow(Editor().findReplaceDialog);
+            return 0;
+        }
+        return OpenFindDialog(window, wParam, lParam);
+    }
+    if (SelectedKind() != KIND_NOTE)
+        return 0;
+    HWND wasActive = GetActiveWindow();
+    char pattern[FIND_TEXT_SIZE];
+    lstrcpynA(pattern, Editor().lastFindWhat, FIND_TEXT_SIZE);
+    FindNextOf(window, pattern, FoldPattern(pattern, Editor().lastMatchCase));
+    RequestStatusRefresh(Editor().owner);
+    ReturnKeysTo(wasActive);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Loading a text file into the selected note: the file's bytes go into
-// TextBox unchanged, and the note takes them at the next commit.
+// TextBox unchanged, and the note takes them at the next commit. A UTF-8
+// file is brought into the user's code page first.
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/owners.h"
@@ -7,16 +8,56 @@
 #include "tree/tree.h"
 
 #include "editor/textsearch.h"
+#include "editor/utf8text.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
 
 #define REPLACE_WARNING                                                                            \
     "Existing text of note\nwill be replaced with text from file you've selected."
 
+// WC_NO_BEST_FIT_CHARS: a character the code page lacks is not turned into
+// a look-alike (a for ā) but reported.
+static size_t EncodeInCodePage(uint32_t character, unsigned char out[2])
+{
+    wchar_t units[2];
+    int count = 1;
+    if (character < 0x10000) {
+        units[0] = static_cast<wchar_t>(character);
+    } else {
+        character -= 0x10000;
+        units[0] = static_cast<wchar_t>(0xD800 + (character >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + (character & 0x3FF));
+        count = 2;
+    }
+    char bytes[8];
+    BOOL usedDefault = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, count, bytes,
+                                     sizeof bytes, nullptr, &usedDefault);
+    if (length <= 0 || length > 2 || usedDefault)
+        return 0;
+    memcpy(out, bytes, static_cast<size_t>(length));
+    return static_cast<size_t>(length);
+}
+
+// A UTF-8 file's text in the code page, in its own block and ending in a
+// zero; the mark is dropped. With UTF-8 as the code page there is nothing
+// to convert.
+static void ConvertUtf8Text(unsigned char* block, DWORD size)
+{
+    size_t markLength = 0;
+    if (GetACP() == CP_UTF8 || !IsUtf8Text(block, size, &markLength))
+        return;
+    size_t length = Utf8ToCodePage(block + markLength, size - markLength, EncodeInCodePage, block,
+                                   &Editor().importReplaced);
+    block[length] = 0;
+}
+
 int ReadTextFile(const char* path)
 {
+    Editor().importReplaced = 0;
     FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.IsOpen()) {
         // The Open dialog offers only files that are there: this one is held
@@ -54,6 +95,12 @@ int ReadTextFile(const char* path)
         free(block);
         return 0;
     }
+    ConvertUtf8Text(block, size);
+    if (!block[0]) { // a UTF-8 mark and nothing after it
+        ShowMessage(Editor().owner, MB_ICONWARNING, "File you are loading is empty.");
+        free(block);
+        return 0;
+    }
     SetWindowTextA(Editor().textBox, reinterpret_cast<char*>(block));
     free(block);
     SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
@@ -70,9 +117,18 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     char path[MAX_PATH];
     if (!ChooseOpenFile(window, ImportFilter, path, nullptr))
         return 0;
-    if (MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
-        ReadTextFile(path))
+    bool loaded =
+        MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
+        ReadTextFile(path);
+    if (loaded)
         MarkBookModified(item);
     SetFocus(Editor().textBox);
+    // Said after the focus moved: the text box's focus shows the caret position.
+    if (loaded && Editor().importReplaced) {
+        char text[80];
+        wsprintfA(text, "Characters not in the code page, shown as ?: %d",
+                  (int)Editor().importReplaced);
+        RequestStatusText(Editor().owner, text);
+    }
     return 0;
 }

@@ -9,10 +9,12 @@
 #include "settings/settings.h"
 #include "tree/tree.h"
 
-// Lines do not wrap; long lines scroll sideways.
+// Lines do not wrap; long lines scroll sideways. With word wrap on, the two
+// horizontal styles go and lines wrap at the edge.
 #define TEXT_BOX_STYLE                                                                             \
     (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | \
      ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN)
+#define SIDEWAYS_STYLE (WS_HSCROLL | ES_AUTOHSCROLL)
 
 static void RegisterPanelClass(const char* name, WNDPROC procedure)
 {
@@ -68,8 +70,19 @@ static void SetUpTextBox(void)
 
     LOGFONTA font = FontFromSettings();
     ReplaceTextBoxFont(&font);
-    SendMessageA(Editor().textBox, EM_LIMITTEXT, NOTE_LIMIT, 0);
-    SubclassTextBox(Editor().textBox);
+}
+
+HWND CreateTextBox(HWND panel)
+{
+    DWORD style = Editor().wordWrap ? TEXT_BOX_STYLE & ~SIDEWAYS_STYLE : TEXT_BOX_STYLE;
+    HWND box = CreateChild(WS_EX_CLIENTEDGE, "edit", style, panel, IDC_TEXTBOX);
+    if (!box)
+        return nullptr;
+    if (Editor().textBoxFont)
+        SendMessageA(box, WM_SETFONT, (WPARAM)Editor().textBoxFont, TRUE);
+    SendMessageA(box, EM_LIMITTEXT, NOTE_LIMIT, 0);
+    SubclassTextBox(box);
+    return box;
 }
 
 static LRESULT OnRightPanelCreate(HWND window)
@@ -77,7 +90,8 @@ static LRESULT OnRightPanelCreate(HWND window)
     RegisterPanelClass(INFO_PANEL_CLASS, InfoPanelProc);
     Editor().infoPanel =
         CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
-    Editor().textBox = CreateChild(WS_EX_CLIENTEDGE, "edit", TEXT_BOX_STYLE, window, IDC_TEXTBOX);
+    Editor().wordWrap = LoadWordWrap();
+    Editor().textBox = CreateTextBox(window);
     SetUpTextBox();
     return 0;
 }

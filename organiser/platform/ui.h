@@ -35,7 +35,7 @@ inline void RequestStatusText(HWND owner, const char* text)
 }
 // A book changed (an edit typed, an item added, renamed, moved, deleted...):
 // the main window writes its recovery copy once the changes pause.
-#define QY_BOOK_CHANGED (WM_APP + 3)
+#define QY_BOOK_CHANGED (WM_APP + 4) // after the text box's own (editor/editor.h)
 inline void ReportBookChange(HWND owner)
 {
     SendMessageA(owner, QY_BOOK_CHANGED, 0, 0);

@@ -68,10 +68,20 @@
 #define CMD_COPY_KEY 203
 #define CMD_SWITCH_FOCUS 204
 #define CMD_RENAME 205
+// Commands beyond those above, numbered clear of 101 to 205.
+#define CMD_FIND_AGAIN 210   // F3
+#define CMD_CONTEXT_MENU 211 // Shift+F10 and the menu key
+#define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
+#define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
+#define CMD_RECENT_LAST 228
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4
 #define MENU_POS_COLORS 14
+// Position of "&Books" in the bar, and of its first recent book (after the
+// separator, before "Set &password").
+#define MENU_POS_BOOKS 2
+#define MENU_POS_RECENT 4
 
 // --- controls of the main window -----------------------------------------
 #define IDC_TOOLBAR 1

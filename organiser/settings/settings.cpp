@@ -48,7 +48,22 @@ bool LoadSettings(SettingsValues* values)
     return CheckStoredSettings(textOf, GetSystemMetrics(SM_CXSCREEN), values);
 }
 
-void SaveSettings(const SettingsValues& values)
+bool LoadWordWrap(void)
+{
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, key.Receive()) !=
+        ERROR_SUCCESS)
+        return false;
+    char text[SETTING_TEXT_SIZE + 1] = "";
+    DWORD size = SETTING_TEXT_SIZE;
+    if (RegQueryValueExA(key.Get(), WORD_WRAP_SETTING, nullptr, nullptr, (BYTE*)text, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    text[size] = 0;
+    return strcmp(text, "1") == 0;
+}
+
+void SaveSettings(const SettingsValues& values, bool wordWrap)
 {
     RegistryKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -59,6 +74,8 @@ void SaveSettings(const SettingsValues& values)
     for (int index = 0; index < SETTING_COUNT; ++index)
         RegSetValueExA(key.Get(), SettingNames[index], 0, REG_SZ, (const BYTE*)texts[index],
                        (DWORD)strlen(texts[index]) + 1);
+    const char* wrap = wordWrap ? "1" : "0";
+    RegSetValueExA(key.Get(), WORD_WRAP_SETTING, 0, REG_SZ, (const BYTE*)wrap, 2);
 }
 
 // The file's full path in the program's folder. A path that would not fit

@@ -9,6 +9,7 @@
 #include <string>
 
 #define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
+#define WORD_WRAP_SETTING "WordWrap" // "1" or "0", a value of its own beside the eight
 
 // What a start without usable stored settings begins with; the font's height
 // is given in points (kDefaultFontPoints) and becomes pixels of the text box.
@@ -23,7 +24,10 @@ void AttachSettings(SettingsValues* settings);
 // Reads every value before judging any of them: one missing value, or any
 // value that fails the check, and false comes back with values untouched.
 bool LoadSettings(SettingsValues* values);
+// Word wrap is on only when its value holds "1"; it stands outside the
+// all-or-nothing eight, so a missing value takes none of them with it.
+bool LoadWordWrap(void);
 // Failures are silent: the next start then falls back to the defaults.
-void SaveSettings(const SettingsValues& values);
+void SaveSettings(const SettingsValues& values, bool wordWrap);
 // The file's path beside the program; empty when it would not fit in MAX_PATH.
 std::string ProgramFolderPath(const char* fileName);

@@ -108,28 +108,47 @@ void NewBook(HWND owner)
     if (result != Saved) {
         return;
     }
-    LoadBookWithProgress(path, true);
+    if (LoadBookWithProgress(path, true)) {
+        RememberRecentBook(path);
+    }
+}
+
+OpenOutcome OpenBookFile(HWND owner, const char* path)
+{
+    CommitTextBox();
+    if (IsBookOpen(path)) {
+        ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
+        return BookAlreadyOpen;
+    }
+    return LoadBookWithProgress(path, false) ? BookOpened : BookNotOpened;
 }
 
 void OpenBook(HWND owner)
 {
     CommitTextBox();
     char path[MAX_PATH];
-    if (!ChooseOpenFile(owner, OpenFilter, path, nullptr)) {
-        return;
+    if (ChooseOpenFile(owner, OpenFilter, path, nullptr) &&
+        OpenBookFile(owner, path) == BookOpened) {
+        RememberRecentBook(path);
     }
-    if (IsBookOpen(path)) {
-        ShowMessage(owner, MB_ICONWARNING, "Book is already opened!");
-        return;
-    }
-    LoadBookWithProgress(path, false);
 }
 
+// After the last book the text box is hidden: the keys go to the tree, and
+// the status bar keeps no figures of the book that went.
 static void RemoveBook(HTREEITEM bookItem)
 {
     ForgetRecoveryCopy(BookOf(bookItem));
     DeleteSubtree(bookItem);
     RefreshInfoPanel();
+    if (!NextItem(nullptr, TVGN_ROOT)) {
+        HWND focus = GetFocus();
+        if (focus == Editor().textBox ||
+            focus == Editor().rightPanel) { // hiding the text box moves its focus up
+            SetFocus(Store().tree);
+        }
+        SetStatusText("");
+        return;
+    }
     RefreshStatusText();
 }
 
@@ -224,4 +243,5 @@ void SaveBookAs(HWND owner)
     ForgetRecoveryCopy(book);
     lstrcpynA(book->filePath, path, MAX_PATH);
     MarkSaved(book);
+    RememberRecentBook(path);
 }

@@ -135,6 +135,17 @@ static LRESULT EditLabelFromKey(HWND, WPARAM, LPARAM)
     return 0;
 }
 
+// Shift+F10 and the menu key, from the keyboard only: the focused control is
+// asked for its context menu as the system asks for it, without a position
+// (the tree passes the question on to the main window).
+static LRESULT ContextMenuFromKey(HWND, WPARAM, LPARAM)
+{
+    HWND focus = GetFocus();
+    if (focus)
+        SendMessageA(focus, WM_CONTEXTMENU, (WPARAM)focus, -1);
+    return 0;
+}
+
 // --- the tables ------------------------------------------------------------
 
 static const CommandEntry kCommands[] = {
@@ -178,12 +189,24 @@ static const CommandEntry kCommands[] = {
     {CMD_MOVE_KEY, MoveSelected},
     {CMD_COPY_KEY, CopySelected},
     {CMD_RENAME, WithOwner<RenameSelected>},
+    {CMD_FIND_AGAIN, FindAgain},
+    {CMD_WORD_WRAP, ToggleWordWrap},
+    {CMD_RECENT_FIRST, OpenRecentBook},
+    {CMD_RECENT_FIRST + 1, OpenRecentBook},
+    {CMD_RECENT_FIRST + 2, OpenRecentBook},
+    {CMD_RECENT_FIRST + 3, OpenRecentBook},
+    {CMD_RECENT_FIRST + 4, OpenRecentBook},
+    {CMD_RECENT_FIRST + 5, OpenRecentBook},
+    {CMD_RECENT_FIRST + 6, OpenRecentBook},
+    {CMD_RECENT_LAST, OpenRecentBook},
 };
 
-// Two keys act differently from their menu items (F6 has none at all).
+// Two keys act differently from their menu items (F6 and the context menu
+// keys have none at all).
 static const CommandEntry kKeyOnlyCommands[] = {
     {CMD_SWITCH_FOCUS, SwitchFocus},
     {CMD_RENAME, EditLabelFromKey},
+    {CMD_CONTEXT_MENU, ContextMenuFromKey},
 };
 
 template <size_t Count>
@@ -208,12 +231,13 @@ LRESULT RunCommand(HWND window, UINT command, WPARAM wParam, LPARAM lParam)
 #define FROM_ACCELERATOR 1
 
 // While a drag runs or the Find or Replace dialog is open, every command is
-// dropped, whichever way it came.
+// dropped, whichever way it came; only F3 also searches with the dialog open.
 LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (Store().drag.active || Main().splitter.dragging || Editor().findReplaceDialog)
-        return 0;
     UINT command = LOWORD(wParam);
+    if (Store().drag.active || Main().splitter.dragging ||
+        (Editor().findReplaceDialog && command != CMD_FIND_AGAIN))
+        return 0;
     if (lParam && (HWND)lParam == Main().toolbar)
         return RunCommand(window, command, wParam, lParam);
     if (lParam)

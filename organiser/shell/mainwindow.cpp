@@ -111,12 +111,14 @@ void RestoreSavedFocus(void)
 
 // Leaving the window remembers the focus and ends any drag in progress;
 // coming back gives the focus to the tree or the text box again.
-static LRESULT OnMainActivate(WPARAM wParam)
+static LRESULT OnMainActivate(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != WA_INACTIVE) {
+        KeepFindDialogInFront(Main().window);
         RestoreSavedFocus();
         return 0;
     }
+    KeepFindDialogInFront((HWND)lParam);
     Main().savedFocus = GetFocus();
     if (Store().drag.active)
         CancelTreeDrag();
@@ -162,7 +164,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         LayoutMainWindow(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_ACTIVATE:
-        return OnMainActivate(wParam);
+        return OnMainActivate(wParam, lParam);
+    case WM_ACTIVATEAPP: // another program's window was activated
+        if (!wParam)
+            KeepFindDialogInFront(nullptr);
+        return 0;
     case WM_PAINT:
         return PaintNothing(window);
     case WM_NOTIFY:
@@ -175,6 +181,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         }
         return OnMainCommand(window, wParam, lParam);
+    case QY_TEXT_BOX_REPLACED:
+        if (main->savedFocus == reinterpret_cast<HWND>(wParam))
+            main->savedFocus = reinterpret_cast<HWND>(lParam);
+        return 0;
     case QY_REFRESH_STATUS:
         RefreshStatusText();
         return 0;
@@ -191,6 +201,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam == RECOVERY_TIMER)
             OnRecoveryTimer(window);
         return 0;
+    case WM_CONTEXTMENU:
+        return OnMainContextMenu(window, wParam, lParam);
     case WM_INITMENUPOPUP:
         return OnInitMenuPopup(window, wParam, lParam);
     case WM_MENUSELECT:

@@ -106,6 +106,8 @@ LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam)
     // No box while a menu opens: an edit that finds no memory here is told
     // of at the next commit.
     StorePendingEdit();
+    CheckMenuItem(menu, CMD_WORD_WRAP,
+                  MF_BYCOMMAND | (Editor().wordWrap ? MF_CHECKED : MF_UNCHECKED));
     EnableIf(menu, CMD_SAVE_ALL, MF_BYCOMMAND, AnyBookModified());
     EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(nullptr, TVGN_ROOT) != nullptr);
 

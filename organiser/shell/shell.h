@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "settings/settings.h"
 #include "shell/linktarget.h"
+#include "shell/recentlist.h"
 #include "tree/tree.h"
 
 #include <memory>
@@ -63,6 +64,7 @@ struct MainWindowRecord {
     // later (held by another program, on a drive that is absent now, damaged,
     // or their password prompt cancelled): the next list names them again.
     std::vector<std::string> unopenedBooks;
+    RecentList recentBooks = {}; // the recent books of the "&Books" menu
     SettingsValues settings = {};
     BookStore store;
     NoteEditor editor;
@@ -169,6 +171,15 @@ void WriteStartupList(void);
 void ForgetUnopenedBook(const char* path);
 
 // ---------------------------------------------------------------------------
+// shell/recentbooks.cpp (the list in shell/recentlist.portable.cpp)
+// ---------------------------------------------------------------------------
+// Reads the list from the registry and shows it in the "&Books" menu.
+void LoadRecentBooks(void);
+// A book just opened or saved under this path goes first in the list.
+void RememberRecentBook(const char* path);
+LRESULT OpenRecentBook(HWND window, WPARAM wParam, LPARAM lParam); // CMD_RECENT_FIRST..LAST
+
+// ---------------------------------------------------------------------------
 // shell/shutdown.cpp
 // ---------------------------------------------------------------------------
 LRESULT OnMainClose(HWND window);
@@ -240,7 +251,7 @@ void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages,
 // shell/recoveryoffer.cpp: offering them
 // ---------------------------------------------------------------------------
 #define RECOVERY_TIMER 1
-#define QY_RECOVERY_WRITTEN (WM_APP + 4) // the writer's thread is done
+#define QY_RECOVERY_WRITTEN (WM_APP + 5) // the writer's thread is done
 // A book changed: the timer starts, or starts again while the changes have
 // not waited too long.
 void OnBookChanged(HWND window);
@@ -266,6 +277,9 @@ void OfferRecoveredBooks(void);
 // ---------------------------------------------------------------------------
 void NewBook(HWND owner);
 void OpenBook(HWND owner);
+// Open book after the file is chosen: the already-open warning, or the load.
+enum OpenOutcome { BookOpened, BookNotOpened, BookAlreadyOpen };
+OpenOutcome OpenBookFile(HWND owner, const char* path);
 bool CloseBook(HWND owner, HTREEITEM bookItem);
 void SaveAllBooks(HWND owner);
 void SaveBookAs(HWND owner);

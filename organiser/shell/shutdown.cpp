@@ -69,7 +69,7 @@ LRESULT OnMainEnable(HWND window, WPARAM enabled)
 LRESULT OnMainDestroy(HWND)
 {
     MainWindowRecord& main = Main();
-    SaveSettings(main.settings);
+    SaveSettings(main.settings, main.editor.wordWrap);
     if (main.editor.textBoxFont)
         DeleteObject(main.editor.textBoxFont);
     if (main.editor.textBoxBrush)
@@ -121,6 +121,6 @@ LRESULT OnQueryEndSession(HWND window)
     if (!CommitTextBox())
         return FALSE;
     WriteStartupList();
-    SaveSettings(Settings());
+    SaveSettings(Settings(), Editor().wordWrap);
     return CloseAllBooks(window) ? TRUE : FALSE;
 }

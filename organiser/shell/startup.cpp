@@ -128,8 +128,10 @@ HWND CreateMainWindow(HINSTANCE instance)
     HWND window = CreateWindowExA(0, MAIN_CLASS, MAIN_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   instance, record);
-    if (window)
+    if (window) {
         record->keyTarget = CreateKeyTarget(instance, window);
+        LoadRecentBooks();
+    }
     return window;
 }
 
@@ -150,9 +152,15 @@ static bool IsTreeCloseKey(const MSG& message)
            message.hwnd == Store().tree;
 }
 
-// The Find or Replace dialog sees its keys first; the accelerators apply
-// whichever control of the main window has the focus, and each arrives at
-// MainWindow as its WM_COMMAND. Alt+F4 closes whichever control has the
+// F3 searches again wherever the keys are, the Find and Replace dialogs too.
+static bool IsFindAgainKey(const MSG& message)
+{
+    return message.message == WM_KEYDOWN && message.wParam == VK_F3;
+}
+
+// The Find or Replace dialog sees its keys first, F3 aside; the accelerators
+// apply whichever control of the main window has the focus, and each arrives
+// at MainWindow as its WM_COMMAND. Alt+F4 closes whichever control has the
 // focus.
 int RunMessageLoop(void)
 {
@@ -160,7 +168,7 @@ int RunMessageLoop(void)
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         MainWindowRecord* main = FindMainWindowRecord();
         HWND dialog = main ? main->editor.findReplaceDialog : nullptr;
-        if (dialog && IsDialogMessageA(dialog, &message))
+        if (dialog && !IsFindAgainKey(message) && IsDialogMessageA(dialog, &message))
             continue;
         if (main && TranslateAcceleratorA(main->keyTarget, main->accelerators, &message))
             continue;

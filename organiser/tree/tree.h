@@ -151,6 +151,9 @@ void DeleteSelected(HWND window);
 int AskAboutItem(HWND owner, HTREEITEM item, int mode);
 void RenameSelected(HWND window);
 LRESULT OnTreeNotify(HWND window, NMHDR* header);
+// WM_CONTEXTMENU of the main window: Shift+F10 or the menu key on the tree
+// opens the selected item's context menu at the item.
+LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
 // tree/treedrag.cpp: drag and drop

@@ -6,6 +6,8 @@
 #include "platform/ui.h"
 #include "tree/tree.h"
 
+#include <string.h>
+
 static LRESULT PassOn(HWND window, NMHDR* header)
 {
     return DefWindowProcA(window, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
@@ -33,6 +35,18 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
     return 0;
 }
 
+// The menu of the item's kind, at a point on the screen; any other kind shows
+// nothing.
+static void ShowItemMenu(HTREEITEM item, POINT screen)
+{
+    NodeRecord* record = ItemRecord(item);
+    if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
+        HMENU menu = Store().shortcuts[record->kind];
+        if (menu)
+            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, Store().owner, nullptr);
+    }
+}
+
 static LRESULT OnRightClick(void)
 {
     POINT screen;
@@ -45,12 +59,27 @@ static LRESULT OnRightClick(void)
     if (!item)
         return 0;
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    NodeRecord* record = ItemRecord(item);
-    if (record && record->kind >= KIND_BOOK && record->kind <= KIND_NOTE) {
-        HMENU menu = Store().shortcuts[record->kind];
-        if (menu)
-            TrackPopupMenu(menu, 0, screen.x, screen.y, 0, Store().owner, nullptr);
-    }
+    ShowItemMenu(item, screen);
+    return 0;
+}
+
+// From the keyboard the message comes without a position (-1); the menu then
+// opens below the selected item's title, scrolled into view first. A right
+// click has shown its menu already and passes on.
+LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    HTREEITEM item = SelectedItem();
+    if ((HWND)wParam != Store().tree || lParam != -1 || !item)
+        return DefWindowProcA(window, WM_CONTEXTMENU, wParam, lParam);
+    SendMessageA(Store().tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT title = {};
+    // TVM_GETITEMRECT takes the item in the rectangle.
+    LPARAM handle = reinterpret_cast<LPARAM>(item);
+    memcpy(&title, &handle, sizeof handle);
+    SendMessageA(Store().tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&title));
+    POINT screen = {title.left, title.bottom};
+    ClientToScreen(Store().tree, &screen);
+    ShowItemMenu(item, screen);
     return 0;
 }
 

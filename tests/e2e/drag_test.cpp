@@ -26,9 +26,13 @@ bool XdoTool(const std::string& arguments)
         ADD_FAILURE() << "xdotool did not start: error " << GetLastError();
         return false;
     }
-    WaitForSingleObject(info.hProcess, 30000);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
+    // For a Unix program Wine gives no process handle and leaves junk in the
+    // thread handle, which may be the number of a handle this test holds.
+    if (info.hProcess) {
+        WaitForSingleObject(info.hProcess, 30000);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
     return true;
 }
 

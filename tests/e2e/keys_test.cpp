@@ -71,6 +71,16 @@ class KeysTest : public ::testing::Test {
         ASSERT_EQ(SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)item);
     }
 
+    // A click in the control's middle, then the note selected again.
+    void SetFocusIn(HWND control)
+    {
+        POINT click = CentreOf(control);
+        ASSERT_TRUE(MovePointer(click));
+        ASSERT_TRUE(RunXdotool("click 1"));
+        ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == control; }));
+        Select(note);
+    }
+
     std::unique_ptr<RunningOrganiser> running;
     HWND window = NULL, tree = NULL, textBox = NULL;
     HTREEITEM book_ = NULL, note = NULL;
@@ -152,6 +162,188 @@ TEST_F(KeysTest, KeysWorkWhileThePointerRestsOnTheSplitter)
         HTREEITEM selected = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
         EXPECT_EQ(RemoteItemText(tree, selected), c.added);
     }
+}
+
+// A visible pop-up menu of that process, NULL when none shows in time.
+HWND ShownMenu(DWORD processId)
+{
+    HWND found = NULL;
+    WaitUntil(
+        [&] {
+            for (found = FindWindowExA(NULL, NULL, "#32768", NULL); found;
+                 found = FindWindowExA(NULL, found, "#32768", NULL)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(found, &owner);
+                if (owner == processId && IsWindowVisible(found))
+                    return true;
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+// Shift+F10 and the menu key open the selected note's menu at the note, not
+// at the pointer (which rests on the text box): its "&Find text", which only
+// the note's menu holds, then opens the Find dialog.
+TEST_F(KeysTest, ShiftF10AndTheMenuKeyOpenTheNotesMenuAtTheNote)
+{
+    RECT treeRect = {};
+    GetWindowRect(tree, &treeRect);
+    for (const char* key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        BringForward();
+        SetFocusIn(tree);
+        ASSERT_TRUE(MovePointer(CentreOf(textBox)));
+        ASSERT_TRUE(RunXdotool(std::string("key ") + key));
+        HWND menu = ShownMenu(running->process.info.dwProcessId);
+        ASSERT_NE(menu, (HWND)NULL);
+        RECT menuRect = {};
+        GetWindowRect(menu, &menuRect);
+        EXPECT_TRUE(PtInRect(&treeRect, POINT{menuRect.left, menuRect.top}))
+            << menuRect.left << ", " << menuRect.top;
+
+        ASSERT_TRUE(RunXdotool("key f"));
+        HWND dialog = FindProcessDialog(running->process.info.dwProcessId);
+        ASSERT_NE(dialog, (HWND)NULL);
+        EXPECT_EQ(WindowText(dialog), "Find");
+        ASSERT_TRUE(RunXdotool("key Escape"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    }
+}
+
+// --- Find and Replace by keys ---------------------------------------------------
+
+struct Range {
+    DWORD start, end;
+};
+
+Range RemoteSelection(HWND edit)
+{
+    LRESULT packed = SendTo(edit, EM_GETSEL, 0, 0);
+    return Range{LOWORD(packed), HIWORD(packed)};
+}
+
+// True when upper lies above lower among the top-level windows.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND next = GetWindow(upper, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+        if (next == lower)
+            return true;
+    return false;
+}
+
+class FindKeysTest : public KeysTest {
+  protected:
+    static constexpr const char* kText = "fig, fig and fig";
+
+    // The note shows kText, unmodified, and Ctrl+F or Ctrl+H opened its
+    // dialog, which has the keys.
+    HWND OpenByKey(const char* key)
+    {
+        Select(note);
+        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)kText);
+        SendTo(textBox, EM_SETSEL, 0, 0);
+        BringForward();
+        SetFocusIn(tree);
+        if (!RunXdotool(std::string("key ") + key))
+            return NULL;
+        HWND dialog = FindProcessDialog(running->process.info.dwProcessId);
+        if (dialog)
+            WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000);
+        return dialog;
+    }
+
+    bool SelectionIs(DWORD start, DWORD end)
+    {
+        return WaitUntil(
+            [&] {
+                Range range = RemoteSelection(textBox);
+                return range.start == start && range.end == end;
+            },
+            10000);
+    }
+};
+
+// Enter in the Find dialog is Find Next each time: the dialog stays in front
+// with the keys, each match is selected in turn, and the note is unchanged.
+TEST_F(FindKeysTest, EnterInTheFindDialogWalksTheMatches)
+{
+    HWND dialog = OpenByKey("ctrl+f");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    const Range matches[] = {{0, 3}, {5, 8}, {13, 16}};
+    for (const Range& match : matches) {
+        SCOPED_TRACE(match.start);
+        ASSERT_TRUE(RunXdotool("key Return"));
+        EXPECT_TRUE(SelectionIs(match.start, match.end));
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
+            << "in front: " << GetForegroundWindow();
+    }
+    EXPECT_EQ(WindowText(textBox), kText);
+    EXPECT_EQ(SendTo(textBox, EM_GETMODIFY, 0, 0), 0);
+
+    // A click into the note leaves the open dialog above the main window.
+    RECT box = {};
+    GetWindowRect(textBox, &box);
+    ASSERT_TRUE(MovePointer(POINT{box.left + 20, box.bottom - 20}));
+    ASSERT_TRUE(RunXdotool("click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == textBox; }));
+    EXPECT_TRUE(IsAbove(dialog, window));
+
+    // Another program in front covers the dialog as it covers the main window.
+    OtherWindow other;
+    ASSERT_TRUE(other.TakeForeground());
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(other.window, dialog); }, 5000));
+    EXPECT_TRUE(IsAbove(dialog, window));
+}
+
+// F3 goes on finding after the dialog was closed with Escape, up to the box
+// that says there is no more.
+TEST_F(FindKeysTest, F3AfterTheDialogClosedFindsTheNextMatch)
+{
+    HWND dialog = OpenByKey("ctrl+f");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(SelectionIs(0, 3));
+    ASSERT_TRUE(RunXdotool("key Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(RunXdotool("key F3"));
+    EXPECT_TRUE(SelectionIs(5, 8));
+    ASSERT_TRUE(RunXdotool("key F3"));
+    EXPECT_TRUE(SelectionIs(13, 16));
+    ASSERT_TRUE(RunXdotool("key F3"));
+    HWND box = FindProcessDialog(running->process.info.dwProcessId);
+    ASSERT_NE(box, (HWND)NULL);
+    EXPECT_EQ(WindowText(box), "End of search");
+    ASSERT_TRUE(RunXdotool("key Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_EQ(WindowText(textBox), kText);
+}
+
+// Find Next, then Replace by its key: the match is replaced and the next one
+// waits selected, with the dialog still in front.
+TEST_F(FindKeysTest, ReplaceByKeysReplacesTheFoundMatch)
+{
+    HWND dialog = OpenByKey("ctrl+h");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    ASSERT_TRUE(RunXdotool("key Tab"));
+    ASSERT_TRUE(RunXdotool("type date"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(SelectionIs(0, 3));
+    ASSERT_TRUE(RunXdotool("key alt+r"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == "date, fig and fig"; }, 10000))
+        << WindowText(textBox);
+    EXPECT_TRUE(SelectionIs(6, 9));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+    EXPECT_EQ(SendTo(textBox, EM_GETMODIFY, 0, 0), 1);
+
+    // Another program in front covers the dialog that had the keys.
+    OtherWindow other;
+    ASSERT_TRUE(other.TakeForeground());
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(other.window, dialog); }, 5000));
 }
 
 } // namespace

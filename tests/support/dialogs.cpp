@@ -102,7 +102,11 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
 LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
 {
     HWND window = (HWND)wParam;
-    if (code == HCBT_ACTIVATE && window && Current && ClassOf(window) == "#32770" &&
+    // The open Find or Replace dialog is no box to answer: the tests drive it
+    // themselves, and the program hands it the keys back after each search.
+    MainWindowRecord* main = FindMainWindowRecord();
+    bool findDialog = main && window == main->editor.findReplaceDialog;
+    if (code == HCBT_ACTIVATE && window && Current && ClassOf(window) == "#32770" && !findDialog &&
         !Answered.count(window)) {
         bool queued = false;
         for (HWND waiting : Waiting)

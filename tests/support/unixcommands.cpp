@@ -14,10 +14,12 @@ bool RunUnixCommand(const std::string& commandLine, const std::function<bool()>&
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
         return false;
-    if (process.hThread)
+    // For a Unix program Wine gives no process handle and leaves junk in the
+    // thread handle, which may be the number of a handle the caller holds.
+    if (process.hProcess) {
         CloseHandle(process.hThread);
-    if (process.hProcess)
         CloseHandle(process.hProcess);
+    }
     for (int tries = 0; tries < 1000 && !done(); tries++)
         Sleep(10);
     return done();
@@ -68,8 +70,11 @@ std::string DosDevicesFolder()
     if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &info))
         return ::testing::AssertionFailure()
                << command << ": not started, error " << GetLastError();
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
+    // As above: only a process handle makes the thread handle real.
+    if (info.hProcess) {
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
     if (!WaitUntil([&] { return FileExists(windowsMark); }, 15000))
         return ::testing::AssertionFailure() << command << ": did not end";
     DeleteFileA(windowsMark.c_str());

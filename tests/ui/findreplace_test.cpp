@@ -218,14 +218,19 @@ TEST_F(FindReplaceTest, FindNextSelectsEachMatchAndNeverWraps)
                 dialogGoneFirst = !IsWindow(dialog) && Editor().findReplaceDialog == NULL;
                 PressButton(box, IDOK);
             });
+            ASSERT_EQ(GetActiveWindow(), dialog);
             Press(dialog, IDOK, c.pattern, c.matchCase);
             EXPECT_EQ(TextBoxSelection(), step.selected);
-            EXPECT_EQ(GetFocus(), Editor().textBox);
             if (step.found) {
+                // The dialog takes its keys back; the text box shows the
+                // match selected all the same.
                 EXPECT_TRUE(answerer.shown.empty());
                 EXPECT_EQ(Editor().findReplaceDialog, dialog);
+                EXPECT_EQ(GetActiveWindow(), dialog);
+                EXPECT_TRUE(GetWindowLongA(Editor().textBox, GWL_STYLE) & ES_NOHIDESEL);
                 continue;
             }
+            EXPECT_EQ(GetFocus(), Editor().textBox);
             ExpectShown(answerer,
                         {{"Text not found", "End of search", MB_ICONWARNING, Main().window}});
             EXPECT_TRUE(dialogGoneFirst);
@@ -242,6 +247,62 @@ TEST_F(FindReplaceTest, TheStatusBarFollowsTheSelection)
     ASSERT_NE(dialog, (HWND)NULL);
     Press(dialog, IDOK, "abc", false);
     EXPECT_EQ(StatusText(), "Bytes used: 8; Current line: 2 of 2; Current column: 4");
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// --- F3 -----------------------------------------------------------------------------
+
+TEST_F(FindReplaceTest, FindAgainUsesTheLastTextAndCaseWithOrWithoutTheDialog)
+{
+    const char* text = "fig Fig fig Fig";
+    HWND dialog = Open(CMD_FIND, text, {0, 0});
+    ASSERT_NE(dialog, (HWND)NULL);
+    Press(dialog, IDOK, "Fig", true);
+    EXPECT_EQ(TextBoxSelection(), (Range{4, 7}));
+    // With the dialog open the key is taken, unlike every other command.
+    Command(CMD_FIND_AGAIN, true);
+    EXPECT_EQ(TextBoxSelection(), (Range{12, 15}));
+    EXPECT_EQ(Editor().findReplaceDialog, dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_EQ(Editor().findReplaceDialog, (HWND)NULL);
+    SendMessageA(Editor().textBox, EM_SETSEL, 0, 0);
+    const Range steps[] = {{4, 7}, {12, 15}};
+    for (const Range& step : steps) {
+        Command(CMD_FIND_AGAIN, true);
+        EXPECT_EQ(TextBoxSelection(), step);
+        EXPECT_EQ(GetFocus(), Editor().textBox);
+    }
+    DialogAnswerer answerer;
+    answerer.Press(IDOK);
+    Command(CMD_FIND_AGAIN, true);
+    ExpectShown(answerer, {{"Text not found", "End of search", MB_ICONWARNING, Main().window}});
+    EXPECT_EQ(TextBoxSelection(), (Range{15, 15}));
+    EXPECT_EQ(ControlText(Editor().textBox), text);
+
+    // A note elsewhere is searched for the same text; a book is not searched.
+    SelectItem(other);
+    SetWindowTextA(Editor().textBox, "no, Fig");
+    Command(CMD_FIND_AGAIN, true);
+    EXPECT_EQ(TextBoxSelection(), (Range{4, 7}));
+    SelectItem(book);
+    Command(CMD_FIND_AGAIN, true);
+    EXPECT_EQ(Editor().findReplaceDialog, (HWND)NULL);
+    EXPECT_EQ(answerer.shown.size(), 1u);
+}
+
+// Before any search F3 opens Find, or leaves the open dialog as it is.
+TEST_F(FindReplaceTest, FindAgainBeforeAnySearchOpensFind)
+{
+    SetWindowTextA(Editor().textBox, "fig");
+    Command(CMD_FIND_AGAIN, true);
+    HWND dialog = Editor().findReplaceDialog;
+    ASSERT_NE(dialog, (HWND)NULL);
+    EXPECT_EQ(ControlText(dialog), "Find");
+    Command(CMD_FIND_AGAIN, true);
+    EXPECT_EQ(Editor().findReplaceDialog, dialog);
+    EXPECT_EQ(TextBoxSelection(), (Range{0, 0}));
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 

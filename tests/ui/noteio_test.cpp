@@ -83,6 +83,8 @@ const ImportCase kImportCases[] = {
     {"tabs, breaks and 0x7F to 0xFF", EveryTextByte(), NULL, 0},
     {"bare line feeds kept", "one\ntwo\n\nthree", NULL, 0},
     {"a single byte", "z", NULL, 0},
+    {"a UTF-8 mark and nothing else", "\xEF\xBB\xBF", "File you are loading is empty.",
+     MB_ICONWARNING},
 };
 
 TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
@@ -111,6 +113,54 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
         EXPECT_EQ(BookOf(note)->modified, 1);
         SelectItem(other); // the note takes the text at the next selection change
         EXPECT_TRUE(ItemRecord(note)->text == c.bytes);
+    }
+}
+
+// UTF-8 files come into code page 1252 (the tests' code page), the mark
+// dropped; a character 1252 lacks becomes "?", even where a look-alike
+// exists, and the status bar counts them. Code page text and bytes that are
+// no UTF-8 come in as they are.
+struct Utf8ImportCase {
+    const char* name;
+    std::string bytes, text;
+    const char* status; // NULL: the caret position, as after any import
+};
+
+const Utf8ImportCase kUtf8ImportCases[] = {
+    {"UTF-8 with its mark",
+     "\xEF\xBB\xBF"
+     "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve\r\n",
+     "Caf\xE9 \x97 na\xEFve\r\n", NULL},
+    {"UTF-8 without a mark", "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve", "Caf\xE9 \x97 na\xEFve",
+     NULL},
+    {"characters 1252 lacks", "\xCE\xA9 ohm, \xE2\x82\xAC euro, \xC4\x81 long a\n",
+     "? ohm, \x80 euro, ? long a\n", "Characters not in the code page, shown as ?: 2"},
+    {"code page 1252 text", "Caf\xE9 \x97 na\xEFve", "Caf\xE9 \x97 na\xEFve", NULL},
+    {"bytes that are no UTF-8", "Caf\xC3 \xA9\xC3", "Caf\xC3 \xA9\xC3", NULL},
+};
+
+TEST_F(NoteFilesTest, Utf8FilesComeInTheCodePage)
+{
+    for (const Utf8ImportCase& c : kUtf8ImportCases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        SetUp();
+        SetFocus(Store().tree);
+        std::string path = TestFolder() + "\\utf8.txt";
+        ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(path));
+        answerer.Press(IDOK);
+        LoadNoteFromFile(Main().window, 0, 0);
+        EXPECT_EQ(answerer.shown.size(), 2u);
+        EXPECT_TRUE(ControlText(Editor().textBox) == c.text) << ControlText(Editor().textBox);
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
+        EXPECT_EQ(BookOf(note)->modified, 1);
+        if (c.status)
+            EXPECT_EQ(StatusText(), c.status);
+        else
+            EXPECT_EQ(StatusText().compare(0, 11, "Bytes used:"), 0) << StatusText();
+        EXPECT_TRUE(ReadWholeFile(path) == c.bytes) << "the file is only read";
     }
 }
 

@@ -62,7 +62,7 @@ TEST(MenuResources, MainMenuHasEveryItemByPosition)
         {"141 &Add new\tCtrl+2", "-", "142 &Delete\tCtrl+Del", "-", "143 &Move to\tCtrl+M",
          "144 &Copy to\tCtrl+N", "-", "145 &Save to file", "146 &Load from file", "-",
          "147 &Find text\tCtrl+F", "148 &Replace text\tCtrl+H", "-", "149 Fo&nt", "> C&olors", "-",
-         "160 Open &URL in www-browser\tCtrl+L"},
+         "160 Open &URL in www-browser\tCtrl+L", "-", "212 &Word wrap"},
         {"161 &User's guide\tF1", "162 &About"},
     };
     for (int position = 0; position < 6; ++position)
@@ -115,14 +115,23 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'A', 116}, {ctrl, 'L', 160},       {ctrl, 'W', 123},       {ctrl, 'B', 121},
         {ctrl, 'S', 101},
     };
-    const int count = sizeof expected / sizeof expected[0];
+    // The keys added to the ones above, after them: find again and the
+    // context menu.
+    const ACCEL added[] = {
+        {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
+        {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
+        {FVIRTKEY, VK_APPS, CMD_CONTEXT_MENU},
+    };
+    std::vector<ACCEL> all(std::begin(expected), std::end(expected));
+    all.insert(all.end(), std::begin(added), std::end(added));
+    const int count = (int)all.size();
     ASSERT_EQ(CopyAcceleratorTableA(table, NULL, 0), count);
-    ACCEL entries[count];
-    ASSERT_EQ(CopyAcceleratorTableA(table, entries, count), count);
+    std::vector<ACCEL> entries(count);
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries.data(), count), count);
     for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(entries[i].fVirt, expected[i].fVirt) << "entry " << i;
-        EXPECT_EQ(entries[i].key, expected[i].key) << "entry " << i;
-        EXPECT_EQ(entries[i].cmd, expected[i].cmd) << "entry " << i;
+        EXPECT_EQ(entries[i].fVirt, all[i].fVirt) << "entry " << i;
+        EXPECT_EQ(entries[i].key, all[i].key) << "entry " << i;
+        EXPECT_EQ(entries[i].cmd, all[i].cmd) << "entry " << i;
     }
     DestroyAcceleratorTable(table);
 }
@@ -170,6 +179,7 @@ TEST(StringResources, EveryMenuCommandHasItsDescription)
         {160, "Opens highlighted www-link in www-browser"},
         {161, "How to work with Quillory"},
         {162, "Information about author, program version, etc."},
+        {CMD_WORD_WRAP, "Wraps long lines at the edge of Textbox"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadText(c.command), c.description) << c.command;

@@ -111,6 +111,31 @@ TEST_F(StatusTest, FocusElsewhereLeavesTheTextAlone)
     EXPECT_EQ(StatusText(), "Loading file: C:\\books\\Diary.QY");
 }
 
+// Closing the last book takes its figures from the status bar, wherever the
+// focus was; with another book left the text is that book's as before.
+TEST_F(StatusTest, ClosingTheLastBookEmptiesTheText)
+{
+    for (bool textBoxFocus : {true, false}) {
+        SCOPED_TRACE(textBoxFocus ? "text box focus" : "tree focus");
+        HTREEITEM other = AddBook("Zoo");
+        SelectItem(other);
+        SetFocus(textBoxFocus ? Editor().textBox : Store().tree);
+        ASSERT_EQ(StatusText(), textBoxFocus
+                                    ? "Bytes used: 0; Current line: 1 of 1; Current column: 1"
+                                    : BookHint);
+        ASSERT_TRUE(CloseBook(Main().window, other));
+        if (!textBoxFocus) {
+            EXPECT_EQ(StatusText(), BookHint) << "Diary is selected now";
+        }
+        SelectItem(book);
+        SetFocus(textBoxFocus ? Editor().textBox : Store().tree);
+        ASSERT_TRUE(CloseBook(Main().window, book));
+        EXPECT_EQ(StatusText(), "");
+        EXPECT_EQ(GetFocus(), Store().tree) << "the hidden text box keeps no keys";
+        book = AddBook("Diary");
+    }
+}
+
 void HighlightMenuItem(UINT command)
 {
     SendMessageA(Main().window, WM_MENUSELECT, MAKEWPARAM(command, MF_HILITE),
