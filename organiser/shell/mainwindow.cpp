@@ -198,8 +198,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnRecoveryWritten(window);
         return 0;
     case WM_TIMER:
-        if (wParam == RECOVERY_TIMER)
+        // Only the main window whose record the parts below reach writes
+        // copies; a timer left to any other stops.
+        if (wParam == RECOVERY_TIMER && main == FindMainWindowRecord())
             OnRecoveryTimer(window);
+        else if (wParam == RECOVERY_TIMER)
+            KillTimer(window, RECOVERY_TIMER);
         return 0;
     case WM_CONTEXTMENU:
         return OnMainContextMenu(window, wParam, lParam);
