@@ -167,15 +167,16 @@ TEST_F(NoteLinksTest, CtrlLHandsTheShellNothingItCannotTakeWhole)
     int round = 0;
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)c.text.c_str());
+        // The known address is the last line: the keys that open the case's
+        // text, go to that line and open it reach the organiser in order,
+        // whenever it takes them.
+        std::string after = "http://example.org/after-" + std::to_string(++round);
+        std::string text = c.text + "\r\n" + after;
+        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)text.c_str());
         SendTo(textBox, EM_SETSEL, c.start, c.end);
-        ASSERT_TRUE(RunXdotool("key ctrl+l"));
+        ASSERT_TRUE(RunXdotool("key ctrl+l ctrl+End ctrl+l"));
         if (!c.opened.empty())
             expected.push_back(c.opened);
-        std::string after = "http://example.org/after-" + std::to_string(++round);
-        SendTo(textBox, WM_SETTEXT, 0, (LPARAM)after.c_str());
-        SendTo(textBox, EM_SETSEL, 0, 0);
-        ASSERT_TRUE(RunXdotool("key ctrl+l"));
         expected.push_back(after);
         EXPECT_TRUE(browser->HoldsInAnyOrder(expected)) << browser->Opened().substr(0, 2000);
         ASSERT_EQ(WaitForExit(running->process, 0), (DWORD)STILL_ACTIVE) << "the organiser ended";
