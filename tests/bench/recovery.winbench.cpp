@@ -8,7 +8,7 @@
 // recovery timer stopped after each key: the longest gap between two
 // keystrokes, and how many copies were written meanwhile.
 //   bench_recovery.exe
-#include "harness.h"
+#include "savetiming.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,30 +16,6 @@
 #include <vector>
 
 namespace {
-
-double Now()
-{
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return (double)count.QuadPart / (double)frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bool WriteBare(const std::string& path, const std::string& bytes)
-{
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
-    DWORD written = 0;
-    return file.IsOpen() &&
-           WriteFile(file.Get(), bytes.data(), (DWORD)bytes.size(), &written, NULL) &&
-           written == bytes.size() && FlushFileBuffers(file.Get()) && file.Close();
-}
 
 void Pump()
 {
