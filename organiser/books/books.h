@@ -109,8 +109,11 @@ void SaveBookSafely(const BookRecord& book, SafeSave* save);
 // ---------------------------------------------------------------------------
 // The kept copy of a book's previous version, when there is one; false else.
 bool FindKeptCopy(const char* path, char keptPath[MAX_PATH]);
-// The book loaded whole: its kept copy goes, and so does a new file beside
-// it that a save made (empty, or starting as a book file does).
+// The new file beside the book that a save made (empty, or starting as a
+// book file does) and that never took the book's place; the book itself is
+// as it was, since only a rename would have changed it.
+void RemoveNewBookFile(const char* path);
+// The book loaded whole: its kept copy goes, and so does the new file.
 void RemoveSaveLeftovers(const char* path);
 
 // ---------------------------------------------------------------------------

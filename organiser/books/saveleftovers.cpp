@@ -23,12 +23,17 @@ bool FindKeptCopy(const char* path, char keptPath[MAX_PATH])
     return KeptCopyPath(path, keptPath) && GetFileAttributesA(keptPath) != INVALID_FILE_ATTRIBUTES;
 }
 
+void RemoveNewBookFile(const char* path)
+{
+    char newPath[MAX_PATH];
+    if (NewBookFilePath(path, newPath, MAX_PATH) && MadeBySave(newPath))
+        DeleteFileA(newPath);
+}
+
 void RemoveSaveLeftovers(const char* path)
 {
     char keptPath[MAX_PATH];
     if (KeptCopyPath(path, keptPath))
         DeleteFileA(keptPath);
-    char newPath[MAX_PATH];
-    if (NewBookFilePath(path, newPath, MAX_PATH) && MadeBySave(newPath))
-        DeleteFileA(newPath);
+    RemoveNewBookFile(path);
 }

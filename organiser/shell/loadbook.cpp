@@ -158,25 +158,33 @@ static bool PutKeptCopyBack(const char* path)
     return true;
 }
 
+// Recovered changes taken open in the file's place; else the file, or,
+// after a save cut short, its previous version put back, which the changes
+// kept since are newer than, so they are offered once more.
 bool LoadBook(const char* path, bool quiet)
 {
-    switch (OfferRecoveredChanges(path)) {
-    case RecoveryOpened:
-        return true;
+    RecoveryOffer offer = OfferRecoveredChanges(path);
+    bool lost = false;
+    if (offer == RecoveryNotTaken && !LoadBookOnce(path, quiet, &lost)) {
+        if (!lost || !PutKeptCopyBack(path))
+            return false;
+        offer = OfferRecoveredChanges(path);
+        if (offer == RecoveryNotTaken && !LoadBookOnce(path, quiet, &lost))
+            return false;
+    }
+    switch (offer) {
     case RecoveryCancelled:
         return false;
+    case RecoveryOpened:
+        // A later save of the recovered book needs the name beside it free.
+        RemoveNewBookFile(path);
+        return true;
     case RecoveryNotTaken:
         break;
     }
-    bool lost;
-    bool loaded = LoadBookOnce(path, quiet, &lost);
-    if (!loaded && lost && PutKeptCopyBack(path))
-        loaded = LoadBookOnce(path, quiet, &lost);
-    if (loaded) {
-        RemoveSaveLeftovers(path);
-        DropStaleRecoveryCopy(path);
-    }
-    return loaded;
+    RemoveSaveLeftovers(path);
+    DropStaleRecoveryCopy(path);
+    return true;
 }
 
 bool LoadBookWithProgress(const char* path, bool quiet)

@@ -200,6 +200,29 @@ TEST_F(RecoveryTest, OpeningOffersTheChangesAndDiscardsOnlyWhenAskedTwice)
     }
 }
 
+// A save cut short beside the book leaves its new file there and the book
+// as it was: the recovered changes, taken, save over the book all the same.
+TEST_F(RecoveryTest, RecoveredChangesSaveOverANewFileACutSaveLeft)
+{
+    WriteBook(path, SampleBook());
+    EditUntilCopied();
+    DiscardAllBooks();
+    std::string newFile = path + ".qysave";
+    ASSERT_TRUE(WriteWholeFile(newFile, "TREE and no more"));
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.shown.size(), 1u);
+    }
+    DialogAnswerer answerer;
+    SaveAllBooks(Main().window);
+    EXPECT_TRUE(answerer.shown.empty()) << answerer.shown[0].text;
+    EXPECT_EQ(Decoded(path), edited);
+    EXPECT_FALSE(FileExists(newFile));
+    EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
+}
+
 // A password book's copy is scrambled with its key, and opens only with
 // its password, asked for by the usual prompt; a password removed but not
 // saved yet still scrambles the copy.
