@@ -77,17 +77,7 @@ class RecoveryRestartTest : public ::testing::Test {
 
     std::vector<std::string> RecoveryFiles()
     {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((local + "\\Quillory\\Recovery\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        return names;
+        return FileNamesIn(local + "\\Quillory\\Recovery");
     }
 
     // A message box of the organiser, with its text once it shows one.

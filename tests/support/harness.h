@@ -87,6 +87,8 @@ std::string TestFolder();
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names of the files (not the folders) in folder, in the order found.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 // Opens the file for reading and shares nothing, so that no one else can open
 // it until the handle is closed; INVALID_HANDLE_VALUE when it cannot.
 HANDLE HoldFile(const std::string& path);

@@ -34,17 +34,7 @@ std::string LocalFolder()
 // The names of the files in the recovery folder.
 std::vector<std::string> RecoveryFolderFiles()
 {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((LocalFolder() + "\\Quillory\\Recovery\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
+    return FileNamesIn(LocalFolder() + "\\Quillory\\Recovery");
 }
 
 // The copy of the book at path, "" while there is none.
