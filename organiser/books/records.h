@@ -13,11 +13,11 @@ enum : INT32 { KIND_NONE = -1, KIND_BOOK = 0, KIND_SECTION = 1, KIND_NOTE = 2 };
 
 struct NodeRecord;
 
-// Where a record stands among the records, kept by the store in step with
-// TreeControl: items are made only by InsertBookItem and InsertNodeItem,
-// reordered only by SortChildren, retitled only by SetItemTitle, and the
-// record goes when the control reports its item deleted. A book has no
-// parent; books are linked to each other in the control's order.
+// Where a record stands among the records, kept by the store: records are
+// made only by InsertBookItem, InsertBookRecord and InsertNodeItem,
+// reordered only by SortChildren, retitled only by SetItemTitle and freed
+// only by DeleteSubtree, whether or not TreeControl shows them. A book has
+// no parent; books are linked to each other in the control's order.
 struct RecordPlace {
     NodeRecord* parent;
     NodeRecord* firstChild;
@@ -28,10 +28,13 @@ struct RecordPlace {
     UINT rank;   // the place among its siblings after the last sort
 };
 
-// Every item's record: its item (NULL until the store shows it), kind, text
-// (a book's description) and place.
+// Every item's record: its item (NULL while the store does not show it),
+// kind, text (a book's description) and place. TreeControl shows a book
+// always, and the children of a record only while it is expanded there:
+// childrenShown says they have their items.
 struct NodeRecord {
     HTREEITEM item;
+    bool childrenShown;
     NodeKind kind;
     char* text;
     RecordPlace place;

@@ -125,16 +125,13 @@ void RefreshInfoPanel(void)
     if (!Editor().infoPanel || !Editor().textBox) // RightPanel's children are still being created
         return;
     int lineHeight = InfoLineHeight();
-    HTREEITEM selected = SelectedItem();
-    if (!selected) {
+    NodeRecord* record = SelectedRecord();
+    if (!record) {
         ShowNothing();
         return;
     }
     char title[TITLE_BUFFER];
-    ItemTitle(selected, title);
-    NodeRecord* record = ItemRecord(selected);
-    if (!record)
-        return;
+    RecordTitle(record, title);
     if (const BookRecord* book = AsBook(record))
         ShowBook(*book, title, lineHeight);
     else

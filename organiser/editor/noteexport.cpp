@@ -91,8 +91,7 @@ static ExportResult WriteTextFile(const char* path, const char* text)
 // The tests before the commit look at the stored record.
 LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
 {
-    HTREEITEM item = SelectedItem();
-    NodeRecord* record = item ? ItemRecord(item) : nullptr;
+    NodeRecord* record = SelectedRecord();
     if (!record || record->kind != KIND_NOTE || !record->text)
         return 0;
     if (!CommitTextBox())

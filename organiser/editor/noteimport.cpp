@@ -111,8 +111,8 @@ int ReadTextFile(const char* path)
 // for a note only.
 LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
 {
-    HTREEITEM item = SelectedItem();
-    if (!item)
+    NodeRecord* record = SelectedRecord();
+    if (!record)
         return 0;
     char path[MAX_PATH];
     if (!ChooseOpenFile(window, ImportFilter, path, nullptr))
@@ -121,7 +121,7 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
         MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
         ReadTextFile(path);
     if (loaded)
-        MarkBookModified(item);
+        MarkBookModified(record);
     SetFocus(Editor().textBox);
     // Said after the focus moved: the text box's focus shows the caret position.
     if (loaded && Editor().importReplaced) {

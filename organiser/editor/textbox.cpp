@@ -11,15 +11,12 @@
 // information panel shows it at once when the book itself is selected.
 static void MarkFirstEdit(void)
 {
-    HTREEITEM selected = SelectedItem();
-    if (!selected)
-        return;
-    HTREEITEM bookItem = OwningBookItem(Store().tree, selected);
-    BookRecord* book = AsBook(ItemRecord(bookItem));
+    NodeRecord* selected = SelectedRecord();
+    BookRecord* book = BookOf(selected);
     if (!book || book->modified || !SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0))
         return;
     book->modified = 1;
-    if (selected == bookItem)
+    if (selected == book)
         RefreshInfoPanel();
 }
 

@@ -135,12 +135,12 @@ void OpenBook(HWND owner)
 
 // After the last book the text box is hidden: the keys go to the tree, and
 // the status bar keeps no figures of the book that went.
-static void RemoveBook(HTREEITEM bookItem)
+static void RemoveBook(BookRecord* book)
 {
-    ForgetRecoveryCopy(BookOf(bookItem));
-    DeleteSubtree(bookItem);
+    ForgetRecoveryCopy(book);
+    DeleteSubtree(book);
     RefreshInfoPanel();
-    if (!NextItem(nullptr, TVGN_ROOT)) {
+    if (!FirstBookRecord()) {
         HWND focus = GetFocus();
         if (focus == Editor().textBox ||
             focus == Editor().rightPanel) { // hiding the text box moves its focus up
@@ -152,25 +152,24 @@ static void RemoveBook(HTREEITEM bookItem)
     RefreshStatusText();
 }
 
-bool CloseBook(HWND owner, HTREEITEM bookItem)
+bool CloseBook(HWND owner, BookRecord* book)
 {
     if (!CommitTextBox() || Editor().findReplaceDialog) {
         return false;
     }
-    BookRecord* book = BookOf(bookItem);
     if (!book->modified) {
-        RemoveBook(bookItem);
+        RemoveBook(book);
         return true;
     }
-    switch (AskAboutItem(owner, bookItem, ASK_SAVE)) {
+    switch (AskAboutItem(owner, book, ASK_SAVE)) {
     case IDYES:
         if (!SaveBookWithMessages(owner, book, CloseBookMessages)) {
             return false;
         }
-        RemoveBook(bookItem);
+        RemoveBook(book);
         return true;
     case IDNO:
-        RemoveBook(bookItem);
+        RemoveBook(book);
         return true;
     default:
         RefreshInfoPanel();
@@ -191,8 +190,8 @@ static void MarkSaved(BookRecord* book)
 void SaveAllBooks(HWND owner)
 {
     CommitTextBox();
-    for (HTREEITEM item = NextItem(nullptr, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
-        BookRecord* book = BookOf(item);
+    for (NodeRecord* record = FirstBookRecord(); record; record = NextSiblingRecord(record)) {
+        BookRecord* book = AsBook(record);
         if (!book->modified) {
             continue;
         }
@@ -208,8 +207,7 @@ void SaveAllBooks(HWND owner)
 // only once the file is written whole.
 void SaveBookAs(HWND owner)
 {
-    HTREEITEM item = SelectedItem();
-    BookRecord* book = item ? AsBook(ItemRecord(item)) : nullptr;
+    BookRecord* book = AsBook(SelectedRecord());
     if (!book) {
         return;
     }

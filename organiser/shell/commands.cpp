@@ -86,7 +86,7 @@ void PasteDateTime(void)
 static LRESULT CloseSelectedBook(HWND, WPARAM, LPARAM)
 {
     if (SelectedKind() == KIND_BOOK)
-        CloseBook(Main().window, SelectedItem());
+        CloseBook(Main().window, AsBook(SelectedRecord()));
     return 0;
 }
 

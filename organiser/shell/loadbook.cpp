@@ -101,12 +101,11 @@ static LoadResult ReadBookFile(const char* from, const char* path, BookRecord** 
 // The new book among the books, expanded and selected, the tree focused.
 static bool ShowBook(BookRecord* record)
 {
-    HTREEITEM book = InsertBookRecord(record);
-    if (!book)
+    if (!InsertBookRecord(record))
         return false;
-    SortChildren(Store().tree, nullptr);
-    SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)book);
-    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
+    SortChildren(nullptr);
+    ExpandRecord(record);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)record->item);
     SetFocus(Store().tree);
     return true;
 }

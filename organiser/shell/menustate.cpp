@@ -109,7 +109,7 @@ LRESULT OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam)
     CheckMenuItem(menu, CMD_WORD_WRAP,
                   MF_BYCOMMAND | (Editor().wordWrap ? MF_CHECKED : MF_UNCHECKED));
     EnableIf(menu, CMD_SAVE_ALL, MF_BYCOMMAND, AnyBookModified());
-    EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, NextItem(nullptr, TVGN_ROOT) != nullptr);
+    EnableIf(menu, CMD_SEARCH, MF_BYCOMMAND, FirstBookRecord() != nullptr);
 
     // With nothing selected every item the rules name is greyed in whichever
     // pop-up holds it, and so is the "C&olors" sub-menu (by its position).

@@ -8,7 +8,6 @@
 #include "tree/tree.h"
 
 struct SetPasswordRecord {
-    HTREEITEM item;
     BookRecord* book;
 };
 
@@ -37,7 +36,7 @@ static void OnSetPasswordOk(HWND dialog)
     CopyMemory(data->book->passwordKey.bytes, input, length);
     data->book->hasPassword = length > 0;
     SecureZeroMemory(input, sizeof input);
-    MarkBookModified(data->item);
+    MarkBookModified(data->book);
     EndDialog(dialog, 1);
 }
 
@@ -49,9 +48,9 @@ static INT_PTR CALLBACK SetPasswordProc(HWND dialog, UINT message, WPARAM wParam
     return PasswordDialogMessage(dialog, message, wParam, lParam, SetPasswordBoxes);
 }
 
-INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem)
+INT_PTR SetPasswordDialog(HWND owner, BookRecord* book)
 {
-    SetPasswordRecord data = {bookItem, BookOf(bookItem)};
+    SetPasswordRecord data = {book};
     return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SET_PASSWORD), owner,
                            SetPasswordProc, (LPARAM)&data);
 }
@@ -63,7 +62,7 @@ void SetBookPassword(HWND owner)
     }
     CommitTextBox();
     SetStatusText("");
-    SetPasswordDialog(owner, SelectedItem());
+    SetPasswordDialog(owner, AsBook(SelectedRecord()));
     RefreshStatusText();
     RefreshInfoPanel();
 }

@@ -280,11 +280,11 @@ void OpenBook(HWND owner);
 // Open book after the file is chosen: the already-open warning, or the load.
 enum OpenOutcome { BookOpened, BookNotOpened, BookAlreadyOpen };
 OpenOutcome OpenBookFile(HWND owner, const char* path);
-bool CloseBook(HWND owner, HTREEITEM bookItem);
+bool CloseBook(HWND owner, BookRecord* book);
 void SaveAllBooks(HWND owner);
 void SaveBookAs(HWND owner);
 void SetBookPassword(HWND owner);
-INT_PTR SetPasswordDialog(HWND owner, HTREEITEM bookItem); // 1 OK, 0 cancel
+INT_PTR SetPasswordDialog(HWND owner, BookRecord* book); // 1 OK, 0 cancel
 
 // True when an open book has this path, or another spelling of its file.
 bool IsBookOpen(const char* path);

@@ -10,7 +10,7 @@
 static bool CloseEachBook(HWND window)
 {
     for (;;) {
-        HTREEITEM book = NextItem(nullptr, TVGN_ROOT);
+        BookRecord* book = AsBook(FirstBookRecord());
         if (!book)
             return true;
         if (!CloseBook(window, book))

@@ -24,6 +24,7 @@ void AttachBookStore(BookStore* store)
 
 BookStore::~BookStore()
 {
+    DiscardAllRecords(*this);
     if (images)
         ImageList_Destroy(images);
     for (HMENU menu : menus)

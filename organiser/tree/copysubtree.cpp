@@ -17,7 +17,7 @@ struct PlannedCopy {
     const NodeRecord* source;
     size_t parent;
     size_t depth;
-    HTREEITEM copy;
+    NodeRecord* copy;
 };
 
 // The run and every level below it, breadth first; notes have no children,
@@ -40,10 +40,8 @@ static size_t ReadPlan(std::vector<PlannedCopy>& plan, const NodeRecord* first, 
     return deepest;
 }
 
-CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single)
+CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single)
 {
-    NodeRecord* first = ItemRecord(source);
-    NodeRecord* into = ItemRecord(newParent);
     if (!first || !into)
         return CopyNoMemory;
     std::vector<PlannedCopy> plan;
@@ -56,7 +54,7 @@ CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single)
     }
 
     for (PlannedCopy& entry : plan) {
-        HTREEITEM parent = entry.parent == kNoParent ? newParent : plan[entry.parent].copy;
+        NodeRecord* parent = entry.parent == kNoParent ? into : plan[entry.parent].copy;
         char title[TITLE_BUFFER];
         RecordTitle(entry.source, title);
         entry.copy = InsertNodeItem(parent, entry.source->kind, title, entry.source->text);
@@ -70,7 +68,7 @@ CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single)
     }
     for (const PlannedCopy& entry : plan)
         if (entry.source->kind == KIND_SECTION)
-            SortChildren(Store().tree, entry.copy);
-    SortChildren(Store().tree, newParent);
+            SortChildren(entry.copy);
+    SortChildren(into);
     return Copied;
 }

@@ -1,4 +1,4 @@
-// DestinationDialog: the books and sections of TreeControl in a tree of the
+// DestinationDialog: the books and sections of the records in a tree of the
 // dialog's own, where the user picks where the selected item goes.
 #include "platform/ui.h"
 #include "resources/resource.h"
@@ -11,26 +11,17 @@ static void InitDestinationDialog(HWND dialog, int move)
     EnableWindow(GetDlgItem(dialog, IDC_DEST_MOVE), move == 1);
     EnableWindow(GetDlgItem(dialog, IDC_DEST_COPY), move != 1);
     SetWindowTextA(dialog, move == 1 ? "Moving selected items" : "Copying selected items");
-    for (HTREEITEM book = NextItem(nullptr, TVGN_ROOT); book; book = NextItem(book, TVGN_NEXT))
-        MirrorBooksAndSections(tree, book, nullptr);
+    MirrorBooksAndSections(tree);
 }
 
 // "Move" and "Copy", each with its own texts: the dialog stays open while
 // nothing is picked or the destination is refused.
 static void OnDestinationChosen(HWND dialog, bool move)
 {
-    HWND tree = GetDlgItem(dialog, IDC_DEST_TREE);
-    HTREEITEM mirror =
-        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    HTREEITEM source = SelectedItem();
-    if (!mirror || !source)
+    NodeRecord* destination = MirrorSelection(GetDlgItem(dialog, IDC_DEST_TREE));
+    NodeRecord* source = SelectedRecord();
+    if (!destination || !source)
         return;
-    TVITEMA picked = {};
-    picked.mask = TVIF_HANDLE | TVIF_PARAM;
-    picked.hItem = mirror;
-    if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&picked)))
-        return;
-    HTREEITEM destination = reinterpret_cast<HTREEITEM>(picked.lParam);
     if (CheckNesting(dialog, source, destination, move) &&
         MoveOrCopyItem(dialog, source, destination, move))
         EndDialog(dialog, 1);
@@ -54,6 +45,8 @@ static INT_PTR CALLBACK DestinationDialogProc(HWND dialog, UINT message, WPARAM 
             return TRUE;
         }
         return FALSE;
+    case WM_NOTIFY:
+        return MirrorNotify(GetDlgItem(dialog, IDC_DEST_TREE), reinterpret_cast<NMHDR*>(lParam));
     case WM_CLOSE:
         EndDialog(dialog, 0);
         return TRUE;

@@ -31,12 +31,12 @@ static void ShowFault(HWND owner, MoveCopyFault fault, bool move)
                 static_cast<int>(kDeepestEntryDepth));
 }
 
-bool CheckNesting(HWND owner, HTREEITEM source, HTREEITEM destination, bool move)
+bool CheckNesting(HWND owner, const NodeRecord* source, const NodeRecord* destination, bool move)
 {
     MoveCopyFault fault = FaultCount;
     if (destination == source)
         fault = ToSelf;
-    else if (destination == NextItem(source, TVGN_PARENT))
+    else if (destination == ParentRecord(source))
         fault = ToParent;
     else if (IsAncestor(destination, source))
         fault = ToNested;
@@ -46,7 +46,7 @@ bool CheckNesting(HWND owner, HTREEITEM source, HTREEITEM destination, bool move
     return false;
 }
 
-bool MoveOrCopyItem(HWND owner, HTREEITEM source, HTREEITEM destination, bool move)
+bool MoveOrCopyItem(HWND owner, NodeRecord* source, NodeRecord* destination, bool move)
 {
     CopyResult result = CopySubtree(source, destination, true);
     if (result != Copied) {

@@ -112,7 +112,7 @@ static bool AppendResultRow(HWND list, const NodeRecord* record, char* title, co
     row.iItem = INT_MAX;
     row.pszText = title;
     row.iImage = KindImage(record->kind);
-    row.lParam = reinterpret_cast<LPARAM>(record->item);
+    row.lParam = reinterpret_cast<LPARAM>(record);
     int index = (int)SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
     if (index < 0)
         return false;

@@ -77,8 +77,7 @@ static INT_PTR OnSearchInit(HWND dialog, LPARAM state)
     CheckDlgButton(dialog, IDC_SEARCH_TOGGLE, BST_UNCHECKED);
     SetDlgItemTextA(dialog, IDC_SEARCH_TOGGLE, "Collapse");
 
-    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
-        MirrorBooksAndSections(scope, book->item, nullptr);
+    MirrorBooksAndSections(scope);
     return TRUE;
 }
 
@@ -112,19 +111,7 @@ static void OnGoto(HWND dialog)
     item.iItem = row;
     if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
         return;
-    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, item.lParam);
-}
-
-// The TreeControl item that the scope tree's selection mirrors, or NULL.
-static HTREEITEM ChosenScope(HWND dialog)
-{
-    HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
-    TVITEMA mirror = {};
-    mirror.mask = TVIF_HANDLE | TVIF_PARAM;
-    mirror.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(scope, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!mirror.hItem || !SendMessageA(scope, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&mirror)))
-        return nullptr;
-    return reinterpret_cast<HTREEITEM>(mirror.lParam);
+    SelectRecord(reinterpret_cast<NodeRecord*>(item.lParam));
 }
 
 enum SearchEnd { SEARCH_DONE, SEARCH_NO_SCOPE, SEARCH_NO_MEMORY };
@@ -138,10 +125,9 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
     if (allBooks) {
         first = FirstBookRecord();
     } else {
-        HTREEITEM scope = ChosenScope(dialog);
-        if (!scope)
+        first = MirrorSelection(GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE));
+        if (!first)
             return SEARCH_NO_SCOPE;
-        first = ItemRecord(scope);
     }
     HCURSOR previous = SetCursor(Store().busyCursor);
     SendMessageA(query->resultList, WM_SETREDRAW, FALSE, 0);
@@ -284,6 +270,8 @@ static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wPara
         return OnSearchCommand(dialog, LOWORD(wParam));
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (MirrorNotify(GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE), header))
+            return TRUE;
         if (header->idFrom == IDC_SEARCH_RESULTS && header->code == NM_DBLCLK)
             OnGoto(dialog);
         return FALSE;

@@ -50,20 +50,20 @@ static void SayTextNotStored(void)
     ShowMessage(GetLastActivePopup(Store().owner), MB_OK, TextNotStoredText);
 }
 
-static bool StoreEdit(HTREEITEM item, NodeRecord* record)
+static bool StoreEdit(NodeRecord* record)
 {
     if (!StoreNodeText(record))
         return false;
-    MarkBookModified(item);
+    MarkBookModified(record);
     return true;
 }
 
 bool StorePendingEdit(void)
 {
-    HTREEITEM item = SelectedItem();
-    if (!item || !TextBoxModified())
+    NodeRecord* record = SelectedRecord();
+    if (!record || !TextBoxModified())
         return true;
-    if (!StoreEdit(item, ItemRecord(item)))
+    if (!StoreEdit(record))
         return false;
     RefreshInfoPanel();
     return true;
@@ -82,7 +82,7 @@ bool CommitTextBox(void)
 bool StoreEditBeforeLeaving(const NMTREEVIEWA* change)
 {
     NodeRecord* oldRecord = reinterpret_cast<NodeRecord*>(change->itemOld.lParam);
-    if (!oldRecord || !TextBoxModified() || StoreEdit(change->itemOld.hItem, oldRecord))
+    if (!oldRecord || !TextBoxModified() || StoreEdit(oldRecord))
         return true;
     SayTextNotStored();
     return false;

@@ -24,9 +24,8 @@ struct TreeDragRecord {
 };
 
 // The open books: TreeControl with its images, context menus and drag
-// cursors, and the records of the books it shows. The main window owns it;
-// the items and their records go as the control reports them deleted, the
-// image list and the menus with the store.
+// cursors, and the records of the books. The main window owns it; the
+// records, the image list and the menus go with the store.
 struct BookStore {
     HWND owner = nullptr; // the main window
     HWND tree = nullptr;  // TreeControl
@@ -37,9 +36,6 @@ struct BookStore {
     HCURSOR arrowCursor = nullptr, copyCursor = nullptr, noDropCursor = nullptr,
             busyCursor = nullptr;
     RecordPlace books = {}; // the books in the control's order
-    // The record inserted last, or the nearest of its ancestors still there:
-    // where the next item's parent is found without asking the control.
-    NodeRecord* lastInserted = nullptr;
     // The selected item's record, whose text TextBox shows (NULL for none).
     NodeRecord* selected = nullptr;
     TreeDragRecord drag = {};
@@ -72,43 +68,66 @@ inline int KindImage(NodeKind kind)
     return IMAGE_BOOK + 2 * kind;
 }
 
-HTREEITEM InsertBookItem(const char* title, const char* description, const char* filePath,
-                         DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
-                         const SYSTEMTIME& savedTime);
-// Shows a book's record, linked nowhere, and every record below it as items,
-// the book last among the books (not sorted). NULL when an item cannot be
-// made: then no record of the book is left.
-HTREEITEM InsertBookRecord(BookRecord* book);
-HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UINT mask,
-                         const char* title, int image, int selectedImage, LPARAM parameter);
+// A book's record, shown last among the books (not sorted). NULL when
+// memory runs out.
+BookRecord* InsertBookItem(const char* title, const char* description, const char* filePath,
+                           DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
+                           const SYSTEMTIME& savedTime);
+// Shows a book's record, linked nowhere, with every record below it, the book
+// last among the books (not sorted); its children get items when it expands.
+// False when its item cannot be made: then no record of the book is left.
+bool InsertBookRecord(BookRecord* book);
 // A section or note with a record of its own (text copied, an empty one
-// too; NULL for none) as the last child of parent in TreeControl, with the images of its
-// kind. Does not sort. NULL, with nothing left behind, when memory runs out.
-HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text);
-// Sets the item's text in TreeControl and its record's title (cut to
-// RENAME_LIMIT bytes). Does not sort.
-void SetItemTitle(HTREEITEM item, const char* title);
-// Deletes the item and its branch from TreeControl; the records go as the
-// control reports each item deleted (OnItemDeleted).
-void DeleteSubtree(HTREEITEM item);
-// Unlinks and frees the record of an item TreeControl reports deleted.
+// too; NULL for none) as the last child of parent, shown when the parent's
+// children are. Does not sort. NULL, with nothing left behind, when memory
+// runs out.
+NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title, const char* text);
+// Sets the record's title (cut to RENAME_LIMIT bytes) and its item's text.
+// Does not sort.
+void SetItemTitle(NodeRecord* record, const char* title);
+// Frees the record and every record below it, with the items showing them.
+void DeleteSubtree(NodeRecord* record);
+// TreeControl deleted an item: its record is no longer shown.
 void OnItemDeleted(const NMTREEVIEWA* deletion);
-HTREEITEM OwningBookItem(HWND tree, HTREEITEM item);
+// Frees the records of every book (the store's end, once the items are gone).
+void DiscardAllRecords(BookStore& store);
+// Makes the items of a shown record's children, in the records' order;
+// false, with none made, when the control has no room for them.
+bool ShowChildren(NodeRecord* record);
+// Collapses the record's item and takes its children's items away.
+void HideChildren(NodeRecord* record);
+// Shows the record's children and expands its item.
+bool ExpandRecord(NodeRecord* record);
+// The record's item, its closed ancestors expanded as the user would, only
+// that path filled; NULL when an item could not be made.
+HTREEITEM ShowRecord(NodeRecord* record);
+// What a TVN_ITEMEXPANDING or TVN_ITEMEXPANDED reports: TVE_COLLAPSE or TVE_EXPAND.
+inline UINT ExpandAction(const NMTREEVIEWA* change)
+{
+    return change->action & (TVE_COLLAPSE | TVE_EXPAND);
+}
+// TVN_GETDISPINFO: whether a book or section shows its button.
+void AnswerChildrenQuestion(NMTVDISPINFOA* info);
 NodeKind SelectedKind(void);
-bool IsAncestor(HTREEITEM item, HTREEITEM candidate);
+// Whether candidate is one of the record's ancestors.
+bool IsAncestor(const NodeRecord* record, const NodeRecord* candidate);
 bool AnyBookModified(void);
-void MarkBookModified(HTREEITEM item);
+void MarkBookModified(NodeRecord* record);
 // Puts the children of parent (NULL: the books) in CompareNodes' order, an
-// equal pair as it stood; the control takes the records' new order.
-void SortChildren(HWND tree, HTREEITEM parent);
+// equal pair as it stood; the control, where it shows them, takes the
+// records' new order.
+void SortChildren(NodeRecord* parent);
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // tree/treeitems.cpp: small readers of TreeControl items.
 NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
-BookRecord* BookOf(HTREEITEM item);     // the owning book's record
-bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER]);
+BookRecord* BookOf(NodeRecord* record); // the owning book's record
 HTREEITEM SelectedItem(void);
+NodeRecord* SelectedRecord(void);                  // the selected item's record, NULL for none
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
+// Shows the record (expanding its ancestors as the user would) and selects
+// it; false when it could not be shown or the selection stayed.
+bool SelectRecord(NodeRecord* record);
 
 // The first book's record, in TreeControl's order (NULL when none is open);
 // the records link the rest (books/records.h), so walks over them send the
@@ -148,7 +167,7 @@ void DeleteSelected(HWND window);
 // (ASK_DELETE) or a modified book is closed (ASK_SAVE); the answer.
 #define ASK_DELETE 1
 #define ASK_SAVE 2
-int AskAboutItem(HWND owner, HTREEITEM item, int mode);
+int AskAboutItem(HWND owner, const NodeRecord* record, int mode);
 void RenameSelected(HWND window);
 LRESULT OnTreeNotify(HWND window, NMHDR* header);
 // WM_CONTEXTMENU of the main window: Shift+F10 or the menu key on the tree
@@ -165,13 +184,18 @@ LRESULT OnTreeDrop(HWND window, WPARAM wParam, LPARAM lParam);
 void CancelTreeDrag(void);
 
 // ---------------------------------------------------------------------------
-// tree/mirror.cpp: the books and sections of TreeControl in a dialog's tree
+// tree/mirror.cpp: the books and sections of the records in a dialog's tree
 // ---------------------------------------------------------------------------
-// Mirrors the run of TreeControl items that starts at first (a book's run is
-// the book alone) into dialogTree under parent (NULL for the root): books and
-// sections with their titles, images and expanded and selected states, each
-// mirror item's parameter the TreeControl item it stands for.
-void MirrorBooksAndSections(HWND dialogTree, HTREEITEM first, HTREEITEM parent);
+// Fills dialogTree with the books, and below them the sections TreeControl
+// shows expanded, with their titles, images, expanded and selected states;
+// each mirror item's parameter is the record it stands for. Other branches
+// are filled as the user expands them (MirrorNotify).
+void MirrorBooksAndSections(HWND dialogTree);
+// WM_NOTIFY of a dialog with a mirror tree: a branch expanding is filled, a
+// branch collapsing emptied. True when the notification was the mirror's.
+bool MirrorNotify(HWND dialogTree, const NMHDR* header);
+// The record of the mirror item selected in dialogTree, NULL for none.
+NodeRecord* MirrorSelection(HWND dialogTree);
 
 // ---------------------------------------------------------------------------
 // tree/movecopy.cpp, tree/destinationdialog.cpp, tree/copysubtree.cpp:
@@ -185,21 +209,21 @@ INT_PTR DestinationDialog(HWND owner, int move);
 // The three rules a destination must keep, in order: not the source, not the
 // source's parent, not inside the source. The first broken one is shown as a
 // warning owned by owner, with the move or the copy text; false then.
-bool CheckNesting(HWND owner, HTREEITEM source, HTREEITEM destination, bool move);
+bool CheckNesting(HWND owner, const NodeRecord* source, const NodeRecord* destination, bool move);
 // Copies the source under the destination and, for a move, deletes the
 // source; marks the books concerned. A copy that would nest its book too
 // deep or finds no memory shows why, owned by owner, changes nothing and
 // gives false.
-bool MoveOrCopyItem(HWND owner, HTREEITEM source, HTREEITEM destination, bool move);
+bool MoveOrCopyItem(HWND owner, NodeRecord* source, NodeRecord* destination, bool move);
 
 enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
-// A deep copy within TreeControl of the source with its descendants (and,
-// unless single, its following siblings with theirs) as children of
-// newParent. The copies share nothing with their sources, start collapsed and
-// unselected, every level in CompareNodes order. CopyTooDeep when an item
+// A deep copy of the source's record with its descendants (and, unless
+// single, its following siblings with theirs) as children of newParent. The
+// copies share nothing with their sources, start collapsed and unselected,
+// every level in CompareNodes order. CopyTooDeep when an item
 // would lie deeper than kDeepestEntryDepth in its book; on any failure
 // nothing is left of the copy.
-CopyResult CopySubtree(HTREEITEM source, HTREEITEM newParent, bool single);
+CopyResult CopySubtree(const NodeRecord* source, NodeRecord* newParent, bool single);
 
 // ---------------------------------------------------------------------------
 // tree/search.cpp and tree/searchdialog.cpp: searching the open books

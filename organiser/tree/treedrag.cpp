@@ -120,12 +120,12 @@ static void DropOn(HTREEITEM target)
     HTREEITEM source = Store().drag.sourceItem;
     bool move = Store().drag.moveMode;
     if (!CanDrag(source) || !CanDropOn(target) ||
-        !CheckNesting(Store().owner, source, target, move))
+        !CheckNesting(Store().owner, ItemRecord(source), ItemRecord(target), move))
         return;
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
     if (SelectedItem() != target)
         return; // the edit found no memory and stays with its item
-    MoveOrCopyItem(Store().owner, source, target, move);
+    MoveOrCopyItem(Store().owner, ItemRecord(source), ItemRecord(target), move);
     RefreshInfoPanel();
 }
 

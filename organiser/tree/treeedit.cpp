@@ -18,14 +18,13 @@ static const ItemQuestion ItemQuestions[] = {
     {ASK_DELETE, KIND_NOTE, "Delete note '%s'?"},
 };
 
-int AskAboutItem(HWND owner, HTREEITEM item, int mode)
+int AskAboutItem(HWND owner, const NodeRecord* record, int mode)
 {
-    char title[TITLE_BUFFER];
-    ItemTitle(item, title);
-    const NodeRecord* record = ItemRecord(item);
     if (!record) {
         return IDCANCEL;
     }
+    char title[TITLE_BUFFER];
+    RecordTitle(record, title);
     const BookRecord* book = AsBook(record);
     for (const ItemQuestion& question : ItemQuestions) {
         if (question.mode == mode && question.kind == record->kind) {
@@ -56,10 +55,9 @@ static const NewItemConstants NewItemTable[] = {
 static void AddNewItem(NewItemChoice choice)
 {
     const NewItemConstants& constants = NewItemTable[choice];
-    HTREEITEM parent = SelectedItem();
-    if (!parent)
+    NodeRecord* parentRecord = SelectedRecord();
+    if (!parentRecord)
         return;
-    NodeRecord* parentRecord = ItemRecord(parent);
     CommitTextBox();
     // The loader refuses a book nested deeper than this as damaged: an item
     // added further down would lock the user out of the whole book.
@@ -70,11 +68,12 @@ static void AddNewItem(NewItemChoice choice)
         parentRecord = nullptr;
     }
     if (parentRecord && parentRecord->kind != KIND_NOTE) {
-        HTREEITEM item = InsertNodeItem(parent, constants.kind, constants.title, constants.text);
-        if (item) {
-            SortChildren(Store().tree, parent);
-            SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-            MarkBookModified(item);
+        NodeRecord* record =
+            InsertNodeItem(parentRecord, constants.kind, constants.title, constants.text);
+        if (record) {
+            SortChildren(parentRecord);
+            SelectRecord(record);
+            MarkBookModified(record);
         }
     }
     SetFocus(Store().tree);
@@ -96,12 +95,12 @@ void DeleteSelected(HWND)
     NodeKind kind = SelectedKind();
     if (kind != KIND_SECTION && kind != KIND_NOTE)
         return;
-    HTREEITEM item = SelectedItem();
-    if (AskAboutItem(Store().owner, item, ASK_DELETE) != IDYES)
+    NodeRecord* record = SelectedRecord();
+    if (AskAboutItem(Store().owner, record, ASK_DELETE) != IDYES)
         return;
     CommitTextBox();
-    MarkBookModified(item);
-    DeleteSubtree(item);
+    MarkBookModified(record);
+    DeleteSubtree(record);
 }
 
 void RenameSelected(HWND)

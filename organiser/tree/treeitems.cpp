@@ -1,4 +1,5 @@
-// Small readers of TreeControl items and the questions asked of them.
+// Small readers of TreeControl items, the selection, and the questions asked
+// of the records.
 #include "books/books.h"
 #include "platform/ui.h"
 #include "tree/tree.h"
@@ -28,32 +29,11 @@ NodeRecord* ItemRecord(HTREEITEM item)
     return reinterpret_cast<NodeRecord*>(TreeItemParameter(Store().tree, item));
 }
 
-// The book is the top of the record's chain of parents. An item made
-// straight in the control, without a record, is followed up the control.
-BookRecord* BookOf(HTREEITEM item)
+BookRecord* BookOf(NodeRecord* record)
 {
-    NodeRecord* record = ItemRecord(item);
     while (record && record->place.parent)
         record = record->place.parent;
-    if (BookRecord* book = AsBook(record))
-        return book;
-    return AsBook(ItemRecord(OwningBookItem(Store().tree, item)));
-}
-
-bool ItemTitle(HTREEITEM item, char title[TITLE_BUFFER])
-{
-    title[0] = 0;
-    TVITEMA request = {};
-    request.mask = TVIF_HANDLE | TVIF_TEXT;
-    request.hItem = item;
-    request.pszText = title;
-    request.cchTextMax = TITLE_LIMIT;
-    bool read = item && SendMessageA(Store().tree, TVM_GETITEMA, 0,
-                                     reinterpret_cast<LPARAM>(&request)) != 0;
-    title[TITLE_LIMIT] = 0;
-    if (!read)
-        title[0] = 0;
-    return read;
+    return AsBook(record);
 }
 
 HTREEITEM SelectedItem(void)
@@ -66,29 +46,31 @@ HTREEITEM NextItem(HTREEITEM item, UINT relation)
     return NextTreeItem(Store().tree, item, relation);
 }
 
-// --- questions about items ---------------------------------------------------
-
-HTREEITEM OwningBookItem(HWND tree, HTREEITEM item)
+NodeRecord* SelectedRecord(void)
 {
-    while (item) {
-        NodeRecord* record = reinterpret_cast<NodeRecord*>(TreeItemParameter(tree, item));
-        if (record && record->kind == KIND_BOOK)
-            return item;
-        item = NextTreeItem(tree, item, TVGN_PARENT);
-    }
-    return nullptr;
+    return ItemRecord(SelectedItem());
 }
+
+bool SelectRecord(NodeRecord* record)
+{
+    HTREEITEM item = ShowRecord(record);
+    if (!item)
+        return false;
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    return SelectedItem() == item;
+}
+
+// --- questions about records ---------------------------------------------------
 
 NodeKind SelectedKind(void)
 {
-    NodeRecord* record = ItemRecord(SelectedItem());
+    NodeRecord* record = SelectedRecord();
     return record ? record->kind : KIND_NONE;
 }
 
-bool IsAncestor(HTREEITEM item, HTREEITEM candidate)
+bool IsAncestor(const NodeRecord* record, const NodeRecord* candidate)
 {
-    for (HTREEITEM parent = NextItem(item, TVGN_PARENT); parent;
-         parent = NextItem(parent, TVGN_PARENT)) {
+    for (const NodeRecord* parent = ParentRecord(record); parent; parent = ParentRecord(parent)) {
         if (parent == candidate)
             return true;
     }
@@ -104,9 +86,9 @@ bool AnyBookModified(void)
     return false;
 }
 
-void MarkBookModified(HTREEITEM item)
+void MarkBookModified(NodeRecord* record)
 {
-    BookRecord* book = BookOf(item);
+    BookRecord* book = BookOf(record);
     if (!book)
         return;
     book->modified = 1;

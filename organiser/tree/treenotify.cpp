@@ -1,6 +1,6 @@
 // TreeControl's notifications to the main window: selection, the end of an
-// in-place rename, deleted items, the context menus, focus, and the hand-over
-// of dragging.
+// in-place rename, branches expanding and collapsing, deleted items, the
+// context menus, focus, and the hand-over of dragging.
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/ui.h"
@@ -27,11 +27,13 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
     const char* text = info->item.pszText;
     if (!text || !text[0])
         return PassOn(window, &info->hdr);
-    HTREEITEM item = info->item.hItem;
-    SetItemTitle(item, text);
-    MarkBookModified(item);
+    NodeRecord* record = ItemRecord(info->item.hItem);
+    if (!record)
+        return 0;
+    SetItemTitle(record, text);
+    MarkBookModified(record);
     RefreshInfoPanel();
-    SortChildren(Store().tree, NextItem(item, TVGN_PARENT));
+    SortChildren(ParentRecord(record));
     return 0;
 }
 
@@ -83,6 +85,23 @@ LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// A branch expanding gets its children's items; refused when the control
+// has no room for them. A branch collapsing gives them back.
+static LRESULT OnItemExpanding(const NMTREEVIEWA* change)
+{
+    NodeRecord* record = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
+    if (!record || ExpandAction(change) != TVE_EXPAND)
+        return FALSE;
+    return ShowChildren(record) ? FALSE : TRUE;
+}
+
+static void OnItemExpanded(const NMTREEVIEWA* change)
+{
+    NodeRecord* record = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
+    if (record && ExpandAction(change) == TVE_COLLAPSE)
+        HideChildren(record);
+}
+
 static LRESULT OnTreeFocus(void)
 {
     RequestStatusRefresh(Store().owner);
@@ -111,6 +130,14 @@ LRESULT OnTreeNotify(HWND window, NMHDR* header)
         return OnEndLabelEdit(window, reinterpret_cast<NMTVDISPINFOA*>(header));
     case TVN_DELETEITEMA:
         OnItemDeleted(reinterpret_cast<NMTREEVIEWA*>(header));
+        return 0;
+    case TVN_ITEMEXPANDINGA:
+        return OnItemExpanding(reinterpret_cast<NMTREEVIEWA*>(header));
+    case TVN_ITEMEXPANDEDA:
+        OnItemExpanded(reinterpret_cast<NMTREEVIEWA*>(header));
+        return 0;
+    case TVN_GETDISPINFOA:
+        AnswerChildrenQuestion(reinterpret_cast<NMTVDISPINFOA*>(header));
         return 0;
     case NM_RCLICK:
         return OnRightClick();

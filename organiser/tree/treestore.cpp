@@ -1,10 +1,11 @@
-// The store of the open books. Books are the top-level items of TreeControl,
-// sections and notes lie below them, and each item's parameter points to its
-// record. The records hold their titles and are linked as the items are, so
-// walks, sorts and saves read records and ask the control nothing; every
-// message that names an item costs the control a search of its items. The
-// item owns its record and the record its text and title; they go when the
-// control reports the item deleted.
+// The store of the open books. The records hold the books whole: every
+// section and note with its title, text and links. TreeControl shows the
+// books, and below a book or section only while it is expanded: its
+// children's items are made when it expands and go when it collapses, so the
+// control holds what the user has open and not the whole book. Each item's
+// parameter points to its record; every message that names an item costs
+// the control a search of its items, so walks, sorts and saves read records
+// and ask the control nothing. The store frees the records, shown or not.
 #include "platform/codepage.h"
 #include "books/books.h"
 #include "tree/tree.h"
@@ -40,199 +41,203 @@ static TVINSERTSTRUCTA InsertRequest(HTREEITEM parent, HTREEITEM insertAfter, UI
     return insert;
 }
 
-// --- making records and items --------------------------------------------
+// --- showing records as items ---------------------------------------------
 
-// The book's item, last among the books, for a record linked nowhere.
-static HTREEITEM InsertBookRecordItem(BookRecord* record, bool hasChildren)
+// The item of a record, last under parentItem (TVI_ROOT for a book). A book
+// or section asks for its button (I_CHILDRENCALLBACK), so the button follows
+// its records without a message naming the item.
+static HTREEITEM InsertRecordItem(HTREEITEM parentItem, NodeRecord* record)
 {
+    int image = KindImage(record->kind);
     TVINSERTSTRUCTA insert =
-        InsertRequest(TVI_ROOT, TVI_LAST,
+        InsertRequest(parentItem, TVI_LAST,
                       TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
-                      record->place.title, KindImage(KIND_BOOK), KindImage(KIND_BOOK) + 1,
-                      reinterpret_cast<LPARAM>(record));
-    insert.item.cChildren = hasChildren ? 1 : 0;
-    HTREEITEM item = SendInsert(Store().tree, insert);
-    if (!item)
-        return nullptr;
-    record->item = item;
-    LinkLast(Store().books, nullptr, record);
-    return item;
+                      record->place.title, image, image + 1, reinterpret_cast<LPARAM>(record));
+    insert.item.cChildren = record->kind == KIND_NOTE ? 0 : I_CHILDRENCALLBACK;
+    record->item = SendInsert(Store().tree, insert);
+    return record->item;
 }
 
-HTREEITEM InsertBookItem(const char* title, const char* description, const char* filePath,
-                         DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
-                         const SYSTEMTIME& savedTime)
+void AnswerChildrenQuestion(NMTVDISPINFOA* info)
+{
+    const NodeRecord* record = reinterpret_cast<const NodeRecord*>(info->item.lParam);
+    if ((info->item.mask & TVIF_CHILDREN) && record)
+        info->item.cChildren = record->place.firstChild ? 1 : 0;
+}
+
+// A record that gained its first child or lost its last one is drawn again
+// with its button as it now stands.
+static void RedrawButton(const NodeRecord* parent)
+{
+    if (parent && parent->item)
+        InvalidateRect(Store().tree, nullptr, FALSE);
+}
+
+bool ShowChildren(NodeRecord* record)
+{
+    if (record->childrenShown)
+        return true;
+    if (!record->item)
+        return false;
+    record->childrenShown = true;
+    for (NodeRecord* child = record->place.firstChild; child; child = child->place.next) {
+        if (!InsertRecordItem(record->item, child)) {
+            HideChildren(record);
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool Within(const NodeRecord* record, const NodeRecord* branch)
+{
+    for (; record; record = record->place.parent)
+        if (record == branch)
+            return true;
+    return false;
+}
+
+// The control takes the children away with TVE_COLLAPSERESET, which also
+// lets the next expansion ask for them again; any it leaves are deleted one
+// by one. A selection the control could not move out of the branch (its
+// pending edit found no memory) keeps the branch shown.
+void HideChildren(NodeRecord* record)
+{
+    if (!record->childrenShown || (Store().selected != record && Within(Store().selected, record)))
+        return;
+    SendMessageA(Store().tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
+                 reinterpret_cast<LPARAM>(record->item));
+    for (NodeRecord* child = record->place.firstChild; child; child = child->place.next)
+        if (child->item)
+            SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child->item));
+    record->childrenShown = false;
+}
+
+bool ExpandRecord(NodeRecord* record)
+{
+    if (!ShowChildren(record))
+        return false;
+    SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(record->item));
+    return true;
+}
+
+// Down from the book, each ancestor not yet open is filled and expanded.
+HTREEITEM ShowRecord(NodeRecord* record)
+{
+    if (!record || record->item)
+        return record ? record->item : nullptr;
+    std::vector<NodeRecord*> closed;
+    try {
+        for (NodeRecord* parent = record->place.parent; parent && !parent->childrenShown;
+             parent = parent->place.parent)
+            closed.push_back(parent);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (size_t index = closed.size(); index-- > 0;)
+        if (!ExpandRecord(closed[index]))
+            return nullptr;
+    return record->item;
+}
+
+// --- making records ---------------------------------------------------------
+
+// The book's item, last among the books, for a record linked nowhere.
+static bool ShowBookRecord(BookRecord* record)
+{
+    if (!InsertRecordItem(TVI_ROOT, record))
+        return false;
+    LinkLast(Store().books, nullptr, record);
+    return true;
+}
+
+BookRecord* InsertBookItem(const char* title, const char* description, const char* filePath,
+                           DWORD fileSize, INT32 hasPassword, const PasswordKey& key,
+                           const SYSTEMTIME& savedTime)
 {
     FileFacts facts = {};
     facts.size = fileSize;
     facts.savedTime = savedTime;
     BookRecord* record = NewBookRecord(title, description, filePath, facts, hasPassword, key);
-    if (!record)
-        return nullptr;
-    HTREEITEM item = InsertBookRecordItem(record, false);
-    if (!item)
+    if (record && !ShowBookRecord(record)) {
         DiscardRecord(record);
-    return item;
-}
-
-static void ShowChildrenButton(HWND tree, HTREEITEM parent)
-{
-    TVITEMA children = {};
-    children.mask = TVIF_HANDLE | TVIF_CHILDREN;
-    children.hItem = parent;
-    children.cChildren = 1;
-    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&children));
-}
-
-HTREEITEM InsertTreeItem(HWND tree, HTREEITEM parent, HTREEITEM insertAfter, UINT mask,
-                         const char* title, int image, int selectedImage, LPARAM parameter)
-{
-    HTREEITEM item = SendInsert(
-        tree, InsertRequest(parent, insertAfter, mask, title, image, selectedImage, parameter));
-    if (parent && parent != TVI_ROOT)
-        ShowChildrenButton(tree, parent);
-    return item;
-}
-
-// The parent's record: on the path up from the record inserted last when it
-// is there (as it always is while a book loads), else asked of the control.
-static NodeRecord* ParentForInsert(HTREEITEM parent)
-{
-    for (NodeRecord* record = Store().lastInserted; record; record = record->place.parent) {
-        if (record->item == parent)
-            return record;
+        return nullptr;
     }
-    return ItemRecord(parent);
+    return record;
 }
 
-// The item of a record under its parent's item, last; a parent with
-// children shows its button from the start.
-static HTREEITEM InsertRecordItem(HTREEITEM parent, NodeRecord* record)
+bool InsertBookRecord(BookRecord* book)
 {
-    int image = KindImage(record->kind == KIND_SECTION ? KIND_SECTION : KIND_NOTE);
-    UINT mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-    TVINSERTSTRUCTA insert = InsertRequest(parent, TVI_LAST, mask, record->place.title, image,
-                                           image + 1, reinterpret_cast<LPARAM>(record));
-    if (record->place.firstChild) {
-        insert.item.mask |= TVIF_CHILDREN;
-        insert.item.cChildren = 1;
-    }
-    HTREEITEM item = SendInsert(Store().tree, insert);
-    record->item = item;
-    return item;
+    if (ShowBookRecord(book))
+        return true;
+    DiscardBranch(book);
+    return false;
 }
 
-HTREEITEM InsertNodeItem(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
+NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title, const char* text)
 {
     NodeRecord* record = NewNodeRecord(kind, title, text);
     if (!record)
         return nullptr;
-    HTREEITEM item = InsertRecordItem(parent, record);
-    if (!item) {
+    bool first = !parent->place.firstChild;
+    LinkLast(parent->place, parent, record);
+    if (parent->childrenShown && !InsertRecordItem(parent->item, record)) {
+        Unlink(parent->place, record);
         DiscardRecord(record);
         return nullptr;
     }
-    // Only a parent's first child gives it its button: once it shows
-    // children it keeps showing them.
-    NodeRecord* parentRecord = ParentForInsert(parent);
-    if (!parentRecord || !parentRecord->place.firstChild)
-        ShowChildrenButton(Store().tree, parent);
-    if (parentRecord)
-        LinkLast(parentRecord->place, parentRecord, record);
-    Store().lastInserted = record;
-    return item;
+    if (first)
+        RedrawButton(parent);
+    return record;
 }
 
-// The records not yet shown, from the one whose item could not be made on:
-// in tree order they follow it, so freeing them from the last back frees
-// each before its parent.
-static void DiscardUnshown(std::vector<NodeRecord*>& order, size_t from)
+void SetItemTitle(NodeRecord* record, const char* title)
 {
-    for (size_t index = order.size(); index-- > from;) {
-        NodeRecord* record = order[index];
-        Unlink(record->place.parent->place, record);
-        DiscardRecord(record);
-    }
-}
-
-// Every record below the book in tree order, each section before its children.
-static void ListBranch(const BookRecord* book, std::vector<NodeRecord*>& order)
-{
-    NodeRecord* at = FirstChildRecord(book);
-    while (at) {
-        order.push_back(at);
-        if (at->place.firstChild) {
-            at = at->place.firstChild;
-            continue;
-        }
-        while (at && !at->place.next && at->place.parent != book)
-            at = at->place.parent;
-        at = at && at != book ? at->place.next : nullptr;
-    }
-}
-
-HTREEITEM InsertBookRecord(BookRecord* book)
-{
-    std::vector<NodeRecord*> order;
-    try {
-        ListBranch(book, order);
-    } catch (const std::bad_alloc&) {
-        DiscardBranch(book);
-        return nullptr;
-    }
-    HTREEITEM bookItem = InsertBookRecordItem(book, book->place.firstChild != nullptr);
-    if (!bookItem) {
-        DiscardBranch(book);
-        return nullptr;
-    }
-    for (size_t index = 0; index < order.size(); index++) {
-        NodeRecord* record = order[index];
-        if (!InsertRecordItem(record->place.parent->item, record)) {
-            DiscardUnshown(order, index);
-            DeleteSubtree(bookItem);
-            return nullptr;
-        }
-    }
-    return bookItem;
-}
-
-void SetItemTitle(HTREEITEM item, const char* title)
-{
-    TVITEMA change = {};
-    change.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
-    change.hItem = item;
     char cut[RENAME_LIMIT + 1] = {};
     memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
-    if (!SendMessageA(Store().tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&change)))
+    SetRecordTitle(record, cut);
+    if (!record->item)
         return;
-    NodeRecord* record = reinterpret_cast<NodeRecord*>(change.lParam);
+    TVITEMA change = {};
     change.mask = TVIF_HANDLE | TVIF_TEXT;
+    change.hItem = record->item;
     change.pszText = cut;
     SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
-    if (record)
-        SetRecordTitle(record, cut);
 }
 
 // --- freeing ---------------------------------------------------------------
 
-void DeleteSubtree(HTREEITEM item)
+// The items go first, while every record they name is still there; then the
+// records, shown or not.
+void DeleteSubtree(NodeRecord* record)
 {
-    SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+    if (record->item)
+        SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
+    NodeRecord* parent = record->place.parent;
+    Unlink(SiblingsOf(record), record);
+    DiscardBranch(record);
+    if (parent && !parent->place.firstChild)
+        RedrawButton(parent);
 }
 
-// The control reports a branch from the bottom up, each item before its
-// parent, so a record has no children left when it goes.
+// The record stays: only the store frees it.
 void OnItemDeleted(const NMTREEVIEWA* deletion)
 {
     NodeRecord* record = reinterpret_cast<NodeRecord*>(deletion->itemOld.lParam);
     if (!record)
         return;
-    Unlink(SiblingsOf(record), record);
-    if (Store().lastInserted == record)
-        Store().lastInserted = record->place.parent;
+    record->item = nullptr;
+    record->childrenShown = false;
     if (Store().selected == record)
         Store().selected = nullptr;
-    DiscardRecord(record);
+}
+
+void DiscardAllRecords(BookStore& store)
+{
+    while (NodeRecord* book = store.books.firstChild) {
+        Unlink(store.books, book);
+        DiscardBranch(book);
+    }
 }
 
 // --- the books as records ---------------------------------------------------------
@@ -333,14 +338,11 @@ static int CALLBACK CompareRanks(LPARAM first, LPARAM second, LPARAM)
     return one < two ? -1 : one > two ? 1 : 0;
 }
 
-// The records are sorted and relinked here; the control then only compares
-// the ranks they were given, and asks for no title.
-void SortChildren(HWND tree, HTREEITEM parent)
+// The records are sorted and relinked here; when their items are shown the
+// control then only compares the ranks they were given, and asks for no title.
+void SortChildren(NodeRecord* parent)
 {
-    NodeRecord* parentRecord = parent && parent != TVI_ROOT ? ItemRecord(parent) : nullptr;
-    if (parent && parent != TVI_ROOT && !parentRecord)
-        return;
-    RecordPlace& owner = parentRecord ? parentRecord->place : Store().books;
+    RecordPlace& owner = parent ? parent->place : Store().books;
     if (!owner.firstChild)
         return;
     owner.firstChild = SortChain(owner.firstChild);
@@ -352,10 +354,12 @@ void SortChildren(HWND tree, HTREEITEM parent)
         previous = child;
     }
     owner.lastChild = previous;
+    if (parent && !parent->childrenShown)
+        return;
 
     TVSORTCB sort = {};
-    sort.hParent = parent;
+    sort.hParent = parent ? parent->item : nullptr;
     sort.lpfnCompare = CompareRanks;
     sort.lParam = 0;
-    SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    SendMessageA(Store().tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
 }

@@ -19,15 +19,10 @@ void DiscardAllBooks()
 {
     if (!FindMainWindowRecord() || !Store().tree)
         return;
-    for (;;) {
-        HTREEITEM book = TreeView_GetRoot(Store().tree);
-        if (!book)
-            break;
+    while (NodeRecord* book = FirstBookRecord()) {
         if (Editor().textBox)
             SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
         DeleteSubtree(book);
-        if (TreeView_GetRoot(Store().tree) == book) // the store failed to remove it
-            TreeView_DeleteItem(Store().tree, book);
     }
 }
 
@@ -41,10 +36,8 @@ std::string StatusText()
 std::vector<std::string> BookTitles()
 {
     std::vector<std::string> titles;
-    char text[TITLE_BUFFER];
     for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT))
-        if (ItemTitle(item, text))
-            titles.push_back(text);
+        titles.push_back(ItemText(Store().tree, item));
     return titles;
 }
 
@@ -53,32 +46,49 @@ std::string ListPath()
     return ProgramFolder() + "\\STARTUP.DAT";
 }
 
-HTREEITEM AddBook(const char* title, const char* description, const char* path)
+NodeRecord* AddBook(const char* title, const char* description, const char* path)
 {
     PasswordKey key{};
     SYSTEMTIME savedTime{};
     GetLocalTime(&savedTime);
-    HTREEITEM book =
+    BookRecord* book =
         InsertBookItem(title, *description ? description : NULL, path, 1058, 0, key, savedTime);
-    SortChildren(Store().tree, NULL);
+    SortChildren(NULL);
     return book;
 }
 
-void SelectItem(HTREEITEM item)
+void SelectItem(NodeRecord* record)
 {
-    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    if (record)
+        EXPECT_TRUE(SelectRecord(record)) << "the record could not be selected";
+    else
+        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, 0);
     PumpMessages();
 }
 
-SaveResult SaveBook(HTREEITEM book)
+SaveResult SaveBook(NodeRecord* book)
 {
     const BookRecord* record = BookOf(book);
     return SaveBook(*record, record->filePath);
 }
 
-HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text)
+NodeRecord* AddNode(NodeRecord* parent, NodeKind kind, const char* title, const char* text)
 {
     return InsertNodeItem(parent, kind, title, *text ? text : NULL);
+}
+
+std::string ItemText(HWND tree, HTREEITEM item)
+{
+    char title[TITLE_BUFFER] = "";
+    TVITEMA request = {};
+    request.mask = TVIF_HANDLE | TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = title;
+    request.cchTextMax = TITLE_LIMIT;
+    if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&request))
+        return "";
+    title[TITLE_LIMIT] = 0;
+    return title;
 }
 
 void OrganiserTest::SetUp()

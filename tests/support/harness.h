@@ -35,17 +35,24 @@ std::string StatusText();
 std::vector<std::string> BookTitles();
 // Where the start-up list of the program under test lies: STARTUP.DAT beside it.
 std::string ListPath();
-// Puts a book straight into TreeControl (no file), sorted among the books.
-HTREEITEM AddBook(const char* title, const char* description = "",
-                  const char* path = "C:\\book.QY");
-// Selects the item in TreeControl (NULL: none) as a click does, and runs the
-// messages the selection change leaves waiting.
-void SelectItem(HTREEITEM item);
-// Saves the item's book into its own file as the saver does, by the route
+// Tests name the books, sections and notes by their records, which stay
+// while TreeControl makes and deletes the items of the branches the user
+// opens and closes.
+// Puts a book straight into the store (no file), sorted among the books.
+NodeRecord* AddBook(const char* title, const char* description = "",
+                    const char* path = "C:\\book.QY");
+// Selects the record (NULL: none) as a click does, expanding its ancestors
+// as the user would, and runs the messages the selection change leaves
+// waiting.
+void SelectItem(NodeRecord* record);
+// Saves the record's book into its own file as the saver does, by the route
 // the file allows, without the safe replace.
-SaveResult SaveBook(HTREEITEM book);
-// Puts a section or note under parent, after its last child (no sorting).
-HTREEITEM AddNode(HTREEITEM parent, NodeKind kind, const char* title, const char* text = "");
+SaveResult SaveBook(NodeRecord* book);
+// Puts a section or note under parent, after its last child (no sorting);
+// it gets an item only when the parent's children are shown.
+NodeRecord* AddNode(NodeRecord* parent, NodeKind kind, const char* title, const char* text = "");
+// The text of an item of a tree view of this process ("" when none).
+std::string ItemText(HWND tree, HTREEITEM item);
 
 // --- message boxes and dialogs ------------------------------------------------
 // What a message box (or any #32770 dialog) showed when it opened.

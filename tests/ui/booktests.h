@@ -47,12 +47,13 @@ inline MemoryBook SampleBook(const std::string& name = "Sample")
                        {kEntrySection, "A section", "", 0}}};
 }
 
-inline HTREEITEM FindBook(const std::string& title)
+inline NodeRecord* FindBook(const std::string& title)
 {
     char text[TITLE_BUFFER];
-    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
-        if (ItemTitle(item, text) && title == text)
-            return item;
+    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
+        RecordTitle(book, text);
+        if (title == text)
+            return book;
     }
     return NULL;
 }
@@ -65,47 +66,44 @@ inline int BookCount()
     return count;
 }
 
-// The book below item as TreeControl and its records hold it.
-inline MemoryBook TreeBook(HTREEITEM book)
+// The book as its records hold it, shown or not.
+inline MemoryBook TreeBook(NodeRecord* book)
 {
     MemoryBook result;
     char text[TITLE_BUFFER];
-    ItemTitle(book, text);
+    RecordTitle(book, text);
     result.name = text;
-    BookRecord* record = BookOf(book);
-    result.description = record->text ? record->text : "";
-    std::vector<HTREEITEM> path; // the item at each depth down to the current one
-    HTREEITEM item = NextItem(book, TVGN_CHILD);
-    while (item) {
-        NodeRecord* node = ItemRecord(item);
-        ItemTitle(item, text);
-        result.entries.push_back({node->kind, text, node->text ? node->text : "", path.size()});
-        HTREEITEM child = NextItem(item, TVGN_CHILD);
-        if (child) {
-            path.push_back(item);
-            item = child;
+    result.description = book->text ? book->text : "";
+    size_t depth = 0; // of the current record below the book
+    NodeRecord* record = FirstChildRecord(book);
+    while (record) {
+        RecordTitle(record, text);
+        result.entries.push_back({record->kind, text, record->text ? record->text : "", depth});
+        if (NodeRecord* child = FirstChildRecord(record)) {
+            record = child;
+            depth++;
             continue;
         }
-        item = NextItem(item, TVGN_NEXT);
-        while (!item && !path.empty()) {
-            item = NextItem(path.back(), TVGN_NEXT);
-            path.pop_back();
+        while (record != book && !NextSiblingRecord(record)) {
+            record = ParentRecord(record);
+            depth--;
         }
+        record = record == book ? NULL : NextSiblingRecord(record);
     }
     return result;
 }
 
-// Puts book into TreeControl with the file path, as if it had been loaded.
-inline HTREEITEM AddTreeBook(const MemoryBook& book, const std::string& path)
+// Puts book into the store with the file path, as if it had been loaded.
+inline NodeRecord* AddTreeBook(const MemoryBook& book, const std::string& path)
 {
-    HTREEITEM item = AddBook(book.name.c_str(), book.description.c_str(), path.c_str());
-    std::vector<HTREEITEM> parents(1, item);
+    NodeRecord* record = AddBook(book.name.c_str(), book.description.c_str(), path.c_str());
+    std::vector<NodeRecord*> parents(1, record);
     for (const MemoryEntry& entry : book.entries) {
         parents.resize(entry.depth + 1);
         parents.push_back(
             AddNode(parents[entry.depth], entry.kind, entry.title.c_str(), entry.text.c_str()));
     }
-    return item;
+    return record;
 }
 
 // Types text into an edit box of a dialog and presses OK.

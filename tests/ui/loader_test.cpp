@@ -172,16 +172,11 @@ TEST_F(LoaderTest, LoadedBookIsSortedExpandedSelectedAndFocused)
         WriteBook(path, SampleBook(name));
         ASSERT_TRUE(LoadBook(path.c_str(), false));
     }
-    std::vector<std::string> order;
-    char title[TITLE_BUFFER];
-    for (HTREEITEM item = NextItem(NULL, TVGN_ROOT); item; item = NextItem(item, TVGN_NEXT)) {
-        ItemTitle(item, title);
-        order.push_back(title);
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"alpha", "Middle", "Zulu"}));
-    HTREEITEM middle = FindBook("Middle");
-    EXPECT_EQ(SelectedItem(), middle);
-    UINT state = (UINT)SendMessageA(Store().tree, TVM_GETITEMSTATE, (WPARAM)middle, TVIS_EXPANDED);
+    EXPECT_EQ(BookTitles(), (std::vector<std::string>{"alpha", "Middle", "Zulu"}));
+    NodeRecord* middle = FindBook("Middle");
+    EXPECT_EQ(SelectedRecord(), middle);
+    UINT state =
+        (UINT)SendMessageA(Store().tree, TVM_GETITEMSTATE, (WPARAM)middle->item, TVIS_EXPANDED);
     EXPECT_TRUE(state & TVIS_EXPANDED);
     EXPECT_EQ(GetFocus(), Store().tree);
 
@@ -210,9 +205,9 @@ TEST_F(LoaderTest, SmallestBookLoadsWithoutDescriptionOrChildren)
     std::string bytes = WriteBook(path, MemoryBook{"", "", {}});
     ASSERT_EQ(bytes.size(), (size_t)kSmallestBookSize);
     ASSERT_TRUE(LoadBook(path.c_str(), false));
-    HTREEITEM book = NextItem(NULL, TVGN_ROOT);
-    EXPECT_EQ(BookOf(book)->text, nullptr);
-    EXPECT_EQ(NextItem(book, TVGN_CHILD), (HTREEITEM)NULL);
+    NodeRecord* book = FirstBookRecord();
+    EXPECT_EQ(book->text, nullptr);
+    EXPECT_EQ(NextItem(book->item, TVGN_CHILD), (HTREEITEM)NULL);
     EXPECT_EQ(GetWindowTextLengthA(Editor().textBox), 0);
 }
 
@@ -228,7 +223,7 @@ TEST_F(LoaderTest, GeneratedBooksLoadAsTheyWereWritten)
         DialogAnswerer answerer;
         answerer.Handle(TypePassword("pw"));
         ASSERT_TRUE(LoadBook(path.c_str(), true));
-        MemoryBook loaded = TreeBook(NextItem(NULL, TVGN_ROOT));
+        MemoryBook loaded = TreeBook(FirstBookRecord());
         EXPECT_EQ(loaded.name, book.name);
         EXPECT_EQ(loaded.description, book.description);
         ASSERT_EQ(loaded.entries.size(), book.entries.size());

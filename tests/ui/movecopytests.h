@@ -24,35 +24,26 @@ inline bool SameContent(const BranchEntry& one, const BranchEntry& two)
            one.text == two.text;
 }
 
-// The item and everything below it in display order, without recursion.
-inline std::vector<BranchEntry> Branch(HTREEITEM top)
+// The record and everything below it in the records' order, shown or not,
+// without recursion.
+inline std::vector<BranchEntry> Branch(NodeRecord* top)
 {
     std::vector<BranchEntry> entries;
-    HTREEITEM item = top;
+    NodeRecord* record = top;
     size_t depth = 0;
-    while (item) {
-        NodeRecord* record = ItemRecord(item);
-        entries.push_back(
-            {depth, record->kind, Title(item), record->text ? record->text : "", record, item});
-        HTREEITEM child = NextItem(item, TVGN_CHILD);
-        if (child) {
-            item = child;
+    while (record) {
+        entries.push_back({depth, record->kind, Title(record), record->text ? record->text : "",
+                           record, record->item});
+        if (NodeRecord* child = FirstChildRecord(record)) {
+            record = child;
             depth++;
             continue;
         }
-        for (;;) {
-            if (item == top) {
-                item = NULL;
-                break;
-            }
-            HTREEITEM next = NextItem(item, TVGN_NEXT);
-            if (next) {
-                item = next;
-                break;
-            }
-            item = NextItem(item, TVGN_PARENT);
+        while (record != top && !NextSiblingRecord(record)) {
+            record = ParentRecord(record);
             depth--;
         }
+        record = record == top ? NULL : NextSiblingRecord(record);
     }
     return entries;
 }
@@ -61,7 +52,7 @@ inline std::vector<BranchEntry> Branch(HTREEITEM top)
 inline std::vector<std::vector<BranchEntry>> AllBooks()
 {
     std::vector<std::vector<BranchEntry>> books;
-    for (HTREEITEM book = NextItem(NULL, TVGN_ROOT); book; book = NextItem(book, TVGN_NEXT))
+    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book))
         books.push_back(Branch(book));
     return books;
 }
@@ -75,7 +66,9 @@ inline bool SameBooks(const std::vector<std::vector<BranchEntry>>& one,
         if (one[book].size() != two[book].size())
             return false;
         for (size_t i = 0; i < one[book].size(); i++)
-            if (!SameContent(one[book][i], two[book][i]) || one[book][i].item != two[book][i].item)
+            if (!SameContent(one[book][i], two[book][i]) ||
+                one[book][i].record != two[book][i].record ||
+                one[book][i].item != two[book][i].item)
                 return false;
     }
     return true;
@@ -84,8 +77,8 @@ inline bool SameBooks(const std::vector<std::vector<BranchEntry>>& one,
 // A destination that breaks one of the rules, on the sample tree.
 struct RefusedDestination {
     const char* rule;
-    HTREEITEM SampleTree::*source;
-    HTREEITEM SampleTree::*destination;
+    NodeRecord* SampleTree::*source;
+    NodeRecord* SampleTree::*destination;
     const char* moveText;
     const char* copyText;
 };
@@ -103,9 +96,9 @@ const RefusedDestination kRefusedDestinations[] = {
 
 // levels sections, each inside the one before, under parent, and a note at
 // the bottom; gives the top section.
-inline HTREEITEM AddChain(HTREEITEM parent, size_t levels)
+inline NodeRecord* AddChain(NodeRecord* parent, size_t levels)
 {
-    HTREEITEM top = NULL;
+    NodeRecord* top = NULL;
     for (size_t level = 0; level < levels; level++) {
         parent = AddNode(parent, KIND_SECTION, "Level", "section text");
         if (!top)
@@ -125,9 +118,9 @@ inline std::string DeepMessage(bool move)
 // typed into it before the move, and has left the book's top level.
 inline void ExpectAlphaMovedIntoBravo(const SampleTree& s, const char* text)
 {
-    HTREEITEM moved = NextItem(s.bravo, TVGN_CHILD);
-    ASSERT_NE(moved, (HTREEITEM)NULL);
+    NodeRecord* moved = FirstChildRecord(s.bravo);
+    ASSERT_NE(moved, (NodeRecord*)NULL);
     EXPECT_EQ(Title(moved), "Alpha");
-    EXPECT_STREQ(ItemRecord(moved)->text, text);
+    EXPECT_STREQ(moved->text, text);
     EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
 }

@@ -19,5 +19,5 @@ class SongsBookTest : public OrganiserTest {
         SelectItem(note);
     }
     const char* verseText;
-    HTREEITEM book, section, note, other;
+    NodeRecord *book, *section, *note, *other;
 };

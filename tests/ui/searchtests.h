@@ -11,8 +11,8 @@
 
 // Home {Milk Run, Cafe list}; Work {Plans {2004 {Budget}, Trip}, Archive, Groceries}.
 struct SearchTree {
-    HTREEITEM home, milkRun, cafeList;
-    HTREEITEM work, plans, y2004, budget, trip, archive, groceries;
+    NodeRecord *home, *milkRun, *cafeList;
+    NodeRecord *work, *plans, *y2004, *budget, *trip, *archive, *groceries;
 };
 
 inline SearchTree MakeSearchTree()
@@ -35,7 +35,7 @@ struct Row {
     std::string title;
     std::string location;
     int image;
-    HTREEITEM item;
+    NodeRecord* item;
 };
 
 inline HWND ResultList(HWND dialog)
@@ -63,7 +63,7 @@ inline std::vector<Row> Rows(HWND dialog)
         SendMessageA(ResultList(dialog), LVM_GETITEMA, 0, (LPARAM)&item);
         row.title = text;
         row.image = item.iImage;
-        row.item = (HTREEITEM)item.lParam;
+        row.item = (NodeRecord*)item.lParam;
         LVITEMA column = {};
         column.mask = LVIF_TEXT;
         column.iItem = index;

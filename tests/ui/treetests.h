@@ -9,8 +9,16 @@
 
 inline std::string Title(HTREEITEM item)
 {
+    return ItemText(Store().tree, item);
+}
+
+// The item's text while the record is shown, else the record's title.
+inline std::string Title(const NodeRecord* record)
+{
+    if (record->item)
+        return Title(record->item);
     char title[TITLE_BUFFER];
-    ItemTitle(item, title);
+    RecordTitle(record, title);
     return title;
 }
 
@@ -21,7 +29,7 @@ inline HWND EditControl()
 
 // Opens the in-place editor on the item, types the text and ends the edit
 // the way the Enter key does.
-inline void RenameTo(HTREEITEM item, const char* text)
+inline void RenameTo(NodeRecord* item, const char* text)
 {
     SelectItem(item);
     SetFocus(Store().tree);
@@ -33,18 +41,24 @@ inline void RenameTo(HTREEITEM item, const char* text)
     PumpMessages();
 }
 
-// The titles of the parent's children in display order; NULL: the books.
-inline std::vector<std::string> ChildTitles(HTREEITEM parent)
+// The titles of the parent's children in display order, the parent expanded
+// first as the user would to see them; NULL: the books.
+inline std::vector<std::string> ChildTitles(NodeRecord* parent)
 {
     std::vector<std::string> titles;
-    HTREEITEM child = parent ? NextItem(parent, TVGN_CHILD) : NextItem(NULL, TVGN_ROOT);
+    if (parent) {
+        EXPECT_NE(ShowRecord(parent), (HTREEITEM)NULL);
+        EXPECT_TRUE(ExpandRecord(parent));
+    }
+    HTREEITEM child = parent ? NextItem(parent->item, TVGN_CHILD) : NextItem(NULL, TVGN_ROOT);
     for (; child; child = NextItem(child, TVGN_NEXT))
         titles.push_back(Title(child));
     return titles;
 }
 
 // Every item of TreeControl in tree order, as "depth title", from the
-// control's items and from the walk of the records; items lists the handles.
+// control's items and from the walk of the shown records; items lists the
+// handles.
 struct WalkedTree {
     std::vector<std::string> lines;
     std::vector<HTREEITEM> items;
@@ -74,8 +88,11 @@ inline WalkedTree ControlWalk()
     return walked;
 }
 
-// Also checks the links the walk does not follow: each record's parent and
-// previous sibling, and each parent's last child.
+// Walks every record and lists the shown ones. Also checks the links the
+// walk does not follow (each record's parent and previous sibling, and each
+// parent's last child) and what is shown: a book always, a section or note
+// exactly while its parent's children are, a record's children only while
+// it is.
 inline WalkedTree RecordWalk()
 {
     WalkedTree walked;
@@ -94,11 +111,17 @@ inline WalkedTree RecordWalk()
         }
         char title[TITLE_BUFFER];
         RecordTitle(record, title);
-        walked.lines.push_back(std::to_string(path.size()) + " " + title);
-        walked.items.push_back(record->item);
-        EXPECT_EQ(ParentRecord(record), path.empty() ? NULL : path.back()) << title;
+        NodeRecord* parent = ParentRecord(record);
+        bool shown = !parent || parent->childrenShown;
+        EXPECT_EQ(record->item != NULL, shown) << title;
+        EXPECT_FALSE(record->childrenShown && !record->item) << title;
+        if (shown) {
+            walked.lines.push_back(std::to_string(path.size()) + " " + title);
+            walked.items.push_back(record->item);
+            EXPECT_EQ(ItemRecord(record->item), record) << title;
+        }
+        EXPECT_EQ(parent, path.empty() ? NULL : path.back()) << title;
         EXPECT_EQ(record->place.previous, previous) << title;
-        EXPECT_EQ(ItemRecord(record->item), record) << title;
         NodeRecord* child = FirstChildRecord(record);
         if (child) {
             path.push_back(record);
@@ -157,7 +180,7 @@ inline void TypeOver(const char* text)
     SendMessageA(Editor().textBox, EM_REPLACESEL, TRUE, (LPARAM)text);
 }
 
-inline bool BookModified(HTREEITEM item)
+inline bool BookModified(NodeRecord* item)
 {
     return BookOf(item)->modified != 0;
 }
@@ -165,7 +188,7 @@ inline bool BookModified(HTREEITEM item)
 // Book "Sample" with sections "Alpha" (note "Inside", section "Deeper" with
 // note "Deepest") and "Bravo", and note "Loose" without text.
 struct SampleTree {
-    HTREEITEM book, alpha, inside, deeper, deepest, bravo, loose;
+    NodeRecord *book, *alpha, *inside, *deeper, *deepest, *bravo, *loose;
 };
 
 inline SampleTree MakeSampleTree()
