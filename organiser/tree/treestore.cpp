@@ -99,12 +99,19 @@ static bool Within(const NodeRecord* record, const NodeRecord* branch)
 
 // The control takes the children away with TVE_COLLAPSERESET, which also
 // lets the next expansion ask for them again; any it leaves are deleted one
-// by one. A selection the control could not move out of the branch (its
-// pending edit found no memory) keeps the branch shown.
+// by one. A selection inside the branch moves up to the record first, as the
+// control moves it when the user collapses; where it cannot move (its pending
+// edit found no memory) the branch stays shown.
 void HideChildren(NodeRecord* record)
 {
-    if (!record->childrenShown || (Store().selected != record && Within(Store().selected, record)))
+    if (!record->childrenShown)
         return;
+    if (Store().selected != record && Within(Store().selected, record)) {
+        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
+                     reinterpret_cast<LPARAM>(record->item));
+        if (Store().selected != record)
+            return;
+    }
     SendMessageA(Store().tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
                  reinterpret_cast<LPARAM>(record->item));
     for (NodeRecord* child = record->place.firstChild; child; child = child->place.next)
