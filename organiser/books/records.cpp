@@ -1,5 +1,7 @@
-// Making, linking and freeing the records of the open books. Every text and
-// title is a zero-filled heap block of its own.
+// Making, linking and freeing the records of the open books. A record and
+// its title are one zero-filled heap block, the text a block of its own; a
+// book of a million notes is mostly these blocks, so they carry no room to
+// spare.
 #include "books/records.h"
 
 #include "platform/codepage.h"
@@ -20,22 +22,31 @@ static char* CopyText(const char* text)
     return copy;
 }
 
-// A title of at most 258 bytes of whole characters, in a block that always
-// has room for a rename, so a rename never needs memory.
-static char* CopyTitle(const char* title)
+// The length of a title as the record keeps it: at most 258 bytes of whole
+// characters.
+static size_t KeptTitleLength(const char* title)
 {
-    size_t length = CutToCharacters(title, TITLE_LIMIT - 1, LocaleExactFold());
-    char* copy =
-        static_cast<char*>(calloc(length > RENAME_LIMIT ? length + 1 : RENAME_LIMIT + 1, 1));
-    if (copy)
-        memcpy(copy, title, length);
-    return copy;
+    return CutToCharacters(title, TITLE_LIMIT - 1, LocaleExactFold());
+}
+
+// A record of size bytes with the title right behind it, in one block.
+static void* NewRecordBlock(size_t size, const char* title)
+{
+    size_t length = KeptTitleLength(title);
+    char* block = static_cast<char*>(calloc(1, size + length + 1));
+    if (!block)
+        return nullptr;
+    NodeRecord* record = reinterpret_cast<NodeRecord*>(block);
+    record->place.title = block + size;
+    memcpy(record->place.title, title, length);
+    return block;
 }
 
 void DiscardRecord(NodeRecord* record)
 {
     delete[] record->text;
-    free(record->place.title);
+    if (record->ownTitle)
+        free(record->place.title);
     if (BookRecord* book = AsBook(record)) {
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
         SecureZeroMemory(&book->recovery.fileKey, sizeof book->recovery.fileKey);
@@ -43,16 +54,15 @@ void DiscardRecord(NodeRecord* record)
     free(record);
 }
 
-// The parts both records share: kind, title and a text of their own (an
-// empty one too; none for NULL). False, with the record freed, when memory
-// for a copy runs out.
-static bool FillRecord(NodeRecord* record, NodeKind kind, const char* title, const char* text)
+// The parts both records share: kind and a text of their own (an empty one
+// too; none for NULL). False, with the record freed, when memory for the
+// copy runs out.
+static bool FillRecord(NodeRecord* record, NodeKind kind, const char* text)
 {
     record->kind = kind;
-    record->place.title = CopyTitle(title);
     if (text)
         record->text = CopyText(text);
-    if (record->place.title && (!text || record->text))
+    if (!text || record->text)
         return true;
     DiscardRecord(record);
     return false;
@@ -60,8 +70,8 @@ static bool FillRecord(NodeRecord* record, NodeKind kind, const char* title, con
 
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 {
-    NodeRecord* record = static_cast<NodeRecord*>(calloc(1, sizeof(NodeRecord)));
-    if (!record || !FillRecord(record, kind, title, text))
+    NodeRecord* record = static_cast<NodeRecord*>(NewRecordBlock(sizeof(NodeRecord), title));
+    if (!record || !FillRecord(record, kind, text))
         return nullptr;
     return record;
 }
@@ -69,8 +79,8 @@ NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key)
 {
-    BookRecord* record = static_cast<BookRecord*>(calloc(1, sizeof(BookRecord)));
-    if (!record || !FillRecord(record, KIND_BOOK, title, description))
+    BookRecord* record = static_cast<BookRecord*>(NewRecordBlock(sizeof(BookRecord), title));
+    if (!record || !FillRecord(record, KIND_BOOK, description))
         return nullptr;
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;
@@ -146,11 +156,21 @@ void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
     lstrcpynA(title, record->place.title, TITLE_LIMIT);
 }
 
-void SetRecordTitle(NodeRecord* record, const char* title)
+// A title longer than the one the record was made with moves to a block of
+// its own, with room for any later rename.
+bool SetRecordTitle(NodeRecord* record, const char* title)
 {
-    char cut[RENAME_LIMIT + 1] = {};
-    memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
-    memcpy(record->place.title, cut, sizeof cut);
+    size_t length = CutToCharacters(title, RENAME_LIMIT, LocaleExactFold());
+    if (!record->ownTitle && length > strlen(record->place.title)) {
+        char* block = static_cast<char*>(calloc(RENAME_LIMIT + 1, 1));
+        if (!block)
+            return false;
+        record->place.title = block;
+        record->ownTitle = true;
+    }
+    memcpy(record->place.title, title, length);
+    record->place.title[length] = 0;
+    return true;
 }
 
 size_t ChildDepth(const NodeRecord* record)

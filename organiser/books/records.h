@@ -35,6 +35,7 @@ struct RecordPlace {
 struct NodeRecord {
     HTREEITEM item;
     bool childrenShown;
+    bool ownTitle; // the title has left the record's block for one of its own
     NodeKind kind;
     char* text;
     RecordPlace place;
@@ -109,8 +110,8 @@ NodeRecord* NextSiblingRecord(const NodeRecord* record);
 NodeRecord* ParentRecord(const NodeRecord* record);
 // The record's title (at most 258 characters) into title.
 void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER]);
-// Sets the title, cut to RENAME_LIMIT bytes of whole characters; never
-// needs memory.
-void SetRecordTitle(NodeRecord* record, const char* title);
+// Sets the title, cut to RENAME_LIMIT bytes of whole characters; false, with
+// the title as it was, when it needed memory and none was left.
+bool SetRecordTitle(NodeRecord* record, const char* title);
 // How deep the record's children lie in its book: 0 for a book's.
 size_t ChildDepth(const NodeRecord* record);

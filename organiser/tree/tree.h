@@ -83,8 +83,8 @@ bool InsertBookRecord(BookRecord* book);
 // runs out.
 NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title, const char* text);
 // Sets the record's title (cut to RENAME_LIMIT bytes) and its item's text.
-// Does not sort.
-void SetItemTitle(NodeRecord* record, const char* title);
+// Does not sort. False, with both as they were, when memory ran out.
+bool SetItemTitle(NodeRecord* record, const char* title);
 // Frees the record and every record below it, with the items showing them.
 void DeleteSubtree(NodeRecord* record);
 // TreeControl deleted an item: its record is no longer shown.

@@ -21,7 +21,8 @@ static LRESULT OnSelectionChanging(NMTREEVIEWA* change)
 }
 
 // The new title is cut to RENAME_LIMIT bytes; the control's edit buffer is
-// only read.
+// only read. Without memory for a longer title the old one stays, and the
+// user is told.
 static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
 {
     const char* text = info->item.pszText;
@@ -30,7 +31,10 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
     NodeRecord* record = ItemRecord(info->item.hItem);
     if (!record)
         return 0;
-    SetItemTitle(record, text);
+    if (!SetItemTitle(record, text)) {
+        ShowMessage(Store().owner, MB_OK, "Not enough memory to rename this item.");
+        return 0;
+    }
     MarkBookModified(record);
     RefreshInfoPanel();
     SortChildren(ParentRecord(record));

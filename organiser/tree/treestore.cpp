@@ -198,18 +198,20 @@ NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title,
     return record;
 }
 
-void SetItemTitle(NodeRecord* record, const char* title)
+bool SetItemTitle(NodeRecord* record, const char* title)
 {
     char cut[RENAME_LIMIT + 1] = {};
     memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
-    SetRecordTitle(record, cut);
+    if (!SetRecordTitle(record, cut))
+        return false;
     if (!record->item)
-        return;
+        return true;
     TVITEMA change = {};
     change.mask = TVIF_HANDLE | TVIF_TEXT;
     change.hItem = record->item;
     change.pszText = cut;
     SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    return true;
 }
 
 // --- freeing ---------------------------------------------------------------
