@@ -1,6 +1,6 @@
 // What the move, copy and drag tests share: a branch read back as a list,
-// the three destinations a move or copy refuses, and a chain of sections as
-// deep as a book may nest.
+// the buttons of branches read and clicked, the three destinations a move or
+// copy refuses, and a chain of sections as deep as a book may nest.
 #pragma once
 
 #include "treetests.h"

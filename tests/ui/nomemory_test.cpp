@@ -4,6 +4,7 @@
 // is thrown at the message loop. An edit that finds no memory when it is
 // stored stays in the text box, still marked, and the user is told.
 #include "booktests.h"
+#include "movecopytests.h"
 #include "notetests.h"
 
 #include <cstdlib>
@@ -48,12 +49,14 @@ void* operator new(size_t size)
     return block;
 }
 
-void operator delete(void* block) noexcept
+// Out of line, so that the compiler never meets a free of a block that a
+// new it inlined gave.
+__attribute__((noinline)) void operator delete(void* block) noexcept
 {
     free(block);
 }
 
-void operator delete(void* block, size_t) noexcept
+__attribute__((noinline)) void operator delete(void* block, size_t) noexcept
 {
     free(block);
 }
@@ -214,6 +217,19 @@ TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
     SelectItem(other);
     EXPECT_TRUE(note->text == typed);
     EXPECT_EQ(BookOf(note)->modified, 1);
+
+    // and a collapse over the selection takes it to the book, storing the
+    // edit, and gives back the items of the children.
+    SelectItem(note);
+    SetWindowTextA(Editor().textBox, "typed again");
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
+    ClickButton(Store().tree, book->item);
+    EXPECT_EQ(SelectedRecord(), book);
+    EXPECT_STREQ(note->text, "typed again");
+    EXPECT_FALSE(IsExpanded(Store().tree, book->item));
+    EXPECT_FALSE(book->childrenShown);
+    EXPECT_EQ(NextItem(book->item, TVGN_CHILD), (HTREEITEM)NULL);
+    ExpectRecordsFollowTheTree();
 }
 
 } // namespace
