@@ -90,13 +90,21 @@ LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
 }
 
 // A branch expanding gets its children's items; refused when the control
-// has no room for them. A branch collapsing gives them back.
+// has no room for them. A branch collapsing gives them back. Wine's control
+// moves a selection out of a collapsing branch without a word, so the branch
+// takes it first the way every selection changes, storing a pending edit.
 static LRESULT OnItemExpanding(const NMTREEVIEWA* change)
 {
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
-    if (!record || ExpandAction(change) != TVE_EXPAND)
+    if (!record)
         return FALSE;
-    return ShowChildren(record) ? FALSE : TRUE;
+    if (ExpandAction(change) == TVE_EXPAND)
+        return ShowChildren(record) ? FALSE : TRUE;
+    NodeRecord* selected = Store().selected;
+    if (selected && IsAncestor(selected, record))
+        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
+                     reinterpret_cast<LPARAM>(record->item));
+    return FALSE;
 }
 
 static void OnItemExpanded(const NMTREEVIEWA* change)

@@ -35,9 +35,9 @@ TEST_F(BookCommandsTest, NewBookGetsTheExtensionOnlyWhenItHasNone)
         std::string bytes = ReadWholeFile(path);
         EXPECT_EQ(bytes.size(), 1082u);
         EXPECT_TRUE(bytes == AsBytes(EncodeMemoryBook(NewBookContent, PasswordKey{})));
-        HTREEITEM book = FindBook("New Book");
-        ASSERT_NE(book, (HTREEITEM)NULL);
-        EXPECT_EQ(SelectedItem(), book);
+        NodeRecord* book = FindBook("New Book");
+        ASSERT_NE(book, (NodeRecord*)NULL);
+        EXPECT_EQ(SelectedRecord(), book);
         EXPECT_STREQ(BookOf(book)->filePath, path.c_str());
         EXPECT_STREQ(BookOf(book)->text, "Book description");
         EXPECT_EQ(BookOf(book)->modified, 0);
@@ -238,7 +238,7 @@ TEST_F(BookCommandsTest, CloseBookAsksOnlyForModifiedBooks)
         DiscardAllBooks();
         WriteWholeFile(path, bytes);
         ASSERT_TRUE(LoadBook(path.c_str(), false));
-        HTREEITEM item = FindBook("Sample");
+        NodeRecord* item = FindBook("Sample");
         if (c.modified) {
             AddNode(item, KIND_NOTE, "added", "new text");
             MarkBookModified(item);
@@ -246,7 +246,7 @@ TEST_F(BookCommandsTest, CloseBookAsksOnlyForModifiedBooks)
         DialogAnswerer answerer;
         if (c.answer)
             answerer.Press(c.answer);
-        EXPECT_EQ(CloseBook(Main().window, item), c.closes);
+        EXPECT_EQ(CloseBook(Main().window, BookOf(item)), c.closes);
         EXPECT_EQ(answerer.unanswered, 0);
         if (c.answer) {
             ASSERT_EQ(answerer.shown.size(), 1u);
@@ -267,12 +267,12 @@ TEST_F(BookCommandsTest, CloseBookAsksOnlyForModifiedBooks)
 
 TEST_F(BookCommandsTest, CloseBookDoesNothingWhileFindIsOpen)
 {
-    HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\find.qy");
+    NodeRecord* item = AddTreeBook(SampleBook(), TestFolder() + "\\find.qy");
     BookOf(item)->modified = 1;
     HWND findStandIn = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
     Editor().findReplaceDialog = findStandIn;
     DialogAnswerer answerer;
-    EXPECT_FALSE(CloseBook(Main().window, item));
+    EXPECT_FALSE(CloseBook(Main().window, BookOf(item)));
     Editor().findReplaceDialog = NULL;
     DestroyWindow(findStandIn);
     EXPECT_TRUE(answerer.shown.empty());
@@ -301,7 +301,7 @@ void ExpectSaveAllStopsAtTheSecond(const std::function<bool(const std::string&)>
     std::string folder = TestFolder();
     const char* names[] = {"A first", "B second", "C third"};
     std::string paths[3], bytes[3];
-    HTREEITEM items[3];
+    NodeRecord* items[3];
     for (int i = 0; i < 3; i++) {
         paths[i] = folder + "\\book" + std::to_string(i) + ".qy";
         bytes[i] = WriteBook(paths[i], MemoryBook{names[i], "", {}});
@@ -376,7 +376,7 @@ TEST_F(BookCommandsTest, InformationPanelFollowsTheModifiedFlagThroughASave)
     SaveAllBooks(Main().window);
     EXPECT_TRUE(answerer.shown.empty());
     EXPECT_EQ(WindowText(modifiedLine), "Modified: No");
-    EXPECT_EQ(BookOf(SelectedItem())->text, std::string("xAbout the sample"));
+    EXPECT_EQ(BookOf(SelectedRecord())->text, std::string("xAbout the sample"));
 }
 
 // --- Save book as ------------------------------------------------------------------------
@@ -387,7 +387,7 @@ TEST_F(BookCommandsTest, SaveAsMovesTheBookToTheNewFile)
     std::string oldPath = folder + "\\old.qy";
     std::string oldBytes = WriteBook(oldPath, SampleBook());
     ASSERT_TRUE(LoadBook(oldPath.c_str(), false));
-    HTREEITEM item = FindBook("Sample");
+    NodeRecord* item = FindBook("Sample");
     AddNode(item, KIND_NOTE, "later", "added after loading");
     MarkBookModified(item);
     MemoryBook expected = TreeBook(item);
@@ -412,7 +412,7 @@ TEST_F(BookCommandsTest, SaveAsOntoAnExistingFileIsRefused)
     std::string other = folder + "\\other.qy";
     std::string otherBytes = WriteBook(other, MemoryBook{"Other", "", {}});
     std::string own = folder + "\\own.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), own);
+    NodeRecord* item = AddTreeBook(SampleBook(), own);
     SelectItem(item);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(folder + "\\other"));
@@ -433,8 +433,8 @@ TEST_F(BookCommandsTest, SaveAsToAPathTooLongSaysItCannotWrite)
     std::string chosen = folder + "\\" + std::string(MAX_PATH - 4 - folder.size(), 'n');
     ASSERT_EQ(chosen.size(), (size_t)MAX_PATH - 3);
     std::string own = TestFolder() + "\\own.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), own);
-    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    NodeRecord* item = AddTreeBook(SampleBook(), own);
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item->item);
     MarkBookModified(item);
     DialogAnswerer answerer;
     answerer.Handle(ChooseFileAnswer(chosen));
@@ -457,7 +457,7 @@ TEST_F(BookCommandsTest, FailedSaveAsKeepsTheOldFile)
     std::string oldPath = TestFolder() + "\\big.qy";
     std::string oldBytes = WriteBook(oldPath, SampleBook());
     ASSERT_TRUE(LoadBook(oldPath.c_str(), false));
-    HTREEITEM item = FindBook("Sample");
+    NodeRecord* item = FindBook("Sample");
     AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
     MarkBookModified(item);
     std::string newPath = drive + "\\copy.qy";
@@ -491,7 +491,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
                        {"", false, std::string(kKeySize, '\0')}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.password);
-        HTREEITEM item = FindBook("Sample");
+        NodeRecord* item = FindBook("Sample");
         SelectItem(item);
         {
             DialogAnswerer answerer;
@@ -505,7 +505,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
         EXPECT_EQ(book->hasPassword, step.asked ? 1 : 0);
         EXPECT_EQ(std::string((const char*)book->passwordKey.bytes, kKeySize), step.key);
         SaveAllBooks(Main().window);
-        ASSERT_TRUE(CloseBook(Main().window, item));
+        ASSERT_TRUE(CloseBook(Main().window, BookOf(item)));
         DialogAnswerer answerer;
         answerer.Handle(TypePassword(step.password));
         ASSERT_TRUE(LoadBook(path.c_str(), false));
@@ -517,7 +517,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
 
 TEST_F(BookCommandsTest, SetPasswordDialogCancelChangesNothing)
 {
-    HTREEITEM item = AddTreeBook(SampleBook(), TestFolder() + "\\x.qy");
+    NodeRecord* item = AddTreeBook(SampleBook(), TestFolder() + "\\x.qy");
     SelectItem(item);
     DialogAnswerer answerer;
     int limit = 0;
@@ -612,11 +612,11 @@ TEST_F(BookCommandsTest, PasswordPromptCancelAndCloseEndWithZero)
 TEST_F(BookCommandsTest, AskAboutItemTexts)
 {
     std::string path = TestFolder() + "\\ask.qy";
-    HTREEITEM book = AddBook("Asked", "", path.c_str());
-    HTREEITEM section = AddNode(book, KIND_SECTION, "Part one");
-    HTREEITEM note = AddNode(section, KIND_NOTE, "A note");
+    NodeRecord* book = AddBook("Asked", "", path.c_str());
+    NodeRecord* section = AddNode(book, KIND_SECTION, "Part one");
+    NodeRecord* note = AddNode(section, KIND_NOTE, "A note");
     struct Case {
-        HTREEITEM item;
+        NodeRecord* item;
         int mode;
         std::string text; // "" when nothing is asked
     } const cases[] = {

@@ -1,6 +1,6 @@
 // What the move, copy and drag tests share: a branch read back as a list,
-// the three destinations a move or copy refuses, and a chain of sections as
-// deep as a book may nest.
+// the buttons of branches read and clicked, the three destinations a move or
+// copy refuses, and a chain of sections as deep as a book may nest.
 #pragma once
 
 #include "treetests.h"
@@ -46,6 +46,52 @@ inline std::vector<BranchEntry> Branch(NodeRecord* top)
         record = record == top ? NULL : NextSiblingRecord(record);
     }
     return entries;
+}
+
+// The titles of the parent's children as its records hold them, shown or not.
+inline std::vector<std::string> RecordChildTitles(const NodeRecord* parent)
+{
+    std::vector<std::string> titles;
+    for (const NodeRecord* child = FirstChildRecord(parent); child;
+         child = NextSiblingRecord(child))
+        titles.push_back(Title(child));
+    return titles;
+}
+
+// Whether the item of a tree view of this thread shows its button.
+inline bool ShowsButton(HWND tree, HTREEITEM item)
+{
+    TVITEMA read = {};
+    read.mask = TVIF_HANDLE | TVIF_CHILDREN;
+    read.hItem = item;
+    EXPECT_TRUE(SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&read));
+    return read.cChildren > 0;
+}
+
+// A click on the item's button in a tree view of this thread, as the user
+// expands or collapses a branch: the control tells its parent as it does.
+inline void ClickButton(HWND tree, HTREEITEM item)
+{
+    RECT label = {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, item, &label, TRUE)) << "the item is not shown";
+    int y = (label.top + label.bottom) / 2;
+    for (int x = label.left; x-- > 0;) {
+        TVHITTESTINFO hit = {};
+        hit.pt = POINT{x, y};
+        if ((HTREEITEM)SendMessageA(tree, TVM_HITTEST, 0, (LPARAM)&hit) == item &&
+            (hit.flags & TVHT_ONITEMBUTTON)) {
+            SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            PumpMessages();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the item has no button to click";
+}
+
+inline bool IsExpanded(HWND tree, HTREEITEM item)
+{
+    return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
 }
 
 // Every book in full, to show that a refused move or copy changed nothing.

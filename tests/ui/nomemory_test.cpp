@@ -4,6 +4,7 @@
 // is thrown at the message loop. An edit that finds no memory when it is
 // stored stays in the text box, still marked, and the user is told.
 #include "booktests.h"
+#include "movecopytests.h"
 #include "notetests.h"
 
 #include <cstdlib>
@@ -48,12 +49,14 @@ void* operator new(size_t size)
     return block;
 }
 
-void operator delete(void* block) noexcept
+// Out of line, so that the compiler never meets a free of a block that a
+// new it inlined gave.
+__attribute__((noinline)) void operator delete(void* block) noexcept
 {
     free(block);
 }
 
-void operator delete(void* block, size_t) noexcept
+__attribute__((noinline)) void operator delete(void* block, size_t) noexcept
 {
     free(block);
 }
@@ -129,7 +132,7 @@ TEST_F(NoMemoryTest, EveryFailedAllocationOfASaveIsReportedAndKeepsTheFile)
     for (int nth = 1;; nth++) {
         SCOPED_TRACE("allocation " + std::to_string(nth));
         DiscardAllBooks();
-        HTREEITEM item = AddTreeBook(NestedBook(), path);
+        NodeRecord* item = AddTreeBook(NestedBook(), path);
         BookOf(item)->modified = 1;
         DialogAnswerer answerer;
         answerer.Press(IDOK);
@@ -175,9 +178,13 @@ TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
         const char* name;
         std::function<void()> act;
     } const cases[] = {
-        {"selecting another note", [this] { SelectItem(other); }},
+        {"selecting another note",
+         [this] {
+             EXPECT_FALSE(SelectRecord(other)) << "the selection stays";
+             PumpMessages();
+         }},
         {"closing the program", [] { SendMessageA(Main().window, WM_CLOSE, 0, 0); }},
-        {"closing the book", [this] { EXPECT_FALSE(CloseBook(Main().window, book)); }},
+        {"closing the book", [this] { EXPECT_FALSE(CloseBook(Main().window, BookOf(book))); }},
         {"moving the note", [] { MoveSelected(Main().window, 0, 0); }},
         {"saving it to a file", [] { EXPECT_EQ(SaveNoteToFile(Main().window, 0, 0), 0); }},
     };
@@ -195,20 +202,34 @@ TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
         EXPECT_TRUE(HasFailed) << "the text was never stored";
         ExpectNoMemoryMessage(answerer, "Not enough memory to store the changed text.\n\n"
                                         "It stays in the text box.");
-        EXPECT_EQ(SelectedItem(), note);
+        EXPECT_EQ(SelectedRecord(), note);
         EXPECT_EQ(ControlText(Editor().textBox), typed);
         EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
-        EXPECT_STREQ(ItemRecord(note)->text, "old text");
+        EXPECT_STREQ(note->text, "old text");
         EXPECT_EQ(BookOf(note)->modified, 0);
         EXPECT_EQ(BookCount(), 1);
-        EXPECT_EQ(NextItem(note, TVGN_PARENT), book) << "the note stays where it was";
+        EXPECT_EQ(ParentRecord(note), book) << "the note stays where it was";
+        EXPECT_EQ(NextItem(note->item, TVGN_PARENT), book->item);
         EXPECT_FALSE(FileExists(ListPath())) << "the close stopped before the list";
         EXPECT_FALSE(DestroyPosted());
     }
     // With memory back, the same edit is stored as ever.
     SelectItem(other);
-    EXPECT_TRUE(ItemRecord(note)->text == typed);
+    EXPECT_TRUE(note->text == typed);
     EXPECT_EQ(BookOf(note)->modified, 1);
+
+    // and a collapse over the selection takes it to the book, storing the
+    // edit, and gives back the items of the children.
+    SelectItem(note);
+    SetWindowTextA(Editor().textBox, "typed again");
+    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
+    ClickButton(Store().tree, book->item);
+    EXPECT_EQ(SelectedRecord(), book);
+    EXPECT_STREQ(note->text, "typed again");
+    EXPECT_FALSE(IsExpanded(Store().tree, book->item));
+    EXPECT_FALSE(book->childrenShown);
+    EXPECT_EQ(NextItem(book->item, TVGN_CHILD), (HTREEITEM)NULL);
+    ExpectRecordsFollowTheTree();
 }
 
 } // namespace

@@ -51,7 +51,7 @@ class NoteFilesTest : public SongsBookTest {
         EXPECT_EQ(ControlText(Editor().textBox), "old text");
         EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
         EXPECT_EQ(BookOf(note)->modified, 0);
-        EXPECT_STREQ(ItemRecord(note)->text, "old text");
+        EXPECT_STREQ(note->text, "old text");
     }
 };
 
@@ -112,7 +112,7 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
         EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
         EXPECT_EQ(BookOf(note)->modified, 1);
         SelectItem(other); // the note takes the text at the next selection change
-        EXPECT_TRUE(ItemRecord(note)->text == c.bytes);
+        EXPECT_TRUE(note->text == c.bytes);
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(NoteFilesTest, ExportWritesThePendingEditByteForByte)
     DialogAnswerer answerer;
     ASSERT_TRUE(Export(answerer, path));
     EXPECT_TRUE(ReadWholeFile(path) == EveryTextByte());
-    EXPECT_TRUE(ItemRecord(note)->text == EveryTextByte());
+    EXPECT_TRUE(note->text == EveryTextByte());
     EXPECT_EQ(BookOf(note)->modified, 1);
 }
 
@@ -265,7 +265,7 @@ TEST_F(NoteFilesTest, BookFileNamesAreRefused)
 
 TEST_F(NoteFilesTest, OnlyASelectedNoteWithTextIsExported)
 {
-    for (HTREEITEM item : {book, section}) {
+    for (NodeRecord* item : {book, section}) {
         SelectItem(item);
         DialogAnswerer answerer;
         EXPECT_EQ(SaveNoteToFile(Main().window, 0, 0), 0);
@@ -366,7 +366,7 @@ TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
     LoadNoteFromFile(Main().window, 0, 0);
     EXPECT_EQ(answerer.shown.size(), 2u);
     SelectItem(note);
-    EXPECT_TRUE(ItemRecord(other)->text == bytes);
+    EXPECT_TRUE(other->text == bytes);
     EXPECT_TRUE(ControlText(Editor().textBox) == bytes);
 }
 

@@ -30,9 +30,9 @@ class ShutdownTest : public OrganiserTest {
         DeleteFileA(ListPath().c_str());
         OrganiserTest::TearDown();
     }
-    HTREEITEM ModifiedBook(const char* title, const char* path)
+    NodeRecord* ModifiedBook(const char* title, const char* path)
     {
-        HTREEITEM book = AddBook(title, "", path);
+        NodeRecord* book = AddBook(title, "", path);
         BookOf(book)->modified = 1;
         return book;
     }
@@ -178,10 +178,9 @@ TEST_F(ShutdownTest, LogOffDuringAQuestionRefusesAndTheQuestionStillActs)
     for (const QuestionCase& c : cases) {
         SCOPED_TRACE(c.what);
         DiscardAllBooks();
-        HTREEITEM book = ModifiedBook("Book", "C:\\book.QY");
-        HTREEITEM note = AddNode(book, KIND_NOTE, "Note", "text");
-        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
-                     (LPARAM)(c.bookSelected ? book : note));
+        NodeRecord* book = ModifiedBook("Book", "C:\\book.QY");
+        NodeRecord* note = AddNode(book, KIND_NOTE, "Note", "text");
+        ASSERT_TRUE(SelectRecord(c.bookSelected ? book : note));
 
         LRESULT logOff = -1;
         std::vector<std::string> titlesDuring;
@@ -200,8 +199,7 @@ TEST_F(ShutdownTest, LogOffDuringAQuestionRefusesAndTheQuestionStillActs)
         EXPECT_FALSE(SettingsKeyExists()) << "nothing is saved while the question is open";
         EXPECT_EQ(BookTitles(), c.titlesAfter);
         if (!c.titlesAfter.empty()) {
-            HTREEITEM root = NextItem(NULL, TVGN_ROOT);
-            EXPECT_EQ(NextItem(root, TVGN_CHILD) != NULL, c.noteLeftAfter);
+            EXPECT_EQ(FirstChildRecord(FirstBookRecord()) != NULL, c.noteLeftAfter);
         }
         Posted(Main().window, WM_DESTROY);
     }
@@ -212,8 +210,7 @@ TEST_F(ShutdownTest, APendingEditIsStoredBeforeTheSavePrompt)
     std::string path = TestFolder() + "\\edit.QY";
     WriteBook(path, MemoryBook{"Edited", "", {{kEntryNote, "note", "old", 0}}});
     ASSERT_TRUE(LoadBook(path.c_str(), true));
-    HTREEITEM book = NextItem(NULL, TVGN_ROOT);
-    HTREEITEM note = NextItem(book, TVGN_CHILD);
+    NodeRecord* note = FirstChildRecord(FirstBookRecord());
     SelectItem(note);
     SetFocus(Editor().textBox);
     SendMessageA(Editor().textBox, EM_SETSEL, 3, 3);
@@ -290,9 +287,9 @@ TEST_F(ShutdownTest, ASecondCloseInsideTheSavePromptIsTheSameClose)
 // every item in place, and the close comes once the dialog has ended.
 TEST_F(ShutdownTest, ACloseInsideTheDestinationDialogWaitsForItsEnd)
 {
-    HTREEITEM alpha = AddBook("Alpha", "", "C:\\alpha.QY");
-    HTREEITEM letter = AddNode(alpha, KIND_NOTE, "Letter", "dear");
-    HTREEITEM bravo = AddBook("Bravo", "", "C:\\bravo.QY");
+    NodeRecord* alpha = AddBook("Alpha", "", "C:\\alpha.QY");
+    NodeRecord* letter = AddNode(alpha, KIND_NOTE, "Letter", "dear");
+    NodeRecord* bravo = AddBook("Bravo", "", "C:\\bravo.QY");
     AddNode(bravo, KIND_SECTION, "Drafts");
     SelectItem(letter);
     std::vector<std::string> titlesInside;
@@ -320,7 +317,7 @@ TEST_F(ShutdownTest, ACloseInsideTheSearchDialogWaitsForItsEnd)
 {
     SearchTree t = MakeSearchTree();
     std::vector<std::string> titlesInside, rows;
-    HTREEITEM selected = NULL;
+    NodeRecord* selected = NULL;
     WithSearchDialog([&](HWND dialog) {
         PostMessageA(Main().window, WM_CLOSE, 0, 0);
         PumpMessages();
@@ -330,7 +327,7 @@ TEST_F(ShutdownTest, ACloseInsideTheSearchDialogWaitsForItsEnd)
         rows = RowTitles(dialog);
         SelectRow(dialog, 1);
         Click(dialog, IDC_SEARCH_GOTO);
-        selected = SelectedItem();
+        selected = SelectedRecord();
     });
     EXPECT_EQ(titlesInside, (std::vector<std::string>{"Home", "Work"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Milk Run", "Groceries"}));

@@ -10,10 +10,10 @@ namespace {
 
 // A press on the item and a move away from it, as the user makes them: the
 // control, waiting to tell a click from a drag, sees the move and starts one.
-void StartDrag(HTREEITEM item)
+void StartDrag(NodeRecord* record)
 {
     PumpMessages();
-    POINT at = ItemCentre(item);
+    POINT at = ItemCentre(record->item);
     PostMessageA(Store().tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 40));
     SendMessageA(Store().tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
 }
@@ -39,21 +39,21 @@ void Release(POINT treePoint)
 }
 
 // Drags source onto target, with Ctrl held over it for a copy, and drops.
-void DragOnto(HTREEITEM source, HTREEITEM target, bool ctrl)
+void DragOnto(NodeRecord* source, NodeRecord* target, bool ctrl)
 {
     StartDrag(source);
-    PointerTo(ItemCentre(target), ctrl);
-    Release(ItemCentre(target));
+    PointerTo(ItemCentre(target->item), ctrl);
+    Release(ItemCentre(target->item));
 }
 
-// The one item that shows the drop highlight, NULL for none.
-HTREEITEM Highlighted()
+// The record of the one item that shows the drop highlight, NULL for none.
+NodeRecord* Highlighted()
 {
-    std::vector<HTREEITEM> highlighted;
+    std::vector<NodeRecord*> highlighted;
     for (const std::vector<BranchEntry>& book : AllBooks())
         for (const BranchEntry& entry : book)
-            if (TreeView_GetItemState(Store().tree, entry.item, TVIS_DROPHILITED))
-                highlighted.push_back(entry.item);
+            if (entry.item && TreeView_GetItemState(Store().tree, entry.item, TVIS_DROPHILITED))
+                highlighted.push_back(entry.record);
     EXPECT_LE(highlighted.size(), 1u);
     return highlighted.empty() ? NULL : highlighted[0];
 }
@@ -64,15 +64,15 @@ void ExpectDragOver()
     EXPECT_FALSE(Store().drag.active);
     EXPECT_EQ(Store().drag.dragImage, (HIMAGELIST)NULL);
     EXPECT_EQ(GetCapture(), (HWND)NULL);
-    EXPECT_EQ(Highlighted(), (HTREEITEM)NULL);
+    EXPECT_EQ(Highlighted(), (NodeRecord*)NULL);
 }
 
 SampleTree ShownSampleTree()
 {
     SampleTree s = MakeSampleTree();
-    SortChildren(Store().tree, s.alpha);
-    for (HTREEITEM branch : {s.book, s.alpha, s.deeper})
-        TreeView_Expand(Store().tree, branch, TVE_EXPAND);
+    SortChildren(s.alpha);
+    for (NodeRecord* branch : {s.book, s.alpha, s.deeper})
+        ExpandRecord(branch);
     PumpMessages();
     return s;
 }
@@ -86,7 +86,7 @@ TEST_F(TreeDragTest, TheTreeStartsADragThatHoldsTheCaptureUntilTheDrop)
     SampleTree s = ShownSampleTree();
     StartDrag(s.loose);
     EXPECT_TRUE(Store().drag.active);
-    EXPECT_EQ(Store().drag.sourceItem, s.loose);
+    EXPECT_EQ(Store().drag.sourceItem, s.loose->item);
     EXPECT_TRUE(Store().drag.moveMode);
     EXPECT_NE(Store().drag.dragImage, (HIMAGELIST)NULL);
     EXPECT_EQ(GetCapture(), Main().window);
@@ -100,10 +100,10 @@ TEST_F(TreeDragTest, TheCursorAndTheHighlightFollowThePointer)
     SampleTree s = ShownSampleTree();
     struct Step {
         const char* over;
-        HTREEITEM SampleTree::*item; // NULL: the empty area below the last item
+        NodeRecord* SampleTree::*item; // NULL: the empty area below the last item
         bool ctrl;
         HCURSOR* cursor;
-        HTREEITEM SampleTree::*highlighted;
+        NodeRecord* SampleTree::*highlighted;
         bool moveMode;
     } const steps[] = {
         {"a section", &SampleTree::bravo, false, &Store().arrowCursor, &SampleTree::bravo, true},
@@ -118,7 +118,7 @@ TEST_F(TreeDragTest, TheCursorAndTheHighlightFollowThePointer)
     StartDrag(s.loose);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.over);
-        PointerTo(step.item ? ItemCentre(s.*step.item) : BelowLastItem(), step.ctrl);
+        PointerTo(step.item ? ItemCentre((s.*step.item)->item) : BelowLastItem(), step.ctrl);
         EXPECT_EQ(GetCursor(), *step.cursor);
         EXPECT_EQ(Highlighted(), s.*step.highlighted);
         EXPECT_EQ(Store().drag.moveMode, step.moveMode);
@@ -142,9 +142,9 @@ TEST_F(TreeDragTest, DropsMoveOrWithCtrlCopyAndSelectTheTarget)
         SCOPED_TRACE(drop.what);
         DiscardAllBooks();
         SampleTree s = ShownSampleTree();
-        HTREEITEM other = AddBook("Other");
-        HTREEITEM shelf = AddNode(other, KIND_SECTION, "Shelf");
-        TreeView_Expand(Store().tree, other, TVE_EXPAND);
+        NodeRecord* other = AddBook("Other");
+        NodeRecord* shelf = AddNode(other, KIND_SECTION, "Shelf");
+        ExpandRecord(other);
         if (drop.targetSelected)
             SelectItem(shelf);
         PumpMessages();
@@ -155,14 +155,48 @@ TEST_F(TreeDragTest, DropsMoveOrWithCtrlCopyAndSelectTheTarget)
         EXPECT_TRUE(answerer.shown.empty());
         ExpectDragOver();
         EXPECT_EQ(ChildTitles(shelf), (std::vector<std::string>{"Inside"}));
-        EXPECT_STREQ(ItemRecord(NextItem(shelf, TVGN_CHILD))->text, "Inside text");
+        EXPECT_STREQ(FirstChildRecord(shelf)->text, "Inside text");
         EXPECT_EQ(ChildTitles(s.alpha), drop.sourceStays
                                             ? (std::vector<std::string>{"Deeper", "Inside"})
                                             : (std::vector<std::string>{"Deeper"}));
-        EXPECT_EQ(TreeView_GetSelection(Store().tree), shelf);
+        EXPECT_EQ(SelectedRecord(), shelf);
         EXPECT_EQ(TextBoxText(), "");
         EXPECT_TRUE(BookModified(other));
         EXPECT_EQ(BookModified(s.book), drop.sourceBookModified);
+    }
+}
+
+// A closed section whose children were never shown takes the drop without
+// opening: the records arrive in order, and the user sees them on opening it.
+TEST_F(TreeDragTest, ADropOntoAClosedSectionLeavesItClosed)
+{
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl ? "Ctrl drop copies" : "plain drop moves");
+        DiscardAllBooks();
+        SampleTree s = ShownSampleTree();
+        NodeRecord* shut = AddNode(s.book, KIND_SECTION, "Shut");
+        AddNode(shut, KIND_NOTE, "Zebra");
+        AddNode(shut, KIND_NOTE, "Apple");
+        SortChildren(shut);
+        SortChildren(s.book);
+        PumpMessages();
+        ASSERT_FALSE(shut->childrenShown);
+        DialogAnswerer answerer;
+
+        DragOnto(s.inside, shut, ctrl);
+
+        EXPECT_TRUE(answerer.shown.empty());
+        ExpectDragOver();
+        EXPECT_EQ(SelectedRecord(), shut);
+        EXPECT_FALSE(shut->childrenShown);
+        EXPECT_FALSE(IsExpanded(Store().tree, shut->item)) << "the drop opens nothing";
+        EXPECT_TRUE(ShowsButton(Store().tree, shut->item));
+        EXPECT_EQ(RecordChildTitles(shut), (std::vector<std::string>{"Apple", "Inside", "Zebra"}));
+        EXPECT_EQ(RecordChildTitles(s.alpha), (ctrl ? std::vector<std::string>{"Deeper", "Inside"}
+                                                    : std::vector<std::string>{"Deeper"}));
+        ExpectRecordsFollowTheTree();
+        EXPECT_EQ(ChildTitles(shut), (std::vector<std::string>{"Apple", "Inside", "Zebra"}));
+        EXPECT_STREQ(NextSiblingRecord(FirstChildRecord(shut))->text, "Inside text");
     }
 }
 
@@ -188,7 +222,7 @@ TEST_F(TreeDragTest, RefusedDropsWarnAndChangeNothing)
             ExpectDragOver();
             EXPECT_TRUE(SameBooks(AllBooks(), before));
             EXPECT_FALSE(BookModified(s.book));
-            EXPECT_EQ(TreeView_GetSelection(Store().tree), s.loose);
+            EXPECT_EQ(SelectedRecord(), s.loose);
         }
     }
 }
@@ -198,9 +232,9 @@ TEST_F(TreeDragTest, ABookDraggedOrANoteUnderTheDropFindsNoTarget)
     SampleTree s = ShownSampleTree();
     struct Case {
         const char* what;
-        HTREEITEM SampleTree::*source;
-        HTREEITEM SampleTree::*over;
-        HTREEITEM SampleTree::*highlighted; // NULL: none
+        NodeRecord* SampleTree::*source;
+        NodeRecord* SampleTree::*over;
+        NodeRecord* SampleTree::*highlighted; // NULL: none
     } const cases[] = {
         {"a book over a section", &SampleTree::book, &SampleTree::bravo, NULL},
         {"a book over itself", &SampleTree::book, &SampleTree::book, NULL},
@@ -212,10 +246,10 @@ TEST_F(TreeDragTest, ABookDraggedOrANoteUnderTheDropFindsNoTarget)
         auto before = AllBooks();
         DialogAnswerer answerer;
         StartDrag(s.*c.source);
-        PointerTo(ItemCentre(s.*c.over));
+        PointerTo(ItemCentre((s.*c.over)->item));
         EXPECT_EQ(GetCursor(), Store().noDropCursor);
         EXPECT_EQ(Highlighted(), c.highlighted ? s.*c.highlighted : NULL);
-        Release(ItemCentre(s.*c.over));
+        Release(ItemCentre((s.*c.over)->item));
         EXPECT_TRUE(answerer.shown.empty());
         ExpectDragOver();
         EXPECT_TRUE(SameBooks(AllBooks(), before));
@@ -226,10 +260,10 @@ TEST_F(TreeDragTest, ABookDraggedOrANoteUnderTheDropFindsNoTarget)
 TEST_F(TreeDragTest, ADropOntoABookShowsTheBookModifiedInTheInformationPanel)
 {
     SampleTree s = ShownSampleTree();
-    HTREEITEM other = AddBook("Other");
+    NodeRecord* other = AddBook("Other");
     PumpMessages();
     DragOnto(s.inside, other, false);
-    EXPECT_EQ(TreeView_GetSelection(Store().tree), other);
+    EXPECT_EQ(SelectedRecord(), other);
     EXPECT_EQ(ChildTitles(other), (std::vector<std::string>{"Inside"}));
     char line[300] = "";
     GetDlgItemTextA(Editor().infoPanel, IDC_INFO_FIRST_LINE + 2, line, sizeof line);
@@ -241,7 +275,7 @@ TEST_F(TreeDragTest, ReleasingBelowTheLastItemDropsOntoTheOneHighlighted)
 {
     SampleTree s = ShownSampleTree();
     StartDrag(s.inside);
-    PointerTo(ItemCentre(s.bravo));
+    PointerTo(ItemCentre(s.bravo->item));
     PointerTo(BelowLastItem());
     Release(BelowLastItem());
     ExpectDragOver();
@@ -267,7 +301,7 @@ TEST_F(TreeDragTest, AnyKeyButCtrlAndLeavingTheWindowCancel)
         SCOPED_TRACE(ending.what);
         auto before = AllBooks();
         StartDrag(s.inside);
-        PointerTo(ItemCentre(s.bravo));
+        PointerTo(ItemCentre(s.bravo->item));
         ASSERT_EQ(Highlighted(), s.bravo);
         SendMessageA(ending.message == WM_ACTIVATE ? Main().window : Store().tree, ending.message,
                      ending.wParam, 0);
@@ -278,7 +312,7 @@ TEST_F(TreeDragTest, AnyKeyButCtrlAndLeavingTheWindowCancel)
             CancelTreeDrag();
         }
         ExpectDragOver();
-        Release(ItemCentre(s.bravo));
+        Release(ItemCentre(s.bravo->item));
         EXPECT_TRUE(SameBooks(AllBooks(), before)) << "nothing moves";
     }
 }
@@ -329,10 +363,10 @@ TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
     SelectItem(s.loose);
     TypeOver("typed into the note");
     DragOnto(s.loose, s.bravo, true);
-    HTREEITEM copy = NextItem(s.bravo, TVGN_CHILD);
-    ASSERT_NE(copy, (HTREEITEM)NULL);
-    EXPECT_STREQ(ItemRecord(copy)->text, "typed into the note");
-    EXPECT_STREQ(ItemRecord(s.loose)->text, "typed into the note");
+    NodeRecord* copy = FirstChildRecord(s.bravo);
+    ASSERT_NE(copy, (NodeRecord*)NULL);
+    EXPECT_STREQ(copy->text, "typed into the note");
+    EXPECT_STREQ(s.loose->text, "typed into the note");
 
     SelectItem(s.alpha);
     TypeOver("typed into the section");
@@ -342,10 +376,10 @@ TEST_F(TreeDragTest, APendingEditIsStoredBeforeTheDropCopiesOrMoves)
 
 TEST_F(TreeDragTest, ADropThatWouldNestTooDeepIsRefused)
 {
-    HTREEITEM deep = AddBook("Deep");
-    HTREEITEM chain = AddChain(deep, kDeepestEntryDepth);
-    HTREEITEM shelf = AddNode(deep, KIND_SECTION, "Shelf");
-    TreeView_Expand(Store().tree, deep, TVE_EXPAND);
+    NodeRecord* deep = AddBook("Deep");
+    NodeRecord* chain = AddChain(deep, kDeepestEntryDepth);
+    NodeRecord* shelf = AddNode(deep, KIND_SECTION, "Shelf");
+    ExpandRecord(deep);
     PumpMessages();
     auto before = AllBooks();
     for (bool move : {true, false}) {
