@@ -109,7 +109,7 @@ inline UINT ExpandAction(const NMTREEVIEWA* change)
 // TVN_GETDISPINFO: whether a book or section shows its button.
 void AnswerChildrenQuestion(NMTVDISPINFOA* info);
 NodeKind SelectedKind(void);
-// Whether candidate is one of the record's ancestors.
+// Whether candidate is one of the record's ancestors (never for NULL).
 bool IsAncestor(const NodeRecord* record, const NodeRecord* candidate);
 bool AnyBookModified(void);
 void MarkBookModified(NodeRecord* record);
@@ -217,13 +217,13 @@ bool CheckNesting(HWND owner, const NodeRecord* source, const NodeRecord* destin
 bool MoveOrCopyItem(HWND owner, NodeRecord* source, NodeRecord* destination, bool move);
 
 enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
-// A deep copy of the source's record with its descendants (and, unless
-// single, its following siblings with theirs) as children of newParent. The
+// A deep copy of the record first with its descendants (and, unless single,
+// its following siblings with theirs) as children of into. The
 // copies share nothing with their sources, start collapsed and unselected,
 // every level in CompareNodes order. CopyTooDeep when an item
 // would lie deeper than kDeepestEntryDepth in its book; on any failure
 // nothing is left of the copy.
-CopyResult CopySubtree(const NodeRecord* source, NodeRecord* newParent, bool single);
+CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single);
 
 // ---------------------------------------------------------------------------
 // tree/search.cpp and tree/searchdialog.cpp: searching the open books

@@ -70,7 +70,8 @@ NodeKind SelectedKind(void)
 
 bool IsAncestor(const NodeRecord* record, const NodeRecord* candidate)
 {
-    for (const NodeRecord* parent = ParentRecord(record); parent; parent = ParentRecord(parent)) {
+    for (const NodeRecord* parent = record ? ParentRecord(record) : nullptr; parent;
+         parent = ParentRecord(parent)) {
         if (parent == candidate)
             return true;
     }

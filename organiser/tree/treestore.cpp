@@ -89,29 +89,14 @@ bool ShowChildren(NodeRecord* record)
     return true;
 }
 
-static bool Within(const NodeRecord* record, const NodeRecord* branch)
-{
-    for (; record; record = record->place.parent)
-        if (record == branch)
-            return true;
-    return false;
-}
-
 // The control takes the children away with TVE_COLLAPSERESET, which also
 // lets the next expansion ask for them again; any it leaves are deleted one
-// by one. A selection inside the branch moves up to the record first, as the
-// control moves it when the user collapses; where it cannot move (its pending
-// edit found no memory) the branch stays shown.
+// by one. A selection still inside the branch (its pending edit found no
+// memory when the collapse moved it up) keeps the branch shown.
 void HideChildren(NodeRecord* record)
 {
-    if (!record->childrenShown)
+    if (!record->childrenShown || IsAncestor(Store().selected, record))
         return;
-    if (Store().selected != record && Within(Store().selected, record)) {
-        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
-                     reinterpret_cast<LPARAM>(record->item));
-        if (Store().selected != record)
-            return;
-    }
     SendMessageA(Store().tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
                  reinterpret_cast<LPARAM>(record->item));
     for (NodeRecord* child = record->place.firstChild; child; child = child->place.next)
