@@ -77,11 +77,13 @@ bool CommitTextBox(void)
     return false;
 }
 
-// The old record is read only while an edit is pending: a deleted selection
-// was always committed first, so its freed record is never touched here.
-bool StoreEditBeforeLeaving(const NMTREEVIEWA* change)
+// The edit belongs to the record TextBox shows, which is the control's old
+// item but where a collapse moved the selection up without a word while the
+// edit found no memory. A deleted selection was always committed first, so a
+// freed record is never touched here.
+bool StoreEditBeforeLeaving(void)
 {
-    NodeRecord* oldRecord = reinterpret_cast<NodeRecord*>(change->itemOld.lParam);
+    NodeRecord* oldRecord = Store().selected;
     if (!oldRecord || !TextBoxModified() || StoreEdit(oldRecord))
         return true;
     SayTextNotStored();

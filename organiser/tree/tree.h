@@ -146,9 +146,9 @@ bool CommitTextBox(void);
 // The same without a word, for the opening of a menu.
 bool StorePendingEdit(void);
 void ShowNodeText(NodeRecord* record);
-// TVN_SELCHANGING: the old item's pending edit goes into its record first;
+// TVN_SELCHANGING: a pending edit goes into the record TextBox shows first;
 // false, after telling the user, when it could not, and the selection stays.
-bool StoreEditBeforeLeaving(const NMTREEVIEWA* change);
+bool StoreEditBeforeLeaving(void);
 void OnSelectionChanged(NMTREEVIEWA* change);
 // The book whose text TextBox shows, found from the records (NULL for none).
 BookRecord* ShownBook(void);

@@ -15,9 +15,9 @@ static LRESULT PassOn(HWND window, NMHDR* header)
 
 // While the Find or Replace dialog works on the selected note, the selection
 // stays where it is; so it does while an edit of the old item finds no room.
-static LRESULT OnSelectionChanging(NMTREEVIEWA* change)
+static LRESULT OnSelectionChanging(void)
 {
-    return Editor().findReplaceDialog != nullptr || !StoreEditBeforeLeaving(change);
+    return Editor().findReplaceDialog != nullptr || !StoreEditBeforeLeaving();
 }
 
 // The new title is cut to RENAME_LIMIT bytes; the control's edit buffer is
@@ -134,7 +134,7 @@ LRESULT OnTreeNotify(HWND window, NMHDR* header)
         return PassOn(window, header);
     switch (header->code) {
     case TVN_SELCHANGINGA:
-        return OnSelectionChanging(reinterpret_cast<NMTREEVIEWA*>(header));
+        return OnSelectionChanging();
     case TVN_SELCHANGEDA:
         OnSelectionChanged(reinterpret_cast<NMTREEVIEWA*>(header));
         return 0;
