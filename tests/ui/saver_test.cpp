@@ -1,6 +1,7 @@
 // Saving books: the written bytes, and every way a save can fail with the
 // previous file surviving and the caller's exact message.
 #include "booktests.h"
+#include "treetests.h"
 
 #include <functional>
 
@@ -61,28 +62,7 @@ MemoryBook BranchesBook()
     return book;
 }
 
-// The record at the path of titles below the book ("Beds/Herbs"; "" is the
-// book), NULL when there is none.
-NodeRecord* RecordAt(NodeRecord* book, const std::string& path)
-{
-    NodeRecord* record = book;
-    std::string rest = path;
-    while (record && !rest.empty()) {
-        size_t slash = rest.find('/');
-        std::string title = rest.substr(0, slash);
-        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
-        char text[TITLE_BUFFER];
-        for (record = FirstChildRecord(record); record; record = NextSiblingRecord(record)) {
-            RecordTitle(record, text);
-            if (title == text)
-                break;
-        }
-    }
-    return record;
-}
-
-// What the user does to a branch: selects it and opens or closes it with the
-// keypad's + or - key in the real control.
+// What the user does to a branch (PressKeyOn).
 struct BranchStep {
     const char* path;
     WPARAM key;
@@ -122,9 +102,7 @@ TEST_F(SaverTest, EveryRecordIsSavedOnceWhateverTheTreeShows)
         for (const BranchStep& step : history.steps) {
             NodeRecord* record = RecordAt(book, step.path);
             ASSERT_NE(record, (NodeRecord*)NULL) << step.path;
-            SelectItem(record);
-            SendMessageA(Store().tree, WM_KEYDOWN, step.key, 0);
-            PumpMessages();
+            PressKeyOn(record, step.key);
         }
         for (const char* open : history.open)
             EXPECT_TRUE(RecordAt(book, open)->childrenShown) << open;
