@@ -1,11 +1,13 @@
-// How fast CopySubtree copies a big section in the real TreeControl, beside
-// what the tree view itself needs to make the same items: a bare insert of
-// the same titles under the same parent, in the order they end up in, with
-// nothing read and nothing sorted. Each branch is a section of N notes, flat
-// or in sub-sections of 100, in the order of siblings as the program keeps
-// them; a branch read from a file in another order costs one sort per level
-// on top. Each case runs three times, side by side with the bare insert, and
-// the fastest of each counts: other programs share the machine.
+// How fast CopySubtree copies a big section into an open section of the
+// real TreeControl and the copy is then opened, beside what the tree view
+// itself needs to show the same: a bare insert of the items then shown (the
+// copy and its children) under the same parent, in the order they end up
+// in, with nothing read and nothing sorted. Each branch is a section of N
+// notes, flat or in sub-sections of 100, in the order of siblings as the
+// program keeps them; a branch read from a file in another order costs one
+// sort per level on top. Each case runs three times, side by side with the
+// bare insert, and the fastest of each counts: other programs share the
+// machine.
 //   bench_copy.exe            prints one line per case, then the ratios
 #include "harness.h"
 
@@ -50,10 +52,10 @@ Shape MakeShape(size_t notes, bool flat, std::mt19937& random)
     return shape;
 }
 
-void Build(HTREEITEM source, const Shape& shape)
+void Build(NodeRecord* source, const Shape& shape)
 {
     for (size_t s = 0; s < shape.noteTitles.size(); s++) {
-        HTREEITEM parent =
+        NodeRecord* parent =
             shape.flat ? source : AddNode(source, KIND_SECTION, shape.sectionTitles[s].c_str());
         for (const std::string& title : shape.noteTitles[s])
             AddNode(parent, KIND_NOTE, title.c_str(), "a short text of a note");
@@ -72,32 +74,35 @@ HTREEITEM BareInsert(HWND tree, HTREEITEM parent, const char* title)
     return (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
 }
 
-// The same items made bare in the tree under into: the section, its
-// sub-sections and notes.
+// The items the opened copy shows, made bare in the tree under into: the
+// section and its notes, or its sub-sections.
 double TimeBareInsert(HWND tree, HTREEITEM into, const Shape& shape)
 {
     double start = Seconds();
     HTREEITEM top = BareInsert(tree, into, "Source");
-    for (size_t s = 0; s < shape.noteTitles.size(); s++) {
-        HTREEITEM parent = shape.flat ? top : BareInsert(tree, top, shape.sectionTitles[s].c_str());
-        for (const std::string& title : shape.noteTitles[s])
-            BareInsert(tree, parent, title.c_str());
+    if (shape.flat) {
+        for (const std::string& title : shape.noteTitles[0])
+            BareInsert(tree, top, title.c_str());
+    } else {
+        for (const std::string& title : shape.sectionTitles)
+            BareInsert(tree, top, title.c_str());
     }
     double took = Seconds() - start;
     SendMessageA(tree, TVM_DELETEITEM, 0, (LPARAM)top);
     return took;
 }
 
-double TimeCopy(HTREEITEM source, HTREEITEM into)
+double TimeCopy(NodeRecord* source, NodeRecord* into)
 {
     double start = Seconds();
     CopyResult result = CopySubtree(source, into, true);
+    bool opened = result == Copied && ExpandRecord(FirstChildRecord(into));
     double took = Seconds() - start;
-    if (result != Copied) {
+    if (!opened) {
         fprintf(stderr, "the copy failed\n");
         exit(1);
     }
-    DeleteSubtree(NextItem(into, TVGN_CHILD));
+    DeleteSubtree(FirstChildRecord(into));
     return took;
 }
 
@@ -110,16 +115,20 @@ Measured Measure(size_t notes, bool flat)
     std::mt19937 random(20261221);
     Shape shape = MakeShape(notes, flat, random);
     std::sort(shape.sectionTitles.begin(), shape.sectionTitles.end());
-    HTREEITEM book = AddBook("Bench");
-    HTREEITEM source = AddNode(book, KIND_SECTION, "Source");
-    HTREEITEM into = AddNode(book, KIND_SECTION, "Target");
+    NodeRecord* book = AddBook("Bench");
+    NodeRecord* source = AddNode(book, KIND_SECTION, "Source");
+    NodeRecord* into = AddNode(book, KIND_SECTION, "Target");
     Build(source, shape);
+    if (!ExpandRecord(book) || !ExpandRecord(into)) {
+        fprintf(stderr, "the target could not be opened\n");
+        exit(1);
+    }
     HWND empty = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD, 0, 0, 100, 100, Main().window, NULL,
                                  NULL, NULL);
     Measured measured = {1e9, 1e9, 1e9};
     for (int round = 0; round < 3; round++) {
         measured.copy = std::min(measured.copy, TimeCopy(source, into));
-        measured.bare = std::min(measured.bare, TimeBareInsert(Store().tree, into, shape));
+        measured.bare = std::min(measured.bare, TimeBareInsert(Store().tree, into->item, shape));
         measured.empty = std::min(measured.empty, TimeBareInsert(empty, TVI_ROOT, shape));
     }
     DestroyWindow(empty);
@@ -136,8 +145,8 @@ int main()
         return 1;
     }
     const size_t counts[] = {1000, 10000, 20000};
-    printf("copy: CopySubtree of the section beside its source in TreeControl\n"
-           "bare: the same items inserted there, bare; ratio = copy / bare\n"
+    printf("copy: CopySubtree of the section beside its source in TreeControl, then opened\n"
+           "bare: the items it shows then inserted there, bare; ratio = copy / bare\n"
            "empty: the same items inserted bare into an empty tree view\n\n");
     printf("%-8s %-13s %10s %10s %7s %10s\n", "notes", "layout", "copy s", "bare s", "ratio",
            "empty s");

@@ -93,11 +93,11 @@ int main()
         return 1;
     }
     ShowWindow(Main().window, SW_SHOWMAXIMIZED);
-    HTREEITEM book = AddBook("Bench", "a book of 30 MB", path.c_str());
+    NodeRecord* book = AddBook("Bench", "a book of 30 MB", path.c_str());
     std::string text(30000, 'q');
-    HTREEITEM note = NULL;
+    NodeRecord* note = NULL;
     for (int section = 0; section < 10; section++) {
-        HTREEITEM parent =
+        NodeRecord* parent =
             AddNode(book, KIND_SECTION, ("section " + std::to_string(section)).c_str());
         for (int n = 0; n < 100; n++)
             note = AddNode(parent, KIND_NOTE, ("note " + std::to_string(n)).c_str(), text.c_str());

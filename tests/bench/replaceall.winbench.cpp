@@ -79,10 +79,9 @@ int main()
         return 1;
     ShowWindow(Main().window, SW_SHOWMAXIMIZED);
     UpdateWindow(Main().window);
-    HTREEITEM book = AddBook("Bench");
-    HTREEITEM note = AddNode(book, KIND_NOTE, "note");
-    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
-    PumpMessages();
+    NodeRecord* book = AddBook("Bench");
+    NodeRecord* note = AddNode(book, KIND_NOTE, "note");
+    SelectItem(note);
 
     printf("%-8s %12s %14s %8s %16s %10s\n", "matches", "floor ms", "Replace All ms", "/floor",
            "one by one ms", "/Replace All");

@@ -28,10 +28,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "no main window\n");
         return 1;
     }
-    HTREEITEM book = AddBook("Bench", "a book of 30 MB", path.c_str());
+    NodeRecord* book = AddBook("Bench", "a book of 30 MB", path.c_str());
     std::string text(30000, 'q');
     for (int section = 0; section < 10; section++) {
-        HTREEITEM parent =
+        NodeRecord* parent =
             AddNode(book, KIND_SECTION, ("section " + std::to_string(section)).c_str());
         for (int note = 0; note < 100; note++)
             AddNode(parent, KIND_NOTE, ("note " + std::to_string(note)).c_str(), text.c_str());

@@ -161,11 +161,16 @@ TEST(Drag, ANoteMovedAndOneCopiedWithTheMouseAreSavedAsTheTreeShowsThem)
         SendTo(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)branch);
     SetForegroundWindow(organiser.window);
 
+    // Both drops land on Archive while it stays closed; opened afterwards, it
+    // shows what they brought.
     DragWithMouse(organiser.window, tree, ChildTitled(tree, inbox, "Letter"), archive, false, 0);
-    ASSERT_TRUE(ChildTitled(tree, archive, "Letter")) << "the plain drag moved nothing";
+    ASSERT_FALSE(ChildTitled(tree, inbox, "Letter")) << "the plain drag moved nothing";
     // Memo now lies where Letter lay: pressed at the same point soon after,
     // the system would take the press for the second of a double click.
     DragWithMouse(organiser.window, tree, ChildTitled(tree, inbox, "Memo"), archive, true, -8);
+    ASSERT_TRUE(ChildTitled(tree, inbox, "Memo")) << "the Ctrl drag moved Memo";
+    SendTo(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)archive);
+    EXPECT_TRUE(ChildTitled(tree, archive, "Letter")) << "the plain drag lost Letter";
     ASSERT_TRUE(ChildTitled(tree, archive, "Memo")) << "the Ctrl drag copied nothing";
 
     SendTo(organiser.window, WM_COMMAND, CMD_SAVE_ALL, 0);

@@ -41,15 +41,11 @@ TEST_F(InterruptedSaveChild, DISABLED_SavesUntilKilled)
 {
     char path[MAX_PATH] = "";
     ASSERT_NE(GetEnvironmentVariableA(BookVariable, path, MAX_PATH), 0u);
-    HTREEITEM item = AddTreeBook(Version(0), path);
+    NodeRecord* item = AddTreeBook(Version(0), path);
     for (int number = 1;; number++) {
         char name[32];
         wsprintfA(name, "Book %06d", number);
-        TVITEMA title{};
-        title.mask = TVIF_TEXT;
-        title.hItem = item;
-        title.pszText = name;
-        SendMessageA(Store().tree, TVM_SETITEMA, 0, (LPARAM)&title);
+        SetItemTitle(item, name);
         BookOf(item)->modified = 1;
         SaveAllBooks(Main().window);
         ASSERT_EQ(BookOf(item)->modified, 0) << "the save failed";
@@ -169,8 +165,7 @@ int LoadedVersion(const std::string& path)
     DiscardAllBooks();
     if (!LoadBook(path.c_str(), true))
         return -1;
-    HTREEITEM book = NextItem(NULL, TVGN_ROOT);
-    MemoryBook loaded = TreeBook(book);
+    MemoryBook loaded = TreeBook(FirstBookRecord());
     int number = -1;
     if (sscanf(loaded.name.c_str(), "Book %d", &number) != 1 || !(loaded == Version(number)))
         return -1;

@@ -36,14 +36,18 @@ GUITHREADINFO ThreadState(HWND window)
 // The real organiser with the garden book opened from its start-up list.
 class KeysTest : public ::testing::Test {
   protected:
+    // The items the tree shows of it then: the book, expanded, with Beds and
+    // Tools; Beds is closed.
+    static constexpr LRESULT kOpened = 3;
+
     void SetUp() override
     {
         std::string folder = TestFolder() + "\\keys";
         CreateDirectoryA(folder.c_str(), NULL);
-        std::string book = folder + "\\garden.QY";
+        bookPath = folder + "\\garden.QY";
         std::vector<uint8_t> image = EncodeMemoryBook(GardenBook(), MakePasswordKey(""));
-        ASSERT_TRUE(WriteWholeFile(book, std::string(image.begin(), image.end())));
-        ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, book + "\r\n"));
+        ASSERT_TRUE(WriteWholeFile(bookPath, std::string(image.begin(), image.end())));
+        ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, bookPath + "\r\n"));
         running.reset(new RunningOrganiser(StartOrganiser(folder)));
         window = running->process.window;
         ASSERT_NE(window, (HWND)NULL);
@@ -51,7 +55,7 @@ class KeysTest : public ::testing::Test {
         textBox = GetDlgItem(FindChildWindow(window, RIGHT_PANEL_CLASS), IDC_TEXTBOX);
         ASSERT_NE(tree, (HWND)NULL);
         ASSERT_NE(textBox, (HWND)NULL);
-        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 6; }));
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == kOpened; }));
         book_ = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
         HTREEITEM beds = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)book_);
         note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)beds);
@@ -84,6 +88,7 @@ class KeysTest : public ::testing::Test {
     std::unique_ptr<RunningOrganiser> running;
     HWND window = NULL, tree = NULL, textBox = NULL;
     HTREEITEM book_ = NULL, note = NULL;
+    std::string bookPath;
 };
 
 // New section and New note are greyed in the menus while a note is selected;
@@ -105,9 +110,16 @@ TEST_F(KeysTest, AddKeysWithANoteSelectedStoreTheEditAndFocusTheTree)
         ASSERT_TRUE(RunXdotool(std::string("key ") + key));
         EXPECT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == tree; }, 10000));
         EXPECT_EQ(SendTo(textBox, EM_GETMODIFY, 0, 0), 0) << "the edit was not stored";
-        EXPECT_EQ(SendTo(tree, TVM_GETCOUNT, 0, 0), 6) << "nothing is added under a note";
+        EXPECT_EQ(SendTo(tree, TVM_GETCOUNT, 0, 0), kOpened) << "nothing is added under a note";
         EXPECT_EQ(SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)note);
     }
+    // Nor where the tree shows nothing: the saved book has the garden's entries.
+    SendTo(window, WM_COMMAND, CMD_SAVE_ALL, 0);
+    std::string bytes = ReadWholeFile(bookPath);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    MemoryBook saved;
+    ASSERT_EQ(DecodeMemoryBook(image, MakePasswordKey(""), &saved), Decoded::Book);
+    EXPECT_EQ(saved.entries.size(), GardenBook().entries.size());
 }
 
 // Alt+F4 closes the organiser at the first press, the focus in the tree (as
@@ -146,7 +158,7 @@ TEST_F(KeysTest, KeysWorkWhileThePointerRestsOnTheSplitter)
     RECT panelRect = {};
     GetWindowRect(panel, &panelRect);
     POINT splitter = {panelRect.left - 1, (panelRect.top + panelRect.bottom) / 2};
-    LRESULT count = 6;
+    LRESULT count = kOpened;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         Select(book_);

@@ -53,10 +53,11 @@ class RecoveryRestartTest : public ::testing::Test {
         ASSERT_NE(textBox, (HWND)NULL);
     }
 
-    // The note "Tools", once the book's six items are in the tree.
+    // The note "Tools", once the book is in the tree as it opens: expanded,
+    // with Beds (closed) and Tools.
     HTREEITEM ToolsNote()
     {
-        EXPECT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 6; }));
+        EXPECT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 3; }));
         HTREEITEM top = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
         HTREEITEM beds = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)top);
         return (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)beds);

@@ -93,6 +93,26 @@ inline MemoryBook TreeBook(NodeRecord* book)
     return result;
 }
 
+// The record at the path of titles below the book ("Beds/Herbs"; "" is the
+// book), NULL when there is none.
+inline NodeRecord* RecordAt(NodeRecord* book, const std::string& path)
+{
+    NodeRecord* record = book;
+    std::string rest = path;
+    while (record && !rest.empty()) {
+        size_t slash = rest.find('/');
+        std::string title = rest.substr(0, slash);
+        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        char text[TITLE_BUFFER];
+        for (record = FirstChildRecord(record); record; record = NextSiblingRecord(record)) {
+            RecordTitle(record, text);
+            if (title == text)
+                break;
+        }
+    }
+    return record;
+}
+
 // Puts book into the store with the file path, as if it had been loaded.
 inline NodeRecord* AddTreeBook(const MemoryBook& book, const std::string& path)
 {

@@ -66,7 +66,7 @@ const SearchCase kSearchCases[] = {
 
 TEST_F(CodePage932Test, SearchFindsWholeCharactersOnly)
 {
-    HTREEITEM book = AddBook("Tokyo");
+    NodeRecord* book = AddBook("Tokyo");
     AddNode(book, KIND_NOTE, MEETING_PAPERS, PLANS);
     AddNode(book, KIND_NOTE, COVER_LETTER, "");
     AddNode(book, KIND_NOTE, "Memo", TO_SEND);
@@ -98,7 +98,7 @@ TEST_F(CodePage932Test, ALongSearchTextIsCutBetweenCharacters)
     // Both hold the first 49 bytes, which the cut keeps; only the first holds
     // all 51, and neither a lone lead byte after 49.
     std::string other = title.substr(0, 49) + "z";
-    HTREEITEM book = AddBook("Tokyo");
+    NodeRecord* book = AddBook("Tokyo");
     AddNode(book, KIND_NOTE, title.c_str(), "");
     AddNode(book, KIND_NOTE, other.c_str(), "");
     std::vector<std::string> found;
@@ -151,7 +151,7 @@ class CodePage932NoteTest : public CodePage932Test {
         CodePage932Test::SetUp();
         if (IsSkipped())
             return;
-        HTREEITEM book = AddBook("Tokyo");
+        NodeRecord* book = AddBook("Tokyo");
         SelectItem(AddNode(book, KIND_NOTE, "Note", NOTE_BEFORE));
     }
 };
@@ -209,14 +209,14 @@ TEST_F(CodePage932Test, ARenameOf55BytesKeepsWholeCharacters)
     std::string typed = "x";
     for (int i = 0; i < 27; i++)
         typed += HIRAGANA_A; // 55 bytes; the 50th is the lead byte of the 25th
-    HTREEITEM book = AddBook("Tokyo");
-    HTREEITEM section = AddNode(book, KIND_SECTION, "Section");
+    NodeRecord* book = AddBook("Tokyo");
+    NodeRecord* section = AddNode(book, KIND_SECTION, "Section");
     AddNode(section, KIND_NOTE, "Inside");
     RenameTo(section, typed.c_str());
     std::string cut = typed.substr(0, 49);
     EXPECT_EQ(Title(section), cut);
     char recordTitle[TITLE_BUFFER];
-    RecordTitle(ItemRecord(section), recordTitle);
+    RecordTitle(section, recordTitle);
     EXPECT_EQ(recordTitle, cut);
     // A lone lead byte would take the backslash after it as its trail byte.
     std::vector<std::string> rows;
@@ -268,7 +268,7 @@ TEST_F(CodePage932Test, APasswordIsNeverCutInsideACharacter)
     for (int i = 0; i < 7; i++)
         seven += HIRAGANA_A;
     eight = seven + HIRAGANA_A;
-    HTREEITEM item = FindBook("Sample");
+    NodeRecord* item = FindBook("Sample");
     SelectItem(item);
     {
         // OK, then Cancel: only a dialog that OK left open reaches the Cancel.
@@ -289,7 +289,7 @@ TEST_F(CodePage932Test, APasswordIsNeverCutInsideACharacter)
     }
     EXPECT_EQ(std::string((const char*)BookOf(item)->passwordKey.bytes, seven.size()), seven);
     SaveAllBooks(Main().window);
-    ASSERT_TRUE(CloseBook(Main().window, item));
+    ASSERT_TRUE(CloseBook(Main().window, BookOf(item)));
     DialogAnswerer answerer;
     answerer.Handle(TypePassword(seven));
     ASSERT_TRUE(LoadBook(path.c_str(), false));

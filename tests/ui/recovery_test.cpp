@@ -4,6 +4,7 @@
 // is there offers it, with a second question before it is thrown away. A
 // test "crashes" by dropping the books without closing them.
 #include "booktests.h"
+#include "treetests.h"
 
 #include <string>
 #include <vector>
@@ -65,18 +66,8 @@ std::string KeptTime(const std::string& copy)
     return std::string(date) + " " + clock;
 }
 
-HTREEITEM ChildTitled(HTREEITEM parent, const std::string& title)
-{
-    char text[TITLE_BUFFER];
-    for (HTREEITEM item = NextItem(parent, TVGN_CHILD); item; item = NextItem(item, TVGN_NEXT)) {
-        if (ItemTitle(item, text) && title == text)
-            return item;
-    }
-    return NULL;
-}
-
 // Replaces the note's whole text by typing, as keys do.
-void TypeOver(HTREEITEM note, const std::string& text)
+void TypeOver(NodeRecord* note, const std::string& text)
 {
     SelectItem(note);
     SetFocus(Editor().textBox);
@@ -103,7 +94,7 @@ class RecoveryTest : public OrganiserTest {
         if (*password)
             answerer.Handle(TypePassword(password));
         ASSERT_TRUE(LoadBook(path.c_str(), false));
-        TypeOver(ChildTitled(FindBook("Sample"), "zebra note"), edited.entries[0].text);
+        TypeOver(RecordAt(FindBook("Sample"), "zebra note"), edited.entries[0].text);
         ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
         EXPECT_EQ(answerer.shown.size(), *password ? 1u : 0u);
     }
@@ -127,6 +118,28 @@ TEST_F(RecoveryTest, CopyHoldsThePendingEditAndGoesWithTheSave)
     EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
 }
 
+// A branch the user has closed keeps its records: a copy written while it
+// is collapsed holds every record, an edit stored in a note of that branch
+// before it closed, and the pending edit of the note being typed into.
+TEST_F(RecoveryTest, CopyMadeWhileABranchIsCollapsedHoldsEveryRecord)
+{
+    std::string bytes = WriteBook(path, SampleBook());
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    NodeRecord* book = FindBook("Sample");
+    edited.entries[4].text = "stored before the branch closed";
+    TypeOver(RecordAt(book, "Section B/Deeper/leaf"), edited.entries[4].text);
+    NodeRecord* section = RecordAt(book, "Section B");
+    PressKeyOn(section, VK_SUBTRACT);
+    ASSERT_FALSE(section->childrenShown);
+    TypeOver(RecordAt(book, "zebra note"), edited.entries[0].text);
+    ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
+    EXPECT_FALSE(section->childrenShown);
+    EXPECT_EQ(RecordAt(book, "Section B/Deeper/leaf")->item, (HTREEITEM)NULL);
+    EXPECT_TRUE(TextBoxModified()) << "the copy stored the edit";
+    EXPECT_EQ(Decoded(CopyOf(path)), edited);
+    ExpectFileIs(path, bytes);
+}
+
 // Closing the book and answering No to the save question takes the copy
 // away too; the book's file keeps its state.
 TEST_F(RecoveryTest, CloseAnsweredNoLeavesNoCopy)
@@ -135,7 +148,7 @@ TEST_F(RecoveryTest, CloseAnsweredNoLeavesNoCopy)
     EditUntilCopied();
     DialogAnswerer answerer;
     answerer.Press(IDNO);
-    EXPECT_TRUE(CloseBook(Main().window, FindBook("Sample")));
+    EXPECT_TRUE(CloseBook(Main().window, BookOf(FindBook("Sample"))));
     EXPECT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
     ExpectFileIs(path, bytes);
@@ -173,7 +186,7 @@ TEST_F(RecoveryTest, OpeningOffersTheChangesAndDiscardsOnlyWhenAskedTwice)
         answerer.Press(IDYES);
         ASSERT_TRUE(LoadBook(path.c_str(), false));
         EXPECT_EQ(answerer.shown.size(), 1u);
-        HTREEITEM book = FindBook("Sample");
+        NodeRecord* book = FindBook("Sample");
         EXPECT_EQ(TreeBook(book), edited);
         EXPECT_EQ(BookOf(book)->modified, 1);
         ExpectFileIs(path, bytes);
@@ -234,7 +247,7 @@ TEST_F(RecoveryTest, PasswordBookCopyNeedsThePassword)
     EXPECT_EQ(answerer.unanswered, 0);
     ASSERT_EQ(answerer.shown.size(), 4u);
     EXPECT_EQ(answerer.shown[2].text, Format("File: %s\n\nPassword is incorrect!", path));
-    HTREEITEM book = FindBook("Sample");
+    NodeRecord* book = FindBook("Sample");
     EXPECT_EQ(TreeBook(book), edited);
 
     FILETIME before = WrittenAt(copy);
@@ -267,8 +280,8 @@ TEST_F(RecoveryTest, GoneFilesAreOfferedAndDamagedCopiesLeft)
         OfferRecoveredBooks();
         ASSERT_EQ(answerer.shown.size(), 1u);
         EXPECT_EQ(answerer.shown[0].text, Format(OfferGoneText, path, KeptTime(copy)));
-        HTREEITEM book = FindBook("Sample");
-        ASSERT_NE(book, (HTREEITEM)NULL);
+        NodeRecord* book = FindBook("Sample");
+        ASSERT_NE(book, (NodeRecord*)NULL);
         EXPECT_EQ(TreeBook(book), edited);
         EXPECT_EQ(BookOf(book)->modified, 1);
         EXPECT_FALSE(FileExists(path));
@@ -309,7 +322,7 @@ TEST_F(RecoveryTest, UnwritableFolderIsToldOnceAndCostsNoEdit)
     SetEnvironmentVariableA("LOCALAPPDATA", blocked.c_str());
     WriteBook(path, SampleBook());
     ASSERT_TRUE(LoadBook(path.c_str(), false));
-    HTREEITEM note = ChildTitled(FindBook("Sample"), "zebra note");
+    NodeRecord* note = RecordAt(FindBook("Sample"), "zebra note");
     TypeOver(note, "first words");
     std::string told = Format(CannotKeepText, blocked + "\\Quillory\\Recovery");
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == told; }, 15000)) << StatusText();
@@ -321,7 +334,7 @@ TEST_F(RecoveryTest, UnwritableFolderIsToldOnceAndCostsNoEdit)
     EXPECT_FALSE(WaitUntil([&] { return StatusText() != "something else"; }, 5000));
     EXPECT_EQ(ControlText(Editor().textBox), "first words and more");
     ASSERT_TRUE(CommitTextBox());
-    EXPECT_EQ(std::string(ItemRecord(note)->text), "first words and more");
+    EXPECT_EQ(std::string(note->text), "first words and more");
 }
 
 } // namespace

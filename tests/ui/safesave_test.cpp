@@ -18,9 +18,9 @@ std::string Format(const char* format, const std::string& first, const std::stri
 }
 
 // A book in the tree, modified, whose file holds an older version.
-HTREEITEM ModifiedBookOver(const std::string& path, const MemoryBook& book)
+NodeRecord* ModifiedBookOver(const std::string& path, const MemoryBook& book)
 {
-    HTREEITEM item = AddTreeBook(book, path);
+    NodeRecord* item = AddTreeBook(book, path);
     BookOf(item)->modified = 1;
     return item;
 }
@@ -56,7 +56,7 @@ TEST_F(SafeSaveTest, GoodSavesLeaveTheNewVersionAndNothingElse)
         }
         if (c.noTempFolder)
             temp.Point(base + "\\no temp here");
-        HTREEITEM item = ModifiedBookOver(path, SampleBook());
+        NodeRecord* item = ModifiedBookOver(path, SampleBook());
         DialogAnswerer answerer;
         SaveAllBooks(Main().window);
         temp.Restore();
@@ -123,7 +123,7 @@ TEST_F(SafeSaveTest, AFileChangedElsewhereIsOverwrittenOnlyOnYes)
         std::string path = TestFolder() + "\\changed" + std::to_string(&c - cases) + ".qy";
         WriteBook(path, SampleBook());
         ASSERT_TRUE(LoadBook(path.c_str(), true));
-        HTREEITEM item = FindBook("Sample");
+        NodeRecord* item = FindBook("Sample");
         AddNode(item, KIND_NOTE, "mine", "my edit");
         MarkBookModified(item);
         MemoryBook mine = TreeBook(item);
@@ -175,7 +175,7 @@ TEST_F(SafeSaveTest, AttributesThatCannotBeReadStopTheSaveAtTheWriteTest)
         RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); });
         GTEST_SKIP() << "a closed folder does not hide its files from this user (root)";
     }
-    HTREEITEM item = ModifiedBookOver(path, SampleBook());
+    NodeRecord* item = ModifiedBookOver(path, SampleBook());
     DialogAnswerer answerer;
     answerer.Press(IDOK);
     SaveAllBooks(Main().window);
@@ -249,8 +249,8 @@ TEST_F(SafeSaveTest, ACopyThatCannotBePutBackIsNamedKeptAndUsedByTheNextSave)
         SCOPED_TRACE(nextSaveFits ? "the next save fits" : "the next save fails too");
         DiscardAllBooks();
         WriteBook(path, old);
-        HTREEITEM item = ModifiedBookOver(path, SampleBook());
-        HTREEITEM huge = AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
+        NodeRecord* item = ModifiedBookOver(path, SampleBook());
+        NodeRecord* huge = AddNode(item, KIND_NOTE, "huge", std::string(1500000, 'h').c_str());
         std::string writeFailed = Format(SaveAllMessages.writeFailed, path, "Sample");
         {
             CopyHolder holder;
@@ -308,7 +308,7 @@ TEST_F(SafeSaveTest, AFileUnderTheNewFilesNameIsNeverOverwritten)
          [](DialogAnswerer& answerer, const std::string&) {
              answerer.Press(IDYES);
              answerer.Press(IDOK);
-             EXPECT_FALSE(CloseBook(Main().window, FindBook("Sample")));
+             EXPECT_FALSE(CloseBook(Main().window, BookOf(FindBook("Sample"))));
          }},
         {"save as", true, "Can't open file for writing.\n\nFile: %s",
          [](DialogAnswerer& answerer, const std::string& target) {
@@ -327,7 +327,7 @@ TEST_F(SafeSaveTest, AFileUnderTheNewFilesNameIsNeverOverwritten)
         std::string taken = target + NewBookFileExtension;
         std::string oldBytes = WriteBook(path, MemoryBook{"Sample", "old", {}});
         ASSERT_TRUE(WriteWholeFile(taken, theirs));
-        HTREEITEM item = ModifiedBookOver(path, SampleBook());
+        NodeRecord* item = ModifiedBookOver(path, SampleBook());
         SelectItem(item);
         DialogAnswerer answerer;
         c.run(answerer, target);

@@ -1,6 +1,7 @@
 // Saving books: the written bytes, and every way a save can fail with the
 // previous file surviving and the caller's exact message.
 #include "booktests.h"
+#include "treetests.h"
 
 #include <functional>
 
@@ -41,17 +42,82 @@ std::string TempFolderNow()
 TEST_F(SaverTest, WritesExactlyWhatTheCodecEncodes)
 {
     std::string path = TestFolder() + "\\sample.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), path);
+    NodeRecord* item = AddTreeBook(SampleBook(), path);
     ASSERT_EQ(SaveBook(item), Saved);
     EXPECT_TRUE(ReadWholeFile(path) == AsBytes(EncodeMemoryBook(SampleBook(), PasswordKey{})));
     EXPECT_TRUE(Decoded(path) == SampleBook());
     EXPECT_TRUE(TempCopies().empty());
 }
 
+// The tree holds items only for the branches the user has open; a save
+// writes every record of the book, shown or not, once and in its place.
+
+// The sample and the garden in one book: sections two deep, an empty one and
+// notes, so some branches can be open while others stay closed.
+MemoryBook BranchesBook()
+{
+    MemoryBook book = SampleBook("Branches");
+    for (const MemoryEntry& entry : GardenBook().entries)
+        book.entries.push_back(entry);
+    return book;
+}
+
+// What the user does to a branch (PressKeyOn).
+struct BranchStep {
+    const char* path;
+    WPARAM key;
+};
+
+struct BranchHistory {
+    const char* name;
+    std::vector<BranchStep> steps;
+    std::vector<const char*> open, closed; // how the branches stand afterwards
+};
+
+TEST_F(SaverTest, EveryRecordIsSavedOnceWhateverTheTreeShows)
+{
+    const BranchHistory histories[] = {
+        {"never shown", {}, {}, {"", "Section B", "Beds"}},
+        {"expanded and collapsed again",
+         {{"", VK_ADD},
+          {"Section B", VK_ADD},
+          {"Section B/Deeper", VK_ADD},
+          {"Beds", VK_ADD},
+          {"Beds/Herbs", VK_ADD},
+          {"Section B", VK_SUBTRACT},
+          {"Beds/Herbs", VK_SUBTRACT}},
+         {"", "Beds"},
+         {"Section B", "Section B/Deeper", "Beds/Herbs"}},
+        {"the book collapsed over open branches",
+         {{"Section B/Deeper", VK_ADD}, {"Beds/Herbs", VK_ADD}, {"", VK_SUBTRACT}},
+         {},
+         {"", "Section B", "Beds", "Beds/Herbs"}},
+    };
+    std::string path = TestFolder() + "\\branches.qy";
+    std::string expected = AsBytes(EncodeMemoryBook(BranchesBook(), PasswordKey{}));
+    for (const BranchHistory& history : histories) {
+        SCOPED_TRACE(history.name);
+        DiscardAllBooks();
+        NodeRecord* book = AddTreeBook(BranchesBook(), path);
+        for (const BranchStep& step : history.steps) {
+            NodeRecord* record = RecordAt(book, step.path);
+            ASSERT_NE(record, (NodeRecord*)NULL) << step.path;
+            PressKeyOn(record, step.key);
+        }
+        for (const char* open : history.open)
+            EXPECT_TRUE(RecordAt(book, open)->childrenShown) << open;
+        for (const char* closed : history.closed)
+            EXPECT_FALSE(RecordAt(book, closed)->childrenShown) << closed;
+        ASSERT_EQ(SaveBook(book), Saved);
+        EXPECT_TRUE(ReadWholeFile(path) == expected);
+        EXPECT_TRUE(Decoded(path) == BranchesBook());
+    }
+}
+
 TEST_F(SaverTest, SizesOfSmallBooks)
 {
     std::string path = TestFolder() + "\\small.qy";
-    HTREEITEM item = AddBook("Name", "", path.c_str());
+    NodeRecord* item = AddBook("Name", "", path.c_str());
     ASSERT_EQ(SaveBook(item), Saved);
     EXPECT_EQ(ReadWholeFile(path).size(), kSmallestBookSize + 4u);
     DeleteSubtree(item);
@@ -67,7 +133,7 @@ TEST_F(SaverTest, LongTitlesAreWrittenCut)
 {
     std::string path = TestFolder() + "\\long.qy";
     std::string longTitle(300, 'T');
-    HTREEITEM item = AddBook(longTitle.c_str(), "", path.c_str());
+    NodeRecord* item = AddBook(longTitle.c_str(), "", path.c_str());
     AddNode(item, KIND_NOTE, std::string(290, 'n').c_str(), "text");
     ASSERT_EQ(SaveBook(item), Saved);
     MemoryBook book = Decoded(path);
@@ -79,7 +145,7 @@ TEST_F(SaverTest, LongTitlesAreWrittenCut)
 TEST_F(SaverTest, PasswordFlagFollowsTheKey)
 {
     std::string path = TestFolder() + "\\flag.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), path);
+    NodeRecord* item = AddTreeBook(SampleBook(), path);
     BookOf(item)->passwordKey = MakePasswordKey("key");
     ASSERT_EQ(SaveBook(item), Saved);
     std::string locked = ReadWholeFile(path);
@@ -97,7 +163,7 @@ TEST_F(SaverTest, PasswordFlagFollowsTheKey)
 TEST_F(SaverTest, SaveIntoAMissingFolderCannotCreate)
 {
     std::string path = TestFolder() + "\\gone\\book.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), path);
+    NodeRecord* item = AddTreeBook(SampleBook(), path);
     EXPECT_EQ(SaveBook(item), CannotCreate);
     EXPECT_FALSE(FileExists(path));
 }
@@ -148,7 +214,7 @@ TEST_F(SaverTest, FailedTempCopyLeavesNoEmptyFileBehind)
 TEST_F(SaverTest, RefreshFileFactsReadsSizeAndTime)
 {
     std::string path = TestFolder() + "\\facts.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), path);
+    NodeRecord* item = AddTreeBook(SampleBook(), path);
     BookRecord* book = BookOf(item);
     book->fileSize = 1;
     book->savedTime = SYSTEMTIME{};
@@ -167,17 +233,17 @@ struct Caller {
     const SaveMessages* messages;
     // Runs the caller on the book; the answerer already holds the answer
     // for the failure message.
-    bool (*run)(HTREEITEM item, DialogAnswerer& answerer);
+    bool (*run)(NodeRecord* item, DialogAnswerer& answerer);
 };
 
-bool RunCloseBook(HTREEITEM item, DialogAnswerer& answerer)
+bool RunCloseBook(NodeRecord* item, DialogAnswerer& answerer)
 {
     answerer.Press(IDYES);
     answerer.Press(IDOK);
-    return CloseBook(Main().window, item);
+    return CloseBook(Main().window, BookOf(item));
 }
 
-bool RunSaveAll(HTREEITEM item, DialogAnswerer& answerer)
+bool RunSaveAll(NodeRecord* item, DialogAnswerer& answerer)
 {
     answerer.Press(IDOK);
     SaveAllBooks(Main().window);
@@ -214,7 +280,7 @@ class FaultedSave : public SaverTest {
                 fault.undo(path);
                 GTEST_SKIP() << reason;
             }
-            HTREEITEM item = AddTreeBook(book, path);
+            NodeRecord* item = AddTreeBook(book, path);
             AddNode(item, KIND_NOTE, "unsaved", std::string(1500000, 'u').c_str());
             BookOf(item)->modified = 1;
             std::string folder = TempFolderNow();
@@ -323,7 +389,7 @@ TEST_F(SaverTest, SuccessfulSaveLeavesNoTempCopy)
 {
     std::string path = TestFolder() + "\\good.qy";
     WriteBook(path, MemoryBook{"Sample", "", {}});
-    HTREEITEM item = AddTreeBook(SampleBook(), path);
+    NodeRecord* item = AddTreeBook(SampleBook(), path);
     BookOf(item)->modified = 1;
     DialogAnswerer answerer;
     SaveAllBooks(Main().window);
@@ -337,7 +403,7 @@ TEST_F(SaverTest, SuccessfulSaveLeavesNoTempCopy)
 TEST_F(SaverTest, DeletedFileIsCreatedAnewWithoutTestOrCopy)
 {
     std::string path = TestFolder() + "\\deleted.qy";
-    HTREEITEM item = AddTreeBook(SampleBook(), path);
+    NodeRecord* item = AddTreeBook(SampleBook(), path);
     BookOf(item)->modified = 1;
     // With no temporary folder a copy could not be made: the save goes
     // through only because it tries none for a file that is not there.
@@ -360,7 +426,7 @@ TEST_F(SaverTest, CannotCreateMessagesOfBothCallers)
         SCOPED_TRACE(caller.name);
         DiscardAllBooks();
         std::string path = TestFolder() + "\\gone\\book.qy";
-        HTREEITEM item = AddTreeBook(SampleBook(), path);
+        NodeRecord* item = AddTreeBook(SampleBook(), path);
         BookOf(item)->modified = 1;
         DialogAnswerer answerer;
         EXPECT_FALSE(caller.run(item, answerer));

@@ -56,6 +56,15 @@ inline std::vector<std::string> ChildTitles(NodeRecord* parent)
     return titles;
 }
 
+// Selects the record and presses a key in the real control, as the user
+// does: the keypad's + (VK_ADD) opens its branch, - (VK_SUBTRACT) closes it.
+inline void PressKeyOn(NodeRecord* record, WPARAM key)
+{
+    SelectItem(record);
+    SendMessageA(Store().tree, WM_KEYDOWN, key, 0);
+    PumpMessages();
+}
+
 // Every item of TreeControl in tree order, as "depth title", from the
 // control's items and from the walk of the shown records; items lists the
 // handles.
