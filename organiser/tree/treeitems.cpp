@@ -61,6 +61,14 @@ HTREEITEM SelectedItem(void)
     return NextTreeItem(Store().tree, nullptr, TVGN_CARET);
 }
 
+bool SelectRecord(NodeRecord* record)
+{
+    if (!record->item)
+        return false;
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(record->item));
+    return SelectedItem() == record->item;
+}
+
 HTREEITEM NextItem(HTREEITEM item, UINT relation)
 {
     return NextTreeItem(Store().tree, item, relation);

@@ -1,6 +1,6 @@
 // The search dialog itself: its controls and first state, the two messages,
-// going to a result while the dialog stays open, Enter, Collapse and Expand,
-// and Reset.
+// going to a result while the dialog stays open (the last of thousands too),
+// Enter, typing a title in the list, Collapse and Expand, and Reset.
 #include "searchtests.h"
 
 #include <cstring>
@@ -93,7 +93,8 @@ const DWORD kRadio = BS_RADIOBUTTON; // checking a radio button moves WS_TABSTOP
 const ControlCase kControls[] = {
     {IDC_SEARCH_RESULTS_LABEL, "Static", "Result of searches:", SS_LEFT},
     {IDC_SEARCH_RESULTS, "SysListView32", "",
-     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER},
+     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER |
+         LVS_OWNERDATA},
     {IDC_SEARCH_GOTO, "Button", "Goto", BS_PUSHBUTTON | WS_TABSTOP},
     {IDC_SEARCH_TOGGLE, "Button", "Collapse", BS_RADIOBUTTON | BS_PUSHLIKE},
     {IDC_SEARCH_TEXT_GROUP, "Button", "Text to search for", BS_GROUPBOX},
@@ -236,6 +237,96 @@ TEST_F(SearchDialogTest, GotoAndDoubleClickSelectTheItemAndKeepTheDialog)
     EXPECT_EQ(selected, (std::vector<HTREEITEM>{t.home, t.groceries, t.milkRun}));
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"buy MILK and bread", "weekly"}));
     EXPECT_TRUE(LaterOpen);
+}
+
+// The rows' texts and images the list asks the dialog for while the watch is on.
+int RowsAsked;
+WNDPROC DialogProc;
+
+LRESULT CALLBACK CountRowsAsked(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == LVN_GETDISPINFOA)
+        RowsAsked++;
+    return CallWindowProcA(DialogProc, dialog, message, wParam, lParam);
+}
+
+// Has the list draw itself into a picture of its size, shown or not yet.
+void DrawList(HWND list)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    WindowDC screen(list);
+    HDC canvas = CreateCompatibleDC(screen.Get());
+    GdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
+    HGDIOBJ previous = SelectObject(canvas, picture.Get());
+    SendMessageA(list, WM_PRINTCLIENT, (WPARAM)canvas, PRF_CLIENT);
+    SelectObject(canvas, previous);
+    DeleteDC(canvas);
+}
+
+TEST_F(SearchDialogTest, FiveThousandRowsAreListedAskedForAsShownAndTheLastIsReached)
+{
+    const int notes = 5000;
+    HTREEITEM book = AddBook("Big", "", "C:\\books\\Big.QY");
+    HTREEITEM section = AddNode(book, KIND_SECTION, "Inbox", "");
+    HTREEITEM last = NULL;
+    for (int n = 0; n < notes; n++) {
+        std::string title = "Note " + std::to_string(n);
+        last = AddNode(section, KIND_NOTE, title.c_str(), ("hit " + title).c_str());
+    }
+    SelectItem(book);
+    int rows = 0, asked = 0;
+    Row lastRow = {};
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        RowsAsked = 0;
+        DialogProc = (WNDPROC)SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)CountRowsAsked);
+        Search(dialog, "hit");
+        DrawList(ResultList(dialog));
+        SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)DialogProc);
+        asked = RowsAsked;
+        rows = RowCount(dialog);
+        lastRow = ReadRow(dialog, notes - 1);
+        SelectRow(dialog, notes - 1);
+        SendMessageA(ResultList(dialog), LVM_ENSUREVISIBLE, notes - 1, FALSE);
+        Click(dialog, IDC_SEARCH_GOTO);
+    });
+    EXPECT_EQ(rows, notes);
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(asked, 100); // the rows on screen, not every row
+    EXPECT_EQ(lastRow.title, "Note 4999");
+    EXPECT_EQ(lastRow.location, "Big\\Inbox\\");
+    EXPECT_EQ(lastRow.image, IMAGE_NOTE);
+    EXPECT_EQ(lastRow.record, ItemRecord(last));
+    EXPECT_EQ(SelectedItem(), last);
+    EXPECT_EQ(TextBoxText(), "hit Note 4999");
+}
+
+struct TypingCase {
+    char key;
+    int selected; // the row, -1 for none
+};
+
+const TypingCase kTypingCases[] = {{'g', 1}, {'M', 0}, {'z', -1}};
+
+TEST_F(SearchDialogTest, TypingInTheListSelectsTheRowWhoseTitleBeginsSo)
+{
+    SearchTree t = MakeSearchTree();
+    for (const TypingCase& c : kTypingCases) {
+        int selected = -2;
+        WithSearchDialog([&](HWND dialog) {
+            Click(dialog, IDC_SEARCH_ALL);
+            Search(dialog, "milk");
+            ASSERT_EQ(RowsWithPlaces(dialog),
+                      (std::vector<std::string>{"Milk Run @ Home\\", "Groceries @ Work\\"}));
+            SetFocus(ResultList(dialog));
+            SendMessageA(ResultList(dialog), WM_CHAR, c.key, 1);
+            selected =
+                (int)SendMessageA(ResultList(dialog), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+        });
+        EXPECT_EQ(selected, c.selected) << c.key;
+    }
+    (void)t;
 }
 
 struct EnterCase {
