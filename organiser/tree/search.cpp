@@ -3,7 +3,8 @@
 // result list for each item found, with its location. The walk does not
 // recurse: it goes down to first children and climbs back through the
 // parents, so a book nested as deep as its file says is searched without
-// deep calls; it keeps only the titles of the levels it is in.
+// deep calls; it keeps only the titles of the levels it is in. The rows go
+// into the search's results (tree/searchresults.cpp), not into the list.
 #include "platform/codepage.h"
 #include "books/books.h"
 #include "editor/editor.h"
@@ -12,7 +13,6 @@
 #include "tree/searchmatch.h"
 
 #include <algorithm>
-#include <climits>
 #include <new>
 #include <stdlib.h>
 #include <string.h>
@@ -68,6 +68,7 @@ static bool EnterLevel(SearchLocation& location, const char* title)
     location.length += length;
     location.path[location.length++] = '\\';
     location.path[location.length] = 0;
+    location.stored = false;
     return true;
 }
 
@@ -76,6 +77,7 @@ static void LeaveLevel(SearchLocation& location)
     location.length = location.starts.back();
     location.starts.pop_back();
     location.path[location.length] = 0;
+    location.stored = false;
 }
 
 // The path down to the first item of a walk: the titles of its ancestors,
@@ -85,6 +87,7 @@ static bool StartPath(SearchLocation& location, const NodeRecord* first)
 {
     location.length = 0;
     location.starts.clear();
+    location.stored = false;
     if (!ReservePath(location, 1))
         return false;
     char title[TITLE_BUFFER];
@@ -102,31 +105,6 @@ static bool StartPath(SearchLocation& location, const NodeRecord* first)
     return true;
 }
 
-// The row: title and image in column 0, the location in column 1, the item
-// as its parameter. False, with no row left behind, when the list has no
-// memory for it.
-static bool AppendResultRow(HWND list, const NodeRecord* record, char* title, const char* location)
-{
-    LVITEMA row = {};
-    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    row.iItem = INT_MAX;
-    row.pszText = title;
-    row.iImage = KindImage(record->kind);
-    row.lParam = reinterpret_cast<LPARAM>(record);
-    int index = (int)SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
-    if (index < 0)
-        return false;
-    LVITEMA column = {};
-    column.mask = LVIF_TEXT;
-    column.iItem = index;
-    column.iSubItem = 1;
-    column.pszText = const_cast<char*>(location);
-    if (SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&column)))
-        return true;
-    SendMessageA(list, LVM_DELETEITEM, index, 0);
-    return false;
-}
-
 static bool TextMatches(const char* text, const SearchQuery& query)
 {
     if (query.caseSensitive)
@@ -139,8 +117,7 @@ static bool TextMatches(const char* text, const SearchQuery& query)
 // match) its text as the query says; a row when either holds the text. The
 // title is read into title only when it is searched or listed, and titleRead
 // says whether it was. False when memory ran out.
-static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char* title,
-                       bool* titleRead)
+static bool SearchItem(NodeRecord* record, SearchQuery& query, char* title, bool* titleRead)
 {
     *titleRead = false;
     bool found = false;
@@ -156,21 +133,21 @@ static bool SearchItem(const NodeRecord* record, const SearchQuery& query, char*
     if (!*titleRead)
         RecordTitle(record, title);
     *titleRead = true;
-    return AppendResultRow(query.resultList, record, title, query.location.path);
+    return AppendSearchRow(query.results, record, title, query.location);
 }
 
-bool SearchSubtree(const NodeRecord* first, SearchQuery& query)
+bool SearchSubtree(NodeRecord* first, SearchQuery& query)
 {
     if (!StartPath(query.location, first))
         return false;
     char title[TITLE_BUFFER];
-    const NodeRecord* current = first;
+    NodeRecord* current = first;
     size_t depth = 0; // levels below first
     for (;;) {
         bool titleRead;
         if (!SearchItem(current, query, title, &titleRead))
             return false;
-        const NodeRecord* child = current->kind == KIND_NOTE ? nullptr : FirstChildRecord(current);
+        NodeRecord* child = current->kind == KIND_NOTE ? nullptr : FirstChildRecord(current);
         if (child) {
             if (!titleRead)
                 RecordTitle(current, title);
@@ -180,7 +157,7 @@ bool SearchSubtree(const NodeRecord* first, SearchQuery& query)
             depth++;
             continue;
         }
-        const NodeRecord* next = nullptr;
+        NodeRecord* next = nullptr;
         while (depth > 0 && !(next = NextSiblingRecord(current))) {
             current = ParentRecord(current);
             LeaveLevel(query.location);

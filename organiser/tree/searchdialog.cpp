@@ -1,6 +1,7 @@
 // Search (command 103) and its dialog 3: the text, where to look, the result
 // rows, going to a result while the dialog stays open, and the collapsed
-// form that keeps only the results.
+// form that keeps only the results. The rows themselves are the dialog's
+// (tree/searchresults.cpp); the list asks for what it shows.
 #include "platform/codepage.h"
 #include "books/books.h"
 #include "platform/ui.h"
@@ -11,9 +12,10 @@
 
 // The dialog's own record, made by SearchDialog and kept in DWLP_USER.
 struct SearchDialogState {
-    bool collapsed;
-    int fullWidth;
-    int fullHeight;
+    bool collapsed = false;
+    int fullWidth = 0;
+    int fullHeight = 0;
+    SearchResults results;
 };
 
 static SearchDialogState& StateOf(HWND dialog)
@@ -41,12 +43,6 @@ static bool IsChecked(HWND dialog, int id)
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-static void SizeResultColumns(HWND list)
-{
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
-}
-
 static void AddResultColumn(HWND list, int index, const char* text)
 {
     LVCOLUMNA column = {};
@@ -66,9 +62,9 @@ static INT_PTR OnSearchInit(HWND dialog, LPARAM state)
     HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
     AddResultColumn(list, 0, "Found item");
     AddResultColumn(list, 1, "Location");
-    SizeResultColumns(list);
     SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 255));
     SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Store().images));
+    SizeEmptyResultColumns(list, &StateOf(dialog).results);
 
     CheckRadioButton(dialog, IDC_SEARCH_SELECTED, IDC_SEARCH_ALL, IDC_SEARCH_SELECTED);
     CheckDlgButton(dialog, IDC_SEARCH_TITLES, BST_CHECKED);
@@ -96,7 +92,7 @@ static void FlipCheck(HWND dialog, int id)
 static void OnReset(HWND dialog)
 {
     SetDlgItemTextA(dialog, IDC_SEARCH_TEXT, "");
-    SendDlgItemMessageA(dialog, IDC_SEARCH_RESULTS, LVM_DELETEALLITEMS, 0, 0);
+    ClearSearchResults(GetDlgItem(dialog, IDC_SEARCH_RESULTS), &StateOf(dialog).results);
     EnableWindow(GetDlgItem(dialog, IDC_SEARCH_GOTO), FALSE);
 }
 
@@ -104,20 +100,14 @@ static void OnGoto(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
     int row = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
-    if (row < 0)
-        return;
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
-        return;
-    SelectRecord(reinterpret_cast<NodeRecord*>(item.lParam));
+    if (NodeRecord* record = SearchRowRecord(dialog, row))
+        SelectRecord(record);
 }
 
 enum SearchEnd { SEARCH_DONE, SEARCH_NO_SCOPE, SEARCH_NO_MEMORY };
 
-// The walk over the chosen scope, with the wait cursor up and the list not
-// redrawn while its rows go in; then the columns sized to their headers.
+// The walk over the chosen scope with the wait cursor up; then the list is
+// told its rows and its columns are sized.
 static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
 {
     NodeRecord* first;
@@ -130,16 +120,15 @@ static SearchEnd SearchScope(HWND dialog, SearchQuery* query)
             return SEARCH_NO_SCOPE;
     }
     HCURSOR previous = SetCursor(Store().busyCursor);
-    SendMessageA(query->resultList, WM_SETREDRAW, FALSE, 0);
+    HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+    BeginSearchRows(list, query->results);
     BeginSearch(query);
     bool complete = true;
     for (NodeRecord* book = first; book && complete;
          book = allBooks ? NextSiblingRecord(book) : nullptr)
         complete = SearchSubtree(book, *query);
     EndSearch(query);
-    SendMessageA(query->resultList, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(query->resultList, nullptr, TRUE);
-    SizeResultColumns(query->resultList); // measures every row: still busy
+    EndSearchRows(list, query->results);
     SetCursor(previous);
     return complete ? SEARCH_DONE : SEARCH_NO_MEMORY;
 }
@@ -162,14 +151,14 @@ static void RunSearch(HWND dialog)
         return;
     HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
     HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    ClearSearchResults(list, &StateOf(dialog).results);
     EnableControls(dialog, SearchInputs, FALSE);
     EnableWindow(scope, FALSE);
 
     query.caseSensitive = IsChecked(dialog, IDC_SEARCH_CASE);
     query.inTitles = IsChecked(dialog, IDC_SEARCH_TITLES);
     query.inTexts = IsChecked(dialog, IDC_SEARCH_TEXTS);
-    query.resultList = list;
+    query.results = &StateOf(dialog).results;
     if (!query.inTitles && !query.inTexts) {
         ShowMessage(dialog, MB_ICONWARNING, "Choose to search note text or note title");
     } else {
@@ -178,7 +167,7 @@ static void RunSearch(HWND dialog)
             ShowMessage(
                 dialog, MB_OK,
                 "Not enough memory to search further.\n\nThe items found so far are listed.");
-        else if (end == SEARCH_DONE && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 0)
+        else if (end == SEARCH_DONE && query.results->rows.empty())
             MessageBoxA(dialog, "Nothing found!", "End of search", MB_ICONWARNING);
     }
 
@@ -261,6 +250,43 @@ static INT_PTR OnSearchCommand(HWND dialog, int id)
     return FALSE;
 }
 
+// The text a type-ahead in the list looks for (LVN_ODFINDITEMA, or the wide
+// LVN_ODFINDITEMW that some lists send an ANSI dialog as well): the row found.
+static int OnFindRow(HWND dialog, const NMLVFINDITEMA* find, bool wide)
+{
+    const LVFINDINFOA& info = find->lvfi;
+    if (!(info.flags & (LVFI_STRING | LVFI_PARTIAL)) || !info.psz)
+        return -1;
+    char text[TITLE_BUFFER] = "";
+    if (wide)
+        WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(info.psz), -1, text,
+                            sizeof text - 1, nullptr, nullptr);
+    else
+        lstrcpynA(text, info.psz, sizeof text);
+    return FindSearchRow(StateOf(dialog).results, find->iStart, text,
+                         (info.flags & LVFI_PARTIAL) != 0, (info.flags & LVFI_WRAP) != 0);
+}
+
+static INT_PTR OnResultsNotify(HWND dialog, NMHDR* header)
+{
+    switch (header->code) {
+    case NM_DBLCLK:
+        OnGoto(dialog);
+        return FALSE;
+    case LVN_GETDISPINFOA:
+        ShowSearchRow(StateOf(dialog).results, reinterpret_cast<NMLVDISPINFOA*>(header));
+        return TRUE;
+    case LVN_ODFINDITEMA:
+    case LVN_ODFINDITEMW: {
+        bool wide = header->code == LVN_ODFINDITEMW;
+        int row = OnFindRow(dialog, reinterpret_cast<const NMLVFINDITEMA*>(header), wide);
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, row);
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
 static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -269,11 +295,11 @@ static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wPara
     case WM_COMMAND:
         return OnSearchCommand(dialog, LOWORD(wParam));
     case WM_NOTIFY: {
-        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
         if (MirrorNotify(GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE), header))
             return TRUE;
-        if (header->idFrom == IDC_SEARCH_RESULTS && header->code == NM_DBLCLK)
-            OnGoto(dialog);
+        if (header->idFrom == IDC_SEARCH_RESULTS)
+            return OnResultsNotify(dialog, header);
         return FALSE;
     }
     case WM_CLOSE:
@@ -285,9 +311,15 @@ static INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wPara
 
 INT_PTR SearchDialog(HWND owner)
 {
-    SearchDialogState state = {};
+    SearchDialogState state;
     return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SEARCH), owner, SearchDialogProc,
                            reinterpret_cast<LPARAM>(&state));
+}
+
+NodeRecord* SearchRowRecord(HWND dialog, int row)
+{
+    const std::vector<SearchRow>& rows = StateOf(dialog).results.rows;
+    return row >= 0 && (size_t)row < rows.size() ? rows[row].record : nullptr;
 }
 
 LRESULT SearchBooks(HWND, WPARAM, LPARAM)

@@ -226,8 +226,8 @@ enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
 CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single);
 
 // ---------------------------------------------------------------------------
-// tree/search.cpp and tree/searchdialog.cpp: searching the open books
-// (the substring test in tree/searchmatch.portable.cpp)
+// tree/search.cpp, tree/searchresults.cpp and tree/searchdialog.cpp:
+// searching the open books (the substring test in tree/searchmatch.portable.cpp)
 // ---------------------------------------------------------------------------
 #define SEARCH_TEXT_LIMIT 50
 #define SEARCH_TEXT_BUFFER (SEARCH_TEXT_LIMIT + 1)
@@ -237,12 +237,39 @@ struct TextFold; // platform/textfold.h
 // Where the walk of a search is: the titles of the ancestors of the items
 // being visited, each followed by a backslash, grown as the walk goes down
 // and cut back as it climbs, so that a row's location costs nothing to make;
-// starts holds where each level's title begins.
+// starts holds where each level's title begins. stored says that the path
+// as it stands is the last row's location already.
 struct SearchLocation {
     char* path = nullptr;
     size_t size = 0;
     size_t length = 0;
     std::vector<size_t> starts;
+    bool stored = false;
+};
+
+// A result row: the record found and where its location starts in the
+// results' location texts.
+struct SearchRow {
+    NodeRecord* record;
+    size_t location;
+};
+
+// The rows of the result list, which keeps none itself (owner data) and asks
+// for what it draws. Rows of one place share its location text. The widest
+// title is measured as each row goes in, in the list's font; what the list
+// gives column 0 for its header and for a row with an empty title is
+// measured once, while it has no rows.
+struct SearchResults {
+    std::vector<SearchRow> rows;
+    std::vector<char> locations; // each one followed by its terminator
+    int widestTitle = 0;
+    int headerWidth = 0;
+    int bareRowWidth = 0;
+    // While rows go in: a device context holding the list's font, and the
+    // width of each one-byte character in it.
+    HDC measure = nullptr;
+    HGDIOBJ previousFont = nullptr;
+    int byteWidths[256] = {};
 };
 
 // What one search looks for, where its rows go, and where its walk is.
@@ -253,7 +280,7 @@ struct SearchQuery {
     bool caseSensitive; // for texts; titles are always matched without regard to case
     bool inTitles;
     bool inTexts;
-    HWND resultList;
+    SearchResults* results;
     SearchLocation location;
 };
 
@@ -266,7 +293,32 @@ const TextFold& SearchFoldTable(void);
 // Appends a result row for every item at or below first (pre-order) whose
 // title or text holds the query's text, each item once. False when memory
 // ran out: the search stops there and the rows found so far stay.
-bool SearchSubtree(const NodeRecord* first, SearchQuery& query);
+bool SearchSubtree(NodeRecord* first, SearchQuery& query);
+
+// The result list's rows (tree/searchresults.cpp). The list is sized to its
+// headers while it has no rows, and the widths it gives column 0 kept.
+void SizeEmptyResultColumns(HWND list, SearchResults* results);
+// No rows, in the list and in the results.
+void ClearSearchResults(HWND list, SearchResults* results);
+// Ready to measure the titles of the rows that go in; EndSearchRows tells the
+// list how many rows there are and sizes the columns: column 0 to its
+// header or the widest title with its image, whichever is wider, and
+// column 1 to fill the rest of the list.
+void BeginSearchRows(HWND list, SearchResults* results);
+void EndSearchRows(HWND list, SearchResults* results);
+// A row for the record at the walk's location, its title given; false, with
+// no row added, when memory ran out.
+bool AppendSearchRow(SearchResults* results, NodeRecord* record, const char* title,
+                     SearchLocation& location);
+// LVN_GETDISPINFOA: the title and image, or the location, of the row asked for.
+void ShowSearchRow(const SearchResults& results, NMLVDISPINFOA* request);
+// LVN_ODFINDITEM: the first row from start on (round to the top when wrap is
+// set) whose title begins with text, or is text when partial is not set,
+// without regard to case; -1 for none.
+int FindSearchRow(const SearchResults& results, int start, const char* text, bool partial,
+                  bool wrap);
 
 LRESULT SearchBooks(HWND window, WPARAM wParam, LPARAM lParam); // 103
 INT_PTR SearchDialog(HWND owner); // dialog 3, modal; SearchBooks opens it
+// The record of a row of the open search dialog's result list, NULL for none.
+NodeRecord* SearchRowRecord(HWND dialog, int row);

@@ -110,6 +110,24 @@ TEST_F(CodePage932Test, ALongSearchTextIsCutBetweenCharacters)
     EXPECT_EQ(found, (std::vector<std::string>{title, other}));
 }
 
+// Titles of two-byte characters, the widest among one-byte ones, and one of
+// half-width katakana (one byte each): the columns as a plain list gives them.
+TEST_F(CodePage932Test, TheColumnsFollowTheWidestTitleOfWholeCharacters)
+{
+    NodeRecord* book = AddBook("Tokyo");
+    AddNode(book, KIND_NOTE, "Memo", "hit");
+    AddNode(book, KIND_NOTE, NOTE_BEFORE, "hit");
+    AddNode(book, KIND_NOTE, "\xb1\xd9\xca\xde\xd1", "hit"); // ｱﾙﾊﾞﾑ
+    std::vector<int> widths, plain;
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        Search(dialog, "hit");
+        widths = ResultWidths(dialog);
+        plain = PlainListWidths(dialog);
+    });
+    EXPECT_EQ(widths, plain);
+}
+
 // --- find and replace in a note -----------------------------------------------------
 
 const int kFindWhat = 0x480, kReplaceWith = 0x481, kMatchCase = 0x411, kReplace = 0x400,

@@ -1,7 +1,8 @@
 // Search across the open books, what it finds: the rules for titles and
-// texts, the rows with their locations, a section's scope, the list filled
-// with redraw off under the wait cursor, a very deep book, and memory running
-// out in the middle.
+// texts, the rows with their locations, a section's scope, the list told its
+// rows at once under the wait cursor, its columns as wide as the list itself
+// would make them, a new search in place of the last, a very deep book, and
+// memory running out in the middle.
 #include "searchtests.h"
 
 #include <string>
@@ -100,7 +101,7 @@ const LocationCase kLocationCases[] = {
 TEST_F(SearchTest, RowsCarryTitleImageLocationAndItem)
 {
     SearchTree t = MakeSearchTree();
-    const HTREEITEM items[] = {t.work, t.plans, t.y2004, t.budget};
+    NodeRecord* const items[] = {t.work, t.plans, t.y2004, t.budget};
     for (size_t i = 0; i < 4; i++) {
         const LocationCase& c = kLocationCases[i];
         std::vector<Row> rows;
@@ -113,7 +114,7 @@ TEST_F(SearchTest, RowsCarryTitleImageLocationAndItem)
         EXPECT_EQ(rows[0].title, c.title);
         EXPECT_EQ(rows[0].location, c.location);
         EXPECT_EQ(rows[0].image, c.image) << c.word;
-        EXPECT_EQ(rows[0].item, items[i]) << c.word;
+        EXPECT_EQ(rows[0].record, items[i]) << c.word;
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(SearchTest, ASectionsScopeHoldsItselfAndItsBranchOnly)
 {
     SearchTree t = MakeSearchTree();
     struct {
-        HTREEITEM scope;
+        NodeRecord* scope;
         const char* word;
         std::vector<std::string> rows;
     } const cases[] = {
@@ -164,7 +165,7 @@ TEST_F(SearchTest, WithANoteSelectedNoScopeIsChosenAndTheSearchEndsSilently)
     SearchTree t = MakeSearchTree();
     SelectItem(t.groceries);
     int rows = -1;
-    HTREEITEM chosen = t.groceries;
+    HTREEITEM chosen = TVI_ROOT; // anything but none
     std::vector<ShownDialog> shown = WithSearchDialog([&](HWND dialog) {
         chosen = TreeView_GetSelection(GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE));
         Search(dialog, "milk");
@@ -193,14 +194,19 @@ WNDPROC ListProc;
 
 LRESULT CALLBACK WatchList(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    std::string busy = GetCursor() == Main().busyCursor ? ", busy" : ", not busy";
     if (message == WM_SETREDRAW)
         ListEvents.push_back(wParam ? "redraw on" : "redraw off");
     if (message == LVM_INSERTITEMA)
-        ListEvents.push_back(GetCursor() == Main().busyCursor ? "row, busy" : "row, not busy");
+        ListEvents.push_back("row" + busy);
+    if (message == LVM_SETITEMCOUNT)
+        ListEvents.push_back(std::to_string(wParam) + " rows" + busy);
+    if (message == LVM_SETCOLUMNWIDTH)
+        ListEvents.push_back("column " + std::to_string(wParam) + " sized" + busy);
     return CallWindowProcA(ListProc, list, message, wParam, lParam);
 }
 
-TEST_F(SearchTest, RowsGoInWithRedrawOffAndTheWaitCursorUp)
+TEST_F(SearchTest, TheRowsGoInAtOnceAndTheColumnsAreSizedUnderTheWaitCursor)
 {
     MakeSearchTree();
     ListEvents.clear();
@@ -213,18 +219,85 @@ TEST_F(SearchTest, RowsGoInWithRedrawOffAndTheWaitCursorUp)
         after = GetCursor();
         SetWindowLongPtrA(ResultList(dialog), GWLP_WNDPROC, (LONG_PTR)ListProc);
     });
-    EXPECT_EQ(ListEvents,
-              (std::vector<std::string>{"redraw off", "row, busy", "row, busy", "redraw on"}));
+    EXPECT_EQ(ListEvents, (std::vector<std::string>{"2 rows, busy", "column 0 sized, busy",
+                                                    "column 1 sized, busy"}));
     EXPECT_NE(after, Main().busyCursor);
+}
+
+struct WidthCase {
+    const char* what;
+    std::vector<const char*> titles; // of notes in a section Inbox of a book Wide
+};
+
+const WidthCase kWidthCases[] = {
+    {"titles narrower than the header", {"a", "b", "il"}},
+    {"one title wider than the rest", {"Milk", "WWWWWWWWWWWWWWWWWWWWW", "x"}},
+    {"the widest title last, accented letters",
+     {"caf\xE9", "\xC9t\xE9 \xE0 la plage", "\xC6\xD8\xC5 \xDF"}},
+    {"a title wider than the whole list", {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"}},
+    {"more rows than the list shows: a scroll bar",
+     {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
+      "twelve", "a longer title among many", "fourteen", "fifteen", "sixteen"}},
+};
+
+TEST_F(SearchTest, TheColumnsAreAsWideAsAPlainListSizedToItsHeadersWouldMakeThem)
+{
+    for (const WidthCase& c : kWidthCases) {
+        NodeRecord* book = AddBook("Wide", "", "C:\\books\\Wide.QY");
+        NodeRecord* inbox = AddNode(book, KIND_SECTION, "Inbox", "");
+        for (const char* title : c.titles)
+            AddNode(inbox, KIND_NOTE, title, "hit");
+        std::vector<int> widths, plain;
+        size_t rows = 0;
+        WithSearchDialog([&](HWND dialog) {
+            Click(dialog, IDC_SEARCH_ALL);
+            Search(dialog, "hit");
+            rows = Rows(dialog).size();
+            widths = ResultWidths(dialog);
+            plain = PlainListWidths(dialog);
+        });
+        EXPECT_EQ(rows, c.titles.size()) << c.what;
+        EXPECT_EQ(widths, plain) << c.what;
+        DiscardAllBooks();
+    }
+}
+
+TEST_F(SearchTest, ANewSearchReplacesTheRowsAndTheirWidths)
+{
+    SearchTree t = MakeSearchTree();
+    AddNode(t.home, KIND_NOTE, "A note with a title far wider than its column header", "");
+    std::vector<int> alone, afterWide, plain;
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        Search(dialog, "milk");
+        alone = ResultWidths(dialog);
+    });
+    std::vector<std::string> rows;
+    NodeRecord* first = NULL;
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        Search(dialog, "wider");
+        ASSERT_EQ(RowCount(dialog), 1);
+        EXPECT_GT(ResultWidths(dialog)[0], alone[0]);
+        Search(dialog, "milk");
+        rows = RowsWithPlaces(dialog);
+        first = SearchRowRecord(dialog, 0);
+        afterWide = ResultWidths(dialog);
+        plain = PlainListWidths(dialog);
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{"Milk Run @ Home\\", "Groceries @ Work\\"}));
+    EXPECT_EQ(first, t.milkRun);
+    EXPECT_EQ(afterWide, alone);
+    EXPECT_EQ(afterWide, plain);
 }
 
 TEST_F(SearchTest, FindsTheNoteAtTheBottomOfATenThousandLevelBook)
 {
     const int depth = 10000;
-    HTREEITEM parent = AddBook("Deep", "", "C:\\books\\Deep.QY");
+    NodeRecord* parent = AddBook("Deep", "", "C:\\books\\Deep.QY");
     for (int level = 0; level < depth; level++)
         parent = AddNode(parent, KIND_SECTION, "s", "");
-    HTREEITEM bottom = AddNode(parent, KIND_NOTE, "bottom", "end");
+    NodeRecord* bottom = AddNode(parent, KIND_NOTE, "bottom", "end");
     std::string expected = "Deep\\";
     for (int level = 0; level < depth; level++)
         expected += "s\\";
@@ -235,7 +308,7 @@ TEST_F(SearchTest, FindsTheNoteAtTheBottomOfATenThousandLevelBook)
         rows = Rows(dialog);
     });
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].item, bottom);
+    EXPECT_EQ(rows[0].record, bottom);
     EXPECT_EQ(rows[0].location.size(), expected.size());
     EXPECT_TRUE(rows[0].location == expected);
 }
@@ -276,8 +349,8 @@ class FragmentedAddressSpace {
 TEST_F(SearchTest, OutOfMemoryStopsTheSearchKeepsTheRowsAndSaysSo)
 {
     AddBook("Alpha", "", "C:\\books\\Alpha.QY");
-    HTREEITEM first = AddNode(TreeView_GetRoot(Store().tree), KIND_NOTE, "match first", "");
-    HTREEITEM parent = AddBook("Heavy", "", "C:\\books\\Heavy.QY");
+    NodeRecord* first = AddNode(FirstBookRecord(), KIND_NOTE, "match first", "");
+    NodeRecord* parent = AddBook("Heavy", "", "C:\\books\\Heavy.QY");
     const std::string longTitle(258, 'h');
     for (int level = 0; level < 4000; level++)
         parent = AddNode(parent, KIND_SECTION, longTitle.c_str(), "");
@@ -300,7 +373,7 @@ TEST_F(SearchTest, OutOfMemoryStopsTheSearchKeepsTheRowsAndSaysSo)
         1);
     EXPECT_GT(pieces, 1000u);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].item, first);
+    EXPECT_EQ(rows[0].record, first);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text,
               "Not enough memory to search further.\n\nThe items found so far are listed.");

@@ -1,6 +1,6 @@
 // The search dialog itself: its controls and first state, the two messages,
-// going to a result while the dialog stays open, Enter, Collapse and Expand,
-// and Reset.
+// going to a result while the dialog stays open (the last of thousands too),
+// Enter, typing a title in the list, Collapse and Expand, and Reset.
 #include "searchtests.h"
 
 #include <cstring>
@@ -19,6 +19,7 @@ TEST_F(SearchDialogTest, OpensWithItsInitialStateAndTheBooksAndSectionsAsScope)
 {
     SearchTree t = MakeSearchTree();
     SelectItem(t.work);
+    ASSERT_TRUE(ExpandRecord(t.work));
     SetFocus(Store().tree);
     RefreshStatusText();
     ASSERT_EQ(StatusText(), kBookHint);
@@ -48,7 +49,8 @@ TEST_F(SearchDialogTest, OpensWithItsInitialStateAndTheBooksAndSectionsAsScope)
             SendMessageA(ResultList(dialog), LVM_GETCOLUMNA, index, (LPARAM)&column);
             EXPECT_STREQ(text, headers[index]);
         }
-        // Books and sections, no notes; the selected book chosen.
+        // Books and sections, no notes, as the tree shows them open; the
+        // selected book chosen.
         HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
         std::vector<std::string> scopeItems;
         for (HTREEITEM item = TreeView_GetRoot(scope); item;
@@ -73,7 +75,7 @@ TEST_F(SearchDialogTest, OpensWithItsInitialStateAndTheBooksAndSectionsAsScope)
         chosen.hItem = TreeView_GetSelection(scope);
         ASSERT_NE(chosen.hItem, (HTREEITEM)NULL);
         TreeView_GetItem(scope, &chosen);
-        EXPECT_EQ((HTREEITEM)chosen.lParam, t.work);
+        EXPECT_EQ((NodeRecord*)chosen.lParam, t.work);
     });
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Search text in books/sections");
@@ -93,7 +95,8 @@ const DWORD kRadio = BS_RADIOBUTTON; // checking a radio button moves WS_TABSTOP
 const ControlCase kControls[] = {
     {IDC_SEARCH_RESULTS_LABEL, "Static", "Result of searches:", SS_LEFT},
     {IDC_SEARCH_RESULTS, "SysListView32", "",
-     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER},
+     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER |
+         LVS_OWNERDATA},
     {IDC_SEARCH_GOTO, "Button", "Goto", BS_PUSHBUTTON | WS_TABSTOP},
     {IDC_SEARCH_TOGGLE, "Button", "Collapse", BS_RADIOBUTTON | BS_PUSHLIKE},
     {IDC_SEARCH_TEXT_GROUP, "Button", "Text to search for", BS_GROUPBOX},
@@ -201,7 +204,7 @@ TEST_F(SearchDialogTest, GotoAndDoubleClickSelectTheItemAndKeepTheDialog)
 {
     SearchTree t = MakeSearchTree();
     SelectItem(t.home);
-    std::vector<HTREEITEM> selected;
+    std::vector<NodeRecord*> selected;
     std::vector<std::string> shownTexts;
     LaterOpen = false;
     WithSearchDialog(
@@ -211,11 +214,11 @@ TEST_F(SearchDialogTest, GotoAndDoubleClickSelectTheItemAndKeepTheDialog)
             ASSERT_EQ(RowCount(dialog), 2);
 
             Click(dialog, IDC_SEARCH_GOTO); // no row selected: nothing
-            selected.push_back(SelectedItem());
+            selected.push_back(SelectedRecord());
 
             SelectRow(dialog, 1);
             Click(dialog, IDC_SEARCH_GOTO);
-            selected.push_back(SelectedItem());
+            selected.push_back(SelectedRecord());
             shownTexts.push_back(TextBoxText());
 
             RECT rect = {};
@@ -227,15 +230,175 @@ TEST_F(SearchDialogTest, GotoAndDoubleClickSelectTheItemAndKeepTheDialog)
             PumpMessages();
             SendMessageA(ResultList(dialog), WM_LBUTTONDBLCLK, MK_LBUTTON, point);
             SendMessageA(ResultList(dialog), WM_LBUTTONUP, 0, point);
-            selected.push_back(SelectedItem());
+            selected.push_back(SelectedRecord());
             shownTexts.push_back(TextBoxText());
             LaterDialog = dialog;
             SetTimer(NULL, 0, 100, CheckStillOpen);
         },
         0, false);
-    EXPECT_EQ(selected, (std::vector<HTREEITEM>{t.home, t.groceries, t.milkRun}));
+    EXPECT_EQ(selected, (std::vector<NodeRecord*>{t.home, t.groceries, t.milkRun}));
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"buy MILK and bread", "weekly"}));
     EXPECT_TRUE(LaterOpen);
+}
+
+// The rows' texts and images the list asks the dialog for while the watch is on.
+int RowsAsked;
+WNDPROC DialogProc;
+
+LRESULT CALLBACK CountRowsAsked(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == LVN_GETDISPINFOA)
+        RowsAsked++;
+    return CallWindowProcA(DialogProc, dialog, message, wParam, lParam);
+}
+
+// Has the list draw itself into a picture of its size, shown or not yet.
+void DrawList(HWND list)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    WindowDC screen(list);
+    HDC canvas = CreateCompatibleDC(screen.Get());
+    GdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
+    HGDIOBJ previous = SelectObject(canvas, picture.Get());
+    SendMessageA(list, WM_PRINTCLIENT, (WPARAM)canvas, PRF_CLIENT);
+    SelectObject(canvas, previous);
+    DeleteDC(canvas);
+}
+
+TEST_F(SearchDialogTest, FiveThousandRowsAreListedAskedForAsShownAndTheLastIsReached)
+{
+    const int notes = 5000;
+    NodeRecord* book = AddBook("Big", "", "C:\\books\\Big.QY");
+    NodeRecord* section = AddNode(book, KIND_SECTION, "Inbox", "");
+    NodeRecord* last = NULL;
+    for (int n = 0; n < notes; n++) {
+        std::string title = "Note " + std::to_string(n);
+        last = AddNode(section, KIND_NOTE, title.c_str(), ("hit " + title).c_str());
+    }
+    SelectItem(book);
+    int rows = 0, asked = 0;
+    Row lastRow = {};
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        RowsAsked = 0;
+        DialogProc = (WNDPROC)SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)CountRowsAsked);
+        Search(dialog, "hit");
+        DrawList(ResultList(dialog));
+        SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)DialogProc);
+        asked = RowsAsked;
+        rows = RowCount(dialog);
+        lastRow = ReadRow(dialog, notes - 1);
+        SelectRow(dialog, notes - 1);
+        SendMessageA(ResultList(dialog), LVM_ENSUREVISIBLE, notes - 1, FALSE);
+        Click(dialog, IDC_SEARCH_GOTO);
+    });
+    EXPECT_EQ(rows, notes);
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(asked, 100); // the rows on screen, not every row
+    EXPECT_EQ(lastRow.title, "Note 4999");
+    EXPECT_EQ(lastRow.location, "Big\\Inbox\\");
+    EXPECT_EQ(lastRow.image, IMAGE_NOTE);
+    EXPECT_EQ(lastRow.record, last);
+    // The book and the section were never opened: Goto opens just that path.
+    EXPECT_EQ(SelectedRecord(), last);
+    EXPECT_TRUE(book->childrenShown && section->childrenShown);
+    EXPECT_EQ(ItemCount(), (UINT)notes + 2);
+    ExpectRecordsFollowTheTree();
+    EXPECT_EQ(TextBoxText(), "hit Note 4999");
+}
+
+// Budget lies three levels down in a book the user never opened.
+TEST_F(SearchDialogTest, GotoOpensOnlyThePathToARowNeverShown)
+{
+    SearchTree t = MakeSearchTree();
+    SelectItem(t.home);
+    ASSERT_EQ(t.budget->item, (HTREEITEM)NULL);
+    WithSearchDialog([&](HWND dialog) {
+        Click(dialog, IDC_SEARCH_ALL);
+        Search(dialog, "money");
+        ASSERT_EQ(RowCount(dialog), 1);
+        SelectRow(dialog, 0);
+        Click(dialog, IDC_SEARCH_GOTO);
+    });
+    EXPECT_EQ(SelectedRecord(), t.budget);
+    EXPECT_EQ(TextBoxText(), "budget: MONEY matters");
+    for (NodeRecord* open : {t.work, t.plans, t.y2004}) {
+        EXPECT_TRUE(open->childrenShown) << Title(open);
+        EXPECT_TRUE(TreeView_GetItemState(Store().tree, open->item, TVIS_EXPANDED) & TVIS_EXPANDED)
+            << Title(open);
+    }
+    EXPECT_FALSE(t.home->childrenShown);
+    // The books, Work's three children, Plans' two and Budget.
+    EXPECT_EQ(ItemCount(), 8u);
+    ExpectRecordsFollowTheTree();
+}
+
+// The scope tree holds the books and the sections of the branches open in
+// the tree; a branch opened in the dialog fills, and a collapse empties it.
+TEST_F(SearchDialogTest, TheScopeTreeFillsTheBranchesOpenedInIt)
+{
+    SearchTree t = MakeSearchTree();
+    SelectItem(t.home);
+    std::vector<std::string> found;
+    HTREEITEM childBefore = TVI_ROOT, childCollapsed = TVI_ROOT;
+    std::vector<std::string> opened;
+    WithSearchDialog([&](HWND dialog) {
+        HWND scope = GetDlgItem(dialog, IDC_SEARCH_SCOPE_TREE);
+        HTREEITEM work = TreeView_GetNextItem(scope, TreeView_GetRoot(scope), TVGN_NEXT);
+        ASSERT_EQ(ItemText(scope, work), "Work");
+        childBefore = TreeView_GetChild(scope, work);
+        TVITEMA button = {};
+        button.mask = TVIF_CHILDREN;
+        button.hItem = work;
+        TreeView_GetItem(scope, &button);
+        EXPECT_EQ(button.cChildren, 1) << "Work shows its button";
+        TreeView_Expand(scope, work, TVE_EXPAND);
+        for (HTREEITEM child = TreeView_GetChild(scope, work); child;
+             child = TreeView_GetNextItem(scope, child, TVGN_NEXT))
+            opened.push_back(ItemText(scope, child));
+        HTREEITEM plans = TreeView_GetChild(scope, work);
+        TreeView_Expand(scope, plans, TVE_EXPAND);
+        TreeView_SelectItem(scope, plans);
+        Search(dialog, "idea");
+        found = RowsWithPlaces(dialog);
+        // The user closes Work again: its items go.
+        TreeView_SelectItem(scope, work);
+        SendMessageA(scope, WM_KEYDOWN, VK_LEFT, 0);
+        childCollapsed = TreeView_GetChild(scope, work);
+    });
+    EXPECT_EQ(childBefore, (HTREEITEM)NULL) << "Work was never opened";
+    EXPECT_EQ(opened, (std::vector<std::string>{"Plans", "Archive"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"Plans @ Work\\", "Trip @ Work\\Plans\\"}));
+    EXPECT_EQ(childCollapsed, (HTREEITEM)NULL);
+    EXPECT_FALSE(t.work->childrenShown) << "the main tree stays as it was";
+}
+
+struct TypingCase {
+    char key;
+    int selected; // the row, -1 for none
+};
+
+const TypingCase kTypingCases[] = {{'g', 1}, {'M', 0}, {'z', -1}};
+
+TEST_F(SearchDialogTest, TypingInTheListSelectsTheRowWhoseTitleBeginsSo)
+{
+    SearchTree t = MakeSearchTree();
+    for (const TypingCase& c : kTypingCases) {
+        int selected = -2;
+        WithSearchDialog([&](HWND dialog) {
+            Click(dialog, IDC_SEARCH_ALL);
+            Search(dialog, "milk");
+            ASSERT_EQ(RowsWithPlaces(dialog),
+                      (std::vector<std::string>{"Milk Run @ Home\\", "Groceries @ Work\\"}));
+            SetFocus(ResultList(dialog));
+            SendMessageA(ResultList(dialog), WM_CHAR, c.key, 1);
+            selected =
+                (int)SendMessageA(ResultList(dialog), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+        });
+        EXPECT_EQ(selected, c.selected) << c.key;
+    }
+    (void)t;
 }
 
 struct EnterCase {
@@ -296,7 +459,7 @@ TEST_F(SearchDialogTest, EnterInTheResultListGoesToTheSelectedRow)
         rows = RowCount(dialog);
     });
     EXPECT_EQ(rows, 2); // no new search
-    EXPECT_EQ(SelectedItem(), t.groceries);
+    EXPECT_EQ(SelectedRecord(), t.groceries);
 }
 
 const int kCollapsedOff[] = {IDC_SEARCH_TEXT, IDC_SEARCH_TITLES, IDC_SEARCH_TEXTS,

@@ -5,6 +5,7 @@
 
 #include "treetests.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ struct Row {
     std::string title;
     std::string location;
     int image;
-    NodeRecord* item;
+    NodeRecord* record;
 };
 
 inline HWND ResultList(HWND dialog)
@@ -48,33 +49,39 @@ inline int RowCount(HWND dialog)
     return (int)SendMessageA(ResultList(dialog), LVM_GETITEMCOUNT, 0, 0);
 }
 
+// A column's text of a row, as the list gives it (it asks the dialog).
+inline std::string RowText(HWND dialog, int index, int column)
+{
+    static char text[40000];
+    text[0] = 0;
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(ResultList(dialog), LVM_GETITEMTEXTA, index, (LPARAM)&item);
+    return item.pszText;
+}
+
+inline Row ReadRow(HWND dialog, int index)
+{
+    Row row;
+    row.title = RowText(dialog, index, 0);
+    row.location = RowText(dialog, index, 1);
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = index;
+    item.iImage = -1;
+    SendMessageA(ResultList(dialog), LVM_GETITEMA, 0, (LPARAM)&item);
+    row.image = item.iImage;
+    row.record = SearchRowRecord(dialog, index);
+    return row;
+}
+
 inline std::vector<Row> Rows(HWND dialog)
 {
     std::vector<Row> rows;
-    static char text[40000];
-    for (int index = 0; index < RowCount(dialog); index++) {
-        Row row;
-        LVITEMA item = {};
-        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-        item.iItem = index;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        text[0] = 0;
-        SendMessageA(ResultList(dialog), LVM_GETITEMA, 0, (LPARAM)&item);
-        row.title = text;
-        row.image = item.iImage;
-        row.item = (NodeRecord*)item.lParam;
-        LVITEMA column = {};
-        column.mask = LVIF_TEXT;
-        column.iItem = index;
-        column.iSubItem = 1;
-        column.pszText = text;
-        column.cchTextMax = sizeof text;
-        text[0] = 0;
-        SendMessageA(ResultList(dialog), LVM_GETITEMA, 0, (LPARAM)&column);
-        row.location = text;
-        rows.push_back(row);
-    }
+    for (int index = 0; index < RowCount(dialog); index++)
+        rows.push_back(ReadRow(dialog, index));
     return rows;
 }
 
@@ -160,4 +167,56 @@ inline std::vector<std::string> RowsWithPlaces(HWND dialog)
     for (const Row& row : Rows(dialog))
         rows.push_back(row.title + " @ " + row.location);
     return rows;
+}
+
+// The widths a plain report list, styled, placed and filled as the result
+// list is, gives its columns sized to their headers when it opens and again
+// once it has its rows.
+inline std::vector<int> PlainListWidths(HWND dialog)
+{
+    HWND results = ResultList(dialog);
+    RECT place;
+    GetWindowRect(results, &place);
+    MapWindowPoints(NULL, dialog, (POINT*)&place, 2);
+    DWORD style = (DWORD)GetWindowLongA(results, GWL_STYLE) & ~(DWORD)LVS_OWNERDATA;
+    HWND plain = CreateWindowExA(GetWindowLongA(results, GWL_EXSTYLE), WC_LISTVIEWA, "", style,
+                                 place.left, place.top, place.right - place.left,
+                                 place.bottom - place.top, dialog, NULL, NULL, NULL);
+    SendMessageA(plain, WM_SETFONT, SendMessageA(results, WM_GETFONT, 0, 0), FALSE);
+    const char* headers[] = {"Found item", "Location"};
+    for (int index = 0; index < 2; index++) {
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_SUBITEM;
+        column.pszText = (char*)headers[index];
+        column.iSubItem = index;
+        SendMessageA(plain, LVM_INSERTCOLUMNA, index, (LPARAM)&column);
+    }
+    for (int index = 0; index < 2; index++)
+        SendMessageA(plain, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE_USEHEADER);
+    SendMessageA(plain, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)Store().images);
+    for (const Row& row : Rows(dialog)) {
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = INT_MAX;
+        item.pszText = (char*)row.title.c_str();
+        item.iImage = row.image;
+        item.iItem = (int)SendMessageA(plain, LVM_INSERTITEMA, 0, (LPARAM)&item);
+        item.mask = LVIF_TEXT;
+        item.iSubItem = 1;
+        item.pszText = (char*)row.location.c_str();
+        SendMessageA(plain, LVM_SETITEMA, 0, (LPARAM)&item);
+    }
+    std::vector<int> widths;
+    for (int index = 0; index < 2; index++) {
+        SendMessageA(plain, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE_USEHEADER);
+        widths.push_back((int)SendMessageA(plain, LVM_GETCOLUMNWIDTH, index, 0));
+    }
+    DestroyWindow(plain);
+    return widths;
+}
+
+inline std::vector<int> ResultWidths(HWND dialog)
+{
+    return {(int)SendMessageA(ResultList(dialog), LVM_GETCOLUMNWIDTH, 0, 0),
+            (int)SendMessageA(ResultList(dialog), LVM_GETCOLUMNWIDTH, 1, 0)};
 }
