@@ -85,13 +85,30 @@ LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The control moves the selection out of a branch it collapses without a
+// notification, which would leave TextBox showing the old item's edit: the
+// branch is selected first as a click does, so the edit goes into its own
+// record. False when the selection stayed (the edit found no memory, or Find
+// is open).
+static bool SelectBranchBeforeCollapse(NodeRecord* record)
+{
+    NodeRecord* selected = Store().selected;
+    if (!selected || !IsAncestor(selected, record))
+        return true;
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(record->item));
+    return Store().selected == record;
+}
+
 // A branch expanding gets its children's items; refused when the control
-// has no room for them. A branch collapsing gives them back.
+// has no room for them. A branch collapsing over the selection takes it
+// first; refused when it cannot.
 static LRESULT OnItemExpanding(const NMTREEVIEWA* change)
 {
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
-    if (!record || ExpandAction(change) != TVE_EXPAND)
+    if (!record)
         return FALSE;
+    if (ExpandAction(change) == TVE_COLLAPSE)
+        return SelectBranchBeforeCollapse(record) ? FALSE : TRUE;
     return ShowChildren(record) ? FALSE : TRUE;
 }
 
