@@ -125,11 +125,15 @@ void RefreshInfoPanel(void)
     if (!Editor().infoPanel || !Editor().textBox) // RightPanel's children are still being created
         return;
     int lineHeight = InfoLineHeight();
-    NodeRecord* record = SelectedRecord();
-    if (!record) {
+    HTREEITEM selected = SelectedItem();
+    if (!selected) {
         ShowNothing();
         return;
     }
+    // An item without a record leaves the panels as they are.
+    NodeRecord* record = ItemRecord(selected);
+    if (!record)
+        return;
     char title[TITLE_BUFFER];
     RecordTitle(record, title);
     if (const BookRecord* book = AsBook(record))

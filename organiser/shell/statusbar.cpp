@@ -25,11 +25,14 @@ static_assert(sizeof KeyHints / sizeof KeyHints[0] == KIND_NOTE + 1, "one hint p
 // An item without a record leaves the old text in place.
 static void ShowKeyHints(void)
 {
-    NodeRecord* record = SelectedRecord();
-    if (!record) {
+    HTREEITEM item = SelectedItem();
+    if (!item) {
         SetStatusText("");
         return;
     }
+    NodeRecord* record = ItemRecord(item);
+    if (!record)
+        return;
     bool known = record->kind >= KIND_BOOK && record->kind <= KIND_NOTE;
     SetStatusText(known ? KeyHints[record->kind] : "");
 }

@@ -89,22 +89,32 @@ LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The control moves the selection out of a branch it collapses without a
+// notification, which would leave TextBox showing the old item's edit: the
+// branch is selected first as a click does, so the edit goes into its own
+// record. False when the selection stayed (the edit found no memory, or Find
+// is open): the collapse is refused, and where Wine's control collapses all
+// the same, the branch keeps its items and the edit its record.
+static bool SelectBranchBeforeCollapse(NodeRecord* record)
+{
+    NodeRecord* selected = Store().selected;
+    if (!selected || !IsAncestor(selected, record))
+        return true;
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(record->item));
+    return Store().selected == record;
+}
+
 // A branch expanding gets its children's items; refused when the control
-// has no room for them. A branch collapsing gives them back. Wine's control
-// moves a selection out of a collapsing branch without a word, so the branch
-// takes it first the way every selection changes, storing a pending edit.
+// has no room for them. A branch collapsing over the selection takes it
+// first; refused when it cannot.
 static LRESULT OnItemExpanding(const NMTREEVIEWA* change)
 {
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
     if (!record)
         return FALSE;
-    if (ExpandAction(change) == TVE_EXPAND)
-        return ShowChildren(record) ? FALSE : TRUE;
-    NodeRecord* selected = Store().selected;
-    if (selected && IsAncestor(selected, record))
-        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
-                     reinterpret_cast<LPARAM>(record->item));
-    return FALSE;
+    if (ExpandAction(change) == TVE_COLLAPSE)
+        return SelectBranchBeforeCollapse(record) ? FALSE : TRUE;
+    return ShowChildren(record) ? FALSE : TRUE;
 }
 
 static void OnItemExpanded(const NMTREEVIEWA* change)

@@ -113,7 +113,10 @@ bool ExpandRecord(NodeRecord* record)
     return true;
 }
 
-// Down from the book, each ancestor not yet open is filled and expanded.
+// Down from the book, each ancestor not yet open is filled; then the filled
+// ones are expanded from the nearest up, so that each lies inside a closed
+// branch when it opens and the control lays out nothing until the top one
+// does: a path thousands of levels deep costs no layout per level.
 HTREEITEM ShowRecord(NodeRecord* record)
 {
     if (!record || record->item)
@@ -126,10 +129,13 @@ HTREEITEM ShowRecord(NodeRecord* record)
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    for (size_t index = closed.size(); index-- > 0;)
-        if (!ExpandRecord(closed[index]))
-            return nullptr;
-    return record->item;
+    size_t open = closed.size();
+    while (open > 0 && ShowChildren(closed[open - 1]))
+        open--;
+    for (size_t index = open; index < closed.size(); index++)
+        SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND,
+                     reinterpret_cast<LPARAM>(closed[index]->item));
+    return open == 0 ? record->item : nullptr;
 }
 
 // --- making records ---------------------------------------------------------

@@ -91,6 +91,21 @@ std::string ItemText(HWND tree, HTREEITEM item)
     return title;
 }
 
+HTREEITEM SelectBareItem(HTREEITEM parent, const char* title)
+{
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<char*>(title);
+    HTREEITEM item = (HTREEITEM)SendMessageA(Store().tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+    EXPECT_NE(item, (HTREEITEM)NULL) << "the bare item could not be made";
+    if (item)
+        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    PumpMessages();
+    return item;
+}
+
 void OrganiserTest::SetUp()
 {
     static int tests = 0;

@@ -53,6 +53,9 @@ SaveResult SaveBook(NodeRecord* book);
 NodeRecord* AddNode(NodeRecord* parent, NodeKind kind, const char* title, const char* text = "");
 // The text of an item of a tree view of this process ("" when none).
 std::string ItemText(HWND tree, HTREEITEM item);
+// An item of TreeControl that stands for no record (parameter 0), last under
+// parent (TVI_ROOT: among the books), selected as a click does.
+HTREEITEM SelectBareItem(HTREEITEM parent, const char* title);
 
 // --- message boxes and dialogs ------------------------------------------------
 // What a message box (or any #32770 dialog) showed when it opened.

@@ -51,7 +51,7 @@ class CommandsTest : public OrganiserTest {
         note = AddNode(book, KIND_NOTE, "Verse", "first line");
         SelectItem(note);
     }
-    HTREEITEM book, section, note;
+    NodeRecord *book, *section, *note;
 };
 
 TEST_F(CommandsTest, DateStampGoesInAtTheCaretOfTheTextBox)
@@ -143,7 +143,7 @@ TEST_F(CommandsTest, F6SwitchesTheFocusBothWays)
     Command(CMD_SWITCH_FOCUS, FROM_KEY);
     EXPECT_EQ(GetFocus(), Store().tree);
 
-    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note);
+    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note->item);
     ASSERT_TRUE(editor);
     ASSERT_EQ(GetFocus(), editor);
     Command(CMD_SWITCH_FOCUS, FROM_KEY);
@@ -177,7 +177,7 @@ TEST_F(CommandsTest, CloseBookKeyOnASectionDoesNothing)
     SelectItem(section);
     DialogAnswerer answerer;
     Command(CMD_CLOSE_BOOK, FROM_KEY);
-    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book->item);
     EXPECT_TRUE(answerer.shown.empty());
 }
 
@@ -217,7 +217,7 @@ Range Selection(HWND edit)
 TEST_F(CommandsTest, EditingCommandsActOnTheLabelEditor)
 {
     SetFocus(Store().tree);
-    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note);
+    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note->item);
     ASSERT_TRUE(editor);
     SendMessageA(editor, EM_SETSEL, 0, 0);
     Command(CMD_SELECT_ALL, FROM_KEY);
@@ -289,9 +289,8 @@ TEST_F(CommandsTest, HelpStoresThePendingEditFirst)
     SendMessageA(Editor().textBox, EM_SETSEL, 0, 0);
     SendMessageA(Editor().textBox, WM_CHAR, '>', 1);
     Command(CMD_USERS_GUIDE, FROM_MENU);
-    NodeRecord* record = ItemRecord(note);
-    ASSERT_TRUE(record && record->text);
-    EXPECT_STREQ(record->text, ">first line");
+    ASSERT_TRUE(note->text);
+    EXPECT_STREQ(note->text, ">first line");
     EXPECT_TRUE(BookOf(note)->modified);
 }
 

@@ -3,6 +3,7 @@
 // selects, the replacements, the closing messages, and what the rest of the
 // window refuses while a dialog is open.
 #include "notetests.h"
+#include "treetests.h"
 
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ TEST_F(FindReplaceTest, EachDialogOpensEmptyWithOnlyTheMatchCaseBox)
 // The keys and the buttons send the commands whatever is selected.
 TEST_F(FindReplaceTest, NothingOpensForABookOrASection)
 {
-    for (HTREEITEM item : {book, section}) {
+    for (NodeRecord* item : {book, section}) {
         SelectItem(item);
         for (UINT command : {CMD_FIND, CMD_REPLACE}) {
             for (bool fromKey : {true, false}) {
@@ -147,16 +148,17 @@ TEST_F(FindReplaceTest, WhileOpenTheTreeAndTheBooksStayPut)
 {
     HWND dialog = Open(CMD_FIND, "text", {0, 0});
     ASSERT_NE(dialog, (HWND)NULL);
-    SelectItem(other);
-    EXPECT_EQ(SelectedItem(), note);
+    EXPECT_FALSE(SelectRecord(other));
+    PumpMessages();
+    EXPECT_EQ(SelectedRecord(), note);
     EXPECT_EQ(ControlText(Editor().textBox), "text");
     Command(CMD_ADD_NOTE);
-    EXPECT_EQ(NextItem(other, TVGN_NEXT), (HTREEITEM)NULL);
-    EXPECT_FALSE(CloseBook(Main().window, book));
-    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book);
+    EXPECT_EQ(ChildTitles(book), (std::vector<std::string>{"Lyrics", "Verse", "Chorus"}));
+    EXPECT_FALSE(CloseBook(Main().window, BookOf(book)));
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), book->item);
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     SelectItem(other);
-    EXPECT_EQ(SelectedItem(), other);
+    EXPECT_EQ(SelectedRecord(), other);
 }
 
 // --- Find Next --------------------------------------------------------------------
@@ -399,7 +401,7 @@ TEST_F(FindReplaceTest, UndoTakesBackTheWholeReplaceAll)
     EXPECT_EQ(ControlText(Editor().textBox), text);
     // The note takes the restored text at the next commit.
     SelectItem(other);
-    EXPECT_EQ(ItemRecord(note)->text, text);
+    EXPECT_EQ(note->text, text);
 }
 
 // "ab" grows by one each time; only two more bytes fit under the limit. The

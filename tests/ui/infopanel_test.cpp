@@ -49,7 +49,7 @@ void ResizeRightPanel(int width, int height)
     ASSERT_EQ(client.bottom, height);
 }
 
-HTREEITEM AddTravelBook()
+NodeRecord* AddTravelBook()
 {
     PasswordKey key{};
     SYSTEMTIME saved{};
@@ -58,9 +58,9 @@ HTREEITEM AddTravelBook()
     saved.wDay = 5;
     saved.wHour = 9;
     saved.wMinute = 7;
-    HTREEITEM book =
+    NodeRecord* book =
         InsertBookItem("Travel", "Trips abroad", "C:\\Books\\travel.QY", 1536, 1, key, saved);
-    SortChildren(Store().tree, NULL);
+    SortChildren(NULL);
     return book;
 }
 
@@ -68,7 +68,7 @@ using InfoPanelTest = OrganiserTest;
 
 TEST_F(InfoPanelTest, ABookShowsItsSixLinesAboveItsDescription)
 {
-    HTREEITEM book = AddTravelBook();
+    NodeRecord* book = AddTravelBook();
     SelectItem(book);
     const char* const expected[] = {
         "Bookname: Travel",
@@ -112,9 +112,9 @@ TEST_F(InfoPanelTest, TheLinesShowTheEightPointPanelFont)
 
 TEST_F(InfoPanelTest, TheLinesFollowTheRecordAtEachRefresh)
 {
-    HTREEITEM book = AddTravelBook();
+    NodeRecord* book = AddTravelBook();
     SelectItem(book);
-    BookRecord* record = AsBook(ItemRecord(book));
+    BookRecord* record = AsBook(book);
     ASSERT_NE(record, (BookRecord*)NULL);
     record->modified = 1;
     record->hasPassword = 0;
@@ -155,9 +155,9 @@ TEST_F(InfoPanelTest, TheLinesAreLaidOutDownThePanelInTheMainWindowsLineHeight)
 
 TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
 {
-    HTREEITEM book = AddTravelBook();
-    HTREEITEM section = AddNode(book, KIND_SECTION, "Europe", "Countries");
-    HTREEITEM note = AddNode(section, KIND_NOTE, "Lisbon", "Trams");
+    NodeRecord* book = AddTravelBook();
+    NodeRecord* section = AddNode(book, KIND_SECTION, "Europe", "Countries");
+    NodeRecord* note = AddNode(section, KIND_NOTE, "Lisbon", "Trams");
     ResizeRightPanel(600, 100);
 
     SelectItem(book);
@@ -166,8 +166,8 @@ TEST_F(InfoPanelTest, TheSelectionPicksOneOfThreeLayouts)
     ExpectPlace(Editor().infoPanel, 0, 0, 600, 33);
     ExpectPlace(Editor().textBox, 0, 33, 600, 66);
 
-    const HTREEITEM alone[] = {note, section};
-    for (HTREEITEM item : alone) {
+    NodeRecord* const alone[] = {note, section};
+    for (NodeRecord* item : alone) {
         SelectItem(item);
         EXPECT_FALSE(IsWindowVisible(Editor().infoPanel));
         EXPECT_TRUE(IsWindowVisible(Editor().textBox));
@@ -201,9 +201,8 @@ TEST_F(InfoPanelTest, AnItemWithoutARecordLeavesThePanelsAsTheyWere)
 {
     SelectItem(AddTravelBook());
     ResizeRightPanel(600, 300);
-    HTREEITEM bare = InsertTreeItem(Store().tree, NULL, TVI_LAST, TVIF_TEXT, "Bare", 0, 0, 0);
+    HTREEITEM bare = SelectBareItem(TVI_ROOT, "Bare");
     ASSERT_NE(bare, (HTREEITEM)NULL);
-    SelectItem(bare);
     RefreshInfoPanel();
     EXPECT_TRUE(IsWindowVisible(Editor().infoPanel));
     ExpectPlace(Editor().infoPanel, 0, 0, 600, 100);

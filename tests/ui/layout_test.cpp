@@ -411,13 +411,13 @@ TEST(MainWindowRecordTest, ANewMainWindowStartsFromNothingTheLastOneLeft)
     ASSERT_NE(first, (HWND)NULL);
     MainWindowRecord* firstRecord = FindMainWindowRecord();
     ASSERT_NE(firstRecord, (MainWindowRecord*)NULL);
-    HTREEITEM book = AddBook("Left behind");
-    AddNode(book, KIND_NOTE, "note", "text");
+    NodeRecord* book = AddBook("Left behind");
+    SelectItem(AddNode(book, KIND_NOTE, "note", "text"));
     Main().savedFocus = Editor().textBox;
     Main().splitter = SplitterStateRecord{true, 123};
     Main().unopenedBooks.push_back("C:\\gone.qy");
     Store().drag.active = true;
-    Store().drag.dropTarget = book;
+    Store().drag.dropTarget = book->item;
     DestroyWindow(first);
     PumpMessages();
     EXPECT_EQ(FindMainWindowRecord(), (MainWindowRecord*)NULL);
@@ -426,7 +426,7 @@ TEST(MainWindowRecordTest, ANewMainWindowStartsFromNothingTheLastOneLeft)
     ASSERT_NE(second, (HWND)NULL);
     EXPECT_TRUE(BookTitles().empty());
     EXPECT_EQ(Store().books.firstChild, (NodeRecord*)NULL);
-    EXPECT_EQ(Store().lastInserted, (NodeRecord*)NULL);
+    EXPECT_EQ(Store().selected, (NodeRecord*)NULL);
     EXPECT_FALSE(Store().drag.active);
     EXPECT_EQ(Store().drag.dropTarget, (HTREEITEM)NULL);
     EXPECT_EQ(Main().savedFocus, (HWND)NULL);

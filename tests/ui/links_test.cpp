@@ -37,10 +37,9 @@ class LinksTest : public OrganiserTest {
         Calls.clear();
         shellOpen = ShellOpen;
         ShellOpen = RecordShellOpen;
-        HTREEITEM book = AddBook("Links");
+        NodeRecord* book = AddBook("Links");
         note = AddNode(book, KIND_NOTE, "Addresses");
-        SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
-        PumpMessages();
+        SelectItem(note);
     }
     void TearDown() override
     {
@@ -57,7 +56,7 @@ class LinksTest : public OrganiserTest {
         SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_OPEN_LINK, 1), 0);
     }
     ShellOpenFunction shellOpen;
-    HTREEITEM note;
+    NodeRecord* note;
 };
 
 struct LinkCase {

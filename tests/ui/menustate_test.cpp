@@ -76,7 +76,7 @@ class MenuStateTest : public OrganiserTest {
         section = AddNode(book, KIND_SECTION, "Lyrics");
         note = AddNode(book, KIND_NOTE, "Verse", "first line");
     }
-    HTREEITEM book = NULL, section = NULL, note = NULL;
+    NodeRecord *book = NULL, *section = NULL, *note = NULL;
 };
 
 const std::set<UINT> kEditing = {CMD_UNDO,  CMD_CUT,        CMD_COPY,
@@ -131,12 +131,12 @@ TEST_P(MenuStateCaseTest, EnablesExactlyTheItemsOfTheSelectionAndFocus)
     const StateCase& c = GetParam();
     if (c.selection != NO_BOOK)
         OpenBook();
-    HTREEITEM selected[] = {NULL, NULL, book, section, note};
+    NodeRecord* selected[] = {NULL, NULL, book, section, note};
     SelectItem(selected[c.selection]);
-    ASSERT_EQ(SelectedItem(), selected[c.selection]);
+    ASSERT_EQ(SelectedRecord(), selected[c.selection]);
     SetFocus(c.focus == IN_TEXT_BOX ? Editor().textBox : Store().tree);
     if (c.focus == IN_LABEL_EDITOR) {
-        HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)section);
+        HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)section->item);
         ASSERT_TRUE(editor);
         ASSERT_EQ(GetFocus(), editor);
     }
@@ -240,7 +240,7 @@ const ContextCase kContextCases[] = {
 TEST_F(MenuStateTest, ContextMenuItemsAreAlwaysEnabled)
 {
     OpenBook();
-    HTREEITEM items[] = {book, section, note};
+    NodeRecord* items[] = {book, section, note};
     for (const ContextCase& c : kContextCases) {
         HMENU menu = Store().shortcuts[c.kind];
         ASSERT_TRUE(menu) << c.what;

@@ -127,7 +127,7 @@ const RecentStep kSteps[] = {
     {"a listed file gone",
      [](RecentBooksTest& t) {
          SelectItem(FindBook("Beta"));
-         CloseBook(Main().window, FindBook("Beta"));
+         CloseBook(Main().window, BookOf(FindBook("Beta")));
          DeleteFileA(t.Path("Beta").c_str());
          ChooseRecent(3);
      },

@@ -240,8 +240,8 @@ TEST_F(StartupListTest, AKeptBookOpenedAndClosedLaterIsNotListed)
         SendMessageA(Main().window, WM_COMMAND, CMD_OPEN_BOOK, 0);
     }
     ASSERT_EQ(BookTitles(), (std::vector<std::string>{"Beta", "Held"}));
-    HTREEITEM heldBook = NextItem(NextItem(NULL, TVGN_ROOT), TVGN_NEXT);
-    ASSERT_TRUE(CloseBook(Main().window, heldBook));
+    NodeRecord* heldBook = NextSiblingRecord(FirstBookRecord());
+    ASSERT_TRUE(CloseBook(Main().window, BookOf(heldBook)));
     WriteStartupList();
     EXPECT_EQ(ReadWholeFile(ListPath()), b + "\r\n");
 }

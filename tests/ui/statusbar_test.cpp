@@ -22,17 +22,17 @@ class StatusTest : public OrganiserTest {
         book = AddBook("Diary");
         section = AddNode(book, KIND_SECTION, "Songs");
         note = AddNode(book, KIND_NOTE, "Letter");
-        ASSERT_NE(book, (HTREEITEM)NULL);
-        ASSERT_NE(section, (HTREEITEM)NULL);
-        ASSERT_NE(note, (HTREEITEM)NULL);
+        ASSERT_NE(book, (NodeRecord*)NULL);
+        ASSERT_NE(section, (NodeRecord*)NULL);
+        ASSERT_NE(note, (NodeRecord*)NULL);
     }
-    HTREEITEM book = NULL, section = NULL, note = NULL;
+    NodeRecord *book = NULL, *section = NULL, *note = NULL;
 };
 
 TEST_F(StatusTest, TreeFocusShowsTheHintOfTheSelectedKind)
 {
     const struct {
-        HTREEITEM item;
+        NodeRecord* item;
         const char* hint;
     } cases[] = {
         {book, BookHint},
@@ -60,10 +60,8 @@ TEST_F(StatusTest, TreeFocusWithNothingSelectedEmptiesTheText)
 
 TEST_F(StatusTest, AnItemWithoutRecordLeavesTheTextAlone)
 {
-    HTREEITEM bare =
-        InsertTreeItem(Store().tree, book, TVI_LAST, TVIF_TEXT | TVIF_PARAM, "bare", 0, 0, 0);
+    HTREEITEM bare = SelectBareItem(book->item, "bare");
     ASSERT_NE(bare, (HTREEITEM)NULL);
-    SelectItem(bare);
     SetFocus(Store().tree);
     SetStatusText("stale");
     RefreshStatusText();
@@ -117,19 +115,19 @@ TEST_F(StatusTest, ClosingTheLastBookEmptiesTheText)
 {
     for (bool textBoxFocus : {true, false}) {
         SCOPED_TRACE(textBoxFocus ? "text box focus" : "tree focus");
-        HTREEITEM other = AddBook("Zoo");
+        NodeRecord* other = AddBook("Zoo");
         SelectItem(other);
         SetFocus(textBoxFocus ? Editor().textBox : Store().tree);
         ASSERT_EQ(StatusText(), textBoxFocus
                                     ? "Bytes used: 0; Current line: 1 of 1; Current column: 1"
                                     : BookHint);
-        ASSERT_TRUE(CloseBook(Main().window, other));
+        ASSERT_TRUE(CloseBook(Main().window, BookOf(other)));
         if (!textBoxFocus) {
             EXPECT_EQ(StatusText(), BookHint) << "Diary is selected now";
         }
         SelectItem(book);
         SetFocus(textBoxFocus ? Editor().textBox : Store().tree);
-        ASSERT_TRUE(CloseBook(Main().window, book));
+        ASSERT_TRUE(CloseBook(Main().window, BookOf(book)));
         EXPECT_EQ(StatusText(), "");
         EXPECT_EQ(GetFocus(), Store().tree) << "the hidden text box keeps no keys";
         book = AddBook("Diary");

@@ -121,7 +121,7 @@ void ExpectSizeWarnings(const DialogAnswerer& answerer, size_t count)
 
 TEST_F(TextBoxTest, TypingPastTheLimitKeepsTheTextAndWarnsForEachRefusedCharacter)
 {
-    HTREEITEM book = AddBook("Limits");
+    NodeRecord* book = AddBook("Limits");
     SelectItem(AddNode(book, KIND_NOTE, "Long"));
     SetWindowTextA(Editor().textBox, std::string(NOTE_LIMIT - 2, 'a').c_str());
     SendMessageA(Editor().textBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
@@ -140,7 +140,7 @@ TEST_F(TextBoxTest, TypingPastTheLimitKeepsTheTextAndWarnsForEachRefusedCharacte
 
 TEST_F(TextBoxTest, PastingPastTheLimitKeepsTheTextAtTheLimitAndWarnsOnce)
 {
-    HTREEITEM book = AddBook("Limits");
+    NodeRecord* book = AddBook("Limits");
     SelectItem(AddNode(book, KIND_NOTE, "Long"));
     SetWindowTextA(Editor().textBox, std::string(NOTE_LIMIT - 3, 'a').c_str());
     SendMessageA(Editor().textBox, EM_SETSEL, NOTE_LIMIT, NOTE_LIMIT);
@@ -212,7 +212,7 @@ TEST_F(TextBoxTest, ColourRequestsOfOtherControlsLeaveTheBrushAlone)
 
 TEST_F(TextBoxTest, CancellingTheFontDialogKeepsTheFontAndFocusesTheTextBox)
 {
-    HTREEITEM book = AddBook("Fonts");
+    NodeRecord* book = AddBook("Fonts");
     SelectItem(book);
     SetFocus(Store().tree);
     HFONT font = Editor().textBoxFont;
@@ -255,7 +255,7 @@ std::string PickFontInDialog(HWND dialog)
 
 TEST_F(TextBoxTest, OkInTheFontDialogReplacesTheFontAndKeepsItInTheSettings)
 {
-    HTREEITEM book = AddBook("Fonts");
+    NodeRecord* book = AddBook("Fonts");
     SelectItem(book);
     HFONT font = Editor().textBoxFont;
 
@@ -287,8 +287,8 @@ TEST_F(TextBoxTest, OkInTheFontDialogReplacesTheFontAndKeepsItInTheSettings)
 
 TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
 {
-    HTREEITEM book = AddBook("Fonts");
-    HTREEITEM note = AddNode(book, KIND_NOTE, "Draft");
+    NodeRecord* book = AddBook("Fonts");
+    NodeRecord* note = AddNode(book, KIND_NOTE, "Draft");
     SelectItem(note);
     SetFocus(Editor().textBox);
     Type("kept");
@@ -296,10 +296,8 @@ TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
     DialogAnswerer answerer;
     answerer.Press(IDCANCEL);
     SendMessageA(Main().window, WM_COMMAND, CMD_FONT, 0);
-    NodeRecord* record = ItemRecord(note);
-    ASSERT_NE(record, (NodeRecord*)NULL);
-    ASSERT_NE(record->text, (char*)NULL);
-    EXPECT_STREQ(record->text, "kept");
+    ASSERT_NE(note->text, (char*)NULL);
+    EXPECT_STREQ(note->text, "kept");
     EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
 }
 
@@ -307,10 +305,10 @@ TEST_F(TextBoxTest, TheFontCommandStoresThePendingEditFirst)
 
 TEST_F(TextBoxTest, TheFirstChangingKeyReleaseMarksTheBookAndShowsItInThePanel)
 {
-    HTREEITEM book = AddBook("Diary", "About");
+    NodeRecord* book = AddBook("Diary", "About");
     SelectItem(book);
     SetFocus(Editor().textBox);
-    BookRecord* record = AsBook(ItemRecord(book));
+    BookRecord* record = AsBook(book);
     ASSERT_NE(record, (BookRecord*)NULL);
     ASSERT_EQ(record->modified, 0);
     ASSERT_EQ(LineText(10), "Modified: No");
@@ -328,20 +326,20 @@ TEST_F(TextBoxTest, TheFirstChangingKeyReleaseMarksTheBookAndShowsItInThePanel)
 
 TEST_F(TextBoxTest, AKeyReleaseInANoteMarksItsBook)
 {
-    HTREEITEM book = AddBook("Diary");
-    HTREEITEM section = AddNode(book, KIND_SECTION, "Days");
+    NodeRecord* book = AddBook("Diary");
+    NodeRecord* section = AddNode(book, KIND_SECTION, "Days");
     SelectItem(AddNode(section, KIND_NOTE, "Monday"));
     SetFocus(Editor().textBox);
     Type("x");
     ReleaseKey();
-    BookRecord* record = AsBook(ItemRecord(book));
+    BookRecord* record = AsBook(book);
     ASSERT_NE(record, (BookRecord*)NULL);
     EXPECT_EQ(record->modified, 1);
 }
 
 TEST_F(TextBoxTest, KeyAndButtonReleasesRefreshTheCaretPosition)
 {
-    HTREEITEM book = AddBook("Diary");
+    NodeRecord* book = AddBook("Diary");
     SelectItem(AddNode(book, KIND_NOTE, "Monday"));
     SetFocus(Editor().textBox);
     Type("ab\rcde");
@@ -358,7 +356,7 @@ TEST_F(TextBoxTest, KeyAndButtonReleasesRefreshTheCaretPosition)
 
 TEST_F(TextBoxTest, FocusingTheTextBoxRemembersItAndShowsTheCaretPosition)
 {
-    HTREEITEM book = AddBook("Diary", "Notes");
+    NodeRecord* book = AddBook("Diary", "Notes");
     SelectItem(book);
     SetFocus(Store().tree);
     Main().savedFocus = Store().tree;

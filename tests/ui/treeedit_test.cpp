@@ -43,6 +43,64 @@ void ClickTree(POINT point, UINT down, UINT up)
     PumpMessages();
 }
 
+// The middle of the item's button, where the control's hit test says it is.
+POINT ButtonPoint(HTREEITEM item)
+{
+    POINT centre = ItemCentre(item);
+    int first = -1, last = -1;
+    for (int x = 0; x < centre.x; x++) {
+        TVHITTESTINFO hit = {};
+        hit.pt = POINT{x, centre.y};
+        HTREEITEM found = (HTREEITEM)SendMessageA(Store().tree, TVM_HITTEST, 0, (LPARAM)&hit);
+        if (found == item && (hit.flags & TVHT_ONITEMBUTTON)) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    EXPECT_GE(first, 0) << "the item has no place for a button";
+    return POINT{(first + last) / 2, centre.y};
+}
+
+// A click of the left button on the item's button.
+void ClickButton(const NodeRecord* record)
+{
+    POINT point = ButtonPoint(record->item);
+    ClickTree(point, WM_LBUTTONDOWN, WM_LBUTTONUP);
+}
+
+// The key pressed on the focused tree with the record selected.
+void PressOn(NodeRecord* record, WPARAM key)
+{
+    SelectItem(record);
+    SetFocus(Store().tree);
+    SendMessageA(Store().tree, WM_KEYDOWN, key, 0);
+    PumpMessages();
+}
+
+// How many pixels of the square around the item's button TreeControl draws
+// in another colour than its background, as it paints itself.
+int ButtonPixels(HTREEITEM item)
+{
+    POINT button = ButtonPoint(item);
+    RECT client;
+    GetClientRect(Store().tree, &client);
+    HDC screen = GetDC(Store().tree);
+    HDC drawn = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(drawn, bitmap);
+    SendMessageA(Store().tree, WM_PRINTCLIENT, (WPARAM)drawn, PRF_CLIENT | PRF_ERASEBKGND);
+    COLORREF background = GetPixel(drawn, client.right - 2, button.y);
+    int pixels = 0;
+    for (int y = button.y - 5; y <= button.y + 5; y++)
+        for (int x = button.x - 5; x <= button.x + 5; x++)
+            pixels += GetPixel(drawn, x, y) != background;
+    SelectObject(drawn, old);
+    DeleteObject(bitmap);
+    DeleteDC(drawn);
+    ReleaseDC(Store().tree, screen);
+    return pixels;
+}
+
 // Notes which popup menus open on this thread and closes each one at once.
 class MenuWatcher {
   public:
@@ -86,15 +144,17 @@ TEST_F(TreeEdit, WithANoteSelectedNewItemsOnlyCommitAndFocusTheTree)
     for (const NamedCommand& command : commands) {
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
+        ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
         SelectItem(s.inside);
         SetFocus(Editor().textBox);
         TypeOver(command.name);
         command.run(Main().window);
         EXPECT_EQ(ItemCount(), 7u) << command.name;
-        EXPECT_EQ(NextItem(s.inside, TVGN_CHILD), (HTREEITEM)NULL) << command.name;
-        EXPECT_STREQ(ItemRecord(s.inside)->text, command.name) << "the edit is committed";
+        EXPECT_EQ(FirstChildRecord(s.inside), (NodeRecord*)NULL) << command.name;
+        EXPECT_EQ(NextItem(s.inside->item, TVGN_CHILD), (HTREEITEM)NULL) << command.name;
+        EXPECT_STREQ(s.inside->text, command.name) << "the edit is committed";
         EXPECT_TRUE(BookModified(s.book)) << command.name;
-        EXPECT_EQ(SelectedItem(), s.inside) << command.name;
+        EXPECT_EQ(SelectedRecord(), s.inside) << command.name;
         EXPECT_EQ(GetFocus(), Store().tree) << command.name;
     }
 }
@@ -103,9 +163,9 @@ TEST_F(TreeEdit, WithANoteSelectedNewItemsOnlyCommitAndFocusTheTree)
 // loader refuses a deeper one as damaged, so nothing is added below that.
 TEST_F(TreeEdit, NothingIsAddedDeeperThanABookMayNest)
 {
-    HTREEITEM book = AddBook("Deep");
-    HTREEITEM deepest = book;
-    HTREEITEM aboveDeepest = NULL;
+    NodeRecord* book = AddBook("Deep");
+    NodeRecord* deepest = book;
+    NodeRecord* aboveDeepest = NULL;
     for (int level = 0; level <= 10000; level++) {
         aboveDeepest = deepest;
         deepest = AddNode(deepest, KIND_SECTION, "Level", "section text");
@@ -124,7 +184,8 @@ TEST_F(TreeEdit, NothingIsAddedDeeperThanABookMayNest)
         EXPECT_EQ(answerer.shown[0].caption, "Quillory");
         EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONWARNING);
         EXPECT_EQ(answerer.shown[0].owner, Main().window);
-        EXPECT_EQ(NextItem(deepest, TVGN_CHILD), (HTREEITEM)NULL);
+        EXPECT_EQ(FirstChildRecord(deepest), (NodeRecord*)NULL);
+        EXPECT_EQ(NextItem(deepest->item, TVGN_CHILD), (HTREEITEM)NULL);
         EXPECT_FALSE(BookModified(book));
         EXPECT_EQ(GetFocus(), Store().tree);
     }
@@ -141,6 +202,7 @@ TEST_F(TreeEdit, WithNothingSelectedCommandsDoNothing)
                                      {"Delete", DeleteSelected},
                                      {"Rename", RenameSelected}};
     SampleTree s = MakeSampleTree();
+    ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
     ASSERT_EQ(SelectedItem(), (HTREEITEM)NULL);
     for (const NamedCommand& command : commands) {
         DialogAnswerer answerer;
@@ -154,7 +216,7 @@ TEST_F(TreeEdit, WithNothingSelectedCommandsDoNothing)
         EXPECT_FALSE(AnyBookModified()) << command.name;
         EXPECT_EQ(SelectedItem(), (HTREEITEM)NULL) << command.name;
     }
-    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+    EXPECT_STREQ(s.book->text, "About the sample");
 }
 
 TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
@@ -195,21 +257,22 @@ TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
     };
     for (const auto& c : cases) {
         DiscardAllBooks();
-        HTREEITEM book = AddBook("Book", "About");
-        HTREEITEM alpha = AddNode(book, KIND_SECTION, "Alpha", "Alpha text");
+        NodeRecord* book = AddBook("Book", "About");
+        NodeRecord* alpha = AddNode(book, KIND_SECTION, "Alpha", "Alpha text");
         AddNode(book, KIND_SECTION, "zulu");
         AddNode(book, KIND_NOTE, "Aardvark");
         AddNode(book, KIND_NOTE, "Omega");
-        HTREEITEM parent = c.underSection ? alpha : book;
+        NodeRecord* parent = c.underSection ? alpha : book;
         SelectItem(parent);
         c.run(Main().window);
 
         EXPECT_EQ(ChildTitles(parent), c.order) << c.name;
         HTREEITEM added = SelectedItem();
-        ASSERT_NE(added, parent) << c.name;
-        EXPECT_EQ(NextItem(added, TVGN_PARENT), parent) << c.name;
+        ASSERT_NE(added, parent->item) << c.name;
+        EXPECT_EQ(NextItem(added, TVGN_PARENT), parent->item) << c.name;
         NodeRecord* record = ItemRecord(added);
         ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(ParentRecord(record), parent) << c.name;
         EXPECT_EQ(record->item, added) << c.name;
         EXPECT_EQ(record->kind, c.kind) << c.name;
         EXPECT_STREQ(record->text, c.text) << c.name;
@@ -229,7 +292,7 @@ TEST_F(TreeEdit, DeletingAsksOnceAndTakesTheWholeBranch)
 {
     const struct {
         const char* name;
-        HTREEITEM SampleTree::*target;
+        NodeRecord* SampleTree::*target;
         const char* question;
         UINT itemsLeft;
         std::vector<std::string> alphaChildren;
@@ -240,7 +303,8 @@ TEST_F(TreeEdit, DeletingAsksOnceAndTakesTheWholeBranch)
     for (const auto& c : cases) {
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
-        HTREEITEM target = s.*c.target;
+        NodeRecord* target = s.*c.target;
+        ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
         SelectItem(target);
         TypeOver("an edit that goes with the item");
         DialogAnswerer answerer;
@@ -273,6 +337,7 @@ TEST_F(TreeEdit, NoOrCancelToTheDeleteQuestionKeepsEverything)
     for (int answer : {IDNO, IDCANCEL}) {
         DiscardAllBooks();
         SampleTree s = MakeSampleTree();
+        ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
         SelectItem(s.alpha);
         DialogAnswerer answerer;
         answerer.Press(answer);
@@ -280,14 +345,15 @@ TEST_F(TreeEdit, NoOrCancelToTheDeleteQuestionKeepsEverything)
         EXPECT_EQ(answerer.shown.size(), 1u) << answer;
         EXPECT_EQ(ItemCount(), 7u) << answer;
         EXPECT_FALSE(BookModified(s.book)) << answer;
-        EXPECT_EQ(SelectedItem(), s.alpha) << answer;
-        EXPECT_STREQ(ItemRecord(s.deepest)->text, "Deepest text") << answer;
+        EXPECT_EQ(SelectedRecord(), s.alpha) << answer;
+        EXPECT_STREQ(s.deepest->text, "Deepest text") << answer;
     }
 }
 
 TEST_F(TreeEdit, DeleteOnABookDoesNothing)
 {
     SampleTree s = MakeSampleTree();
+    ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
     SelectItem(s.book);
     DialogAnswerer answerer;
     answerer.Press(IDYES);
@@ -317,11 +383,11 @@ TEST_F(TreeEdit, RenamesKeepFiftyBytesAndIgnoreEmptyTitles)
         RenameTo(s.inside, c.typed);
         EXPECT_EQ(Title(s.inside), c.title) << c.name;
         char recordTitle[TITLE_BUFFER];
-        RecordTitle(ItemRecord(s.inside), recordTitle);
+        RecordTitle(s.inside, recordTitle);
         EXPECT_EQ(recordTitle, c.title) << c.name;
         EXPECT_EQ(BookModified(s.book), c.modified) << c.name;
         EXPECT_EQ(EditControl(), (HWND)NULL) << c.name;
-        EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text") << c.name;
+        EXPECT_STREQ(s.inside->text, "Inside text") << c.name;
     }
 }
 
@@ -355,25 +421,26 @@ TEST_F(TreeEdit, RightClickOnEmptySpaceDoesNothing)
     MenuWatcher menus;
     ClickTree(BelowLastItem(), WM_RBUTTONDOWN, WM_RBUTTONUP);
     EXPECT_TRUE(MenuWatcher::opened.empty());
-    EXPECT_EQ(SelectedItem(), s.bravo);
+    EXPECT_EQ(SelectedRecord(), s.bravo);
 }
 
 TEST_F(TreeEdit, RightClickSelectsTheItemAndShowsTheMenuOfItsKind)
 {
     SampleTree s = MakeSampleTree();
     const struct {
-        HTREEITEM item;
+        NodeRecord* item;
         HMENU menu;
         const char* name;
     } cases[] = {{s.loose, Store().shortcuts[KIND_NOTE], "note"},
                  {s.bravo, Store().shortcuts[KIND_SECTION], "section"},
                  {s.book, Store().shortcuts[KIND_BOOK], "book"}};
     ASSERT_NE(Store().shortcuts[KIND_NOTE], (HMENU)NULL);
+    ASSERT_TRUE(ExpandRecord(s.book));
     for (const auto& c : cases) {
         SelectItem(s.alpha);
         MenuWatcher menus;
-        ClickTree(ItemCentre(c.item), WM_RBUTTONDOWN, WM_RBUTTONUP);
-        EXPECT_EQ(SelectedItem(), c.item) << c.name;
+        ClickTree(ItemCentre(c.item->item), WM_RBUTTONDOWN, WM_RBUTTONUP);
+        EXPECT_EQ(SelectedRecord(), c.item) << c.name;
         ASSERT_EQ(MenuWatcher::opened.size(), 1u) << c.name;
         EXPECT_EQ(MenuWatcher::opened[0], c.menu) << c.name;
     }
@@ -386,16 +453,17 @@ TEST_F(TreeEdit, TheSelectionStaysWhileFindOrReplaceIsOpen)
     Editor().findReplaceDialog =
         CreateWindowA("static", "Find", WS_POPUP, 0, 0, 10, 10, Main().window, NULL, NULL, NULL);
     ASSERT_NE(Editor().findReplaceDialog, (HWND)NULL);
-    SelectItem(s.loose);
-    EXPECT_EQ(SelectedItem(), s.bravo) << "selecting";
-    ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
-    EXPECT_EQ(SelectedItem(), s.bravo) << "clicking";
+    EXPECT_FALSE(SelectRecord(s.loose));
+    PumpMessages();
+    EXPECT_EQ(SelectedRecord(), s.bravo) << "selecting";
+    ClickTree(ItemCentre(s.loose->item), WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(SelectedRecord(), s.bravo) << "clicking";
     EXPECT_EQ(TextBoxText(), "Bravo text");
 
     DestroyWindow(Editor().findReplaceDialog);
     Editor().findReplaceDialog = NULL;
-    ClickTree(ItemCentre(s.loose), WM_LBUTTONDOWN, WM_LBUTTONUP);
-    EXPECT_EQ(SelectedItem(), s.loose) << "clicking once the dialog is gone";
+    ClickTree(ItemCentre(s.loose->item), WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(SelectedRecord(), s.loose) << "clicking once the dialog is gone";
 }
 
 TEST_F(TreeEdit, FocusOnTheTreeIsRememberedAndShowsItsHints)
@@ -425,7 +493,123 @@ TEST_F(TreeEdit, AnyKeyButCtrlEndsADragAndIsStillHandled)
         Store().drag.active = true;
         SendMessageA(Store().tree, WM_KEYDOWN, c.key, 0);
         EXPECT_EQ(Store().drag.active, c.stillDragging) << c.key;
-        EXPECT_EQ(SelectedItem() != s.alpha, c.selectionMoves) << c.key;
+        EXPECT_EQ(SelectedRecord() != s.alpha, c.selectionMoves) << c.key;
         Store().drag.active = false;
+    }
+}
+
+// Expanding a branch through the control fills it in the records' order;
+// collapsing it takes its items away and leaves the records and the button.
+TEST_F(TreeEdit, ExpandingFillsABranchInOrderAndCollapsingEmptiesIt)
+{
+    const struct {
+        const char* name;
+        void (*open)(NodeRecord* record);
+        void (*close)(NodeRecord* record);
+    } ways[] = {
+        {"a click on the button", [](NodeRecord* r) { ClickButton(r); },
+         [](NodeRecord* r) { ClickButton(r); }},
+        {"the Right and Left keys", [](NodeRecord* r) { PressOn(r, VK_RIGHT); },
+         [](NodeRecord* r) { PressOn(r, VK_LEFT); }},
+    };
+    const std::vector<std::string> bookOpen = {"0 Sample", "1 Aaron", "1 Alpha", "1 Bravo",
+                                               "1 Loose"};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        NodeRecord* aaron = AddNode(s.book, KIND_SECTION, "Aaron");
+        SortChildren(s.book);
+        ASSERT_EQ(ItemCount(), 1u);
+        int closedButton = ButtonPixels(s.book->item);
+
+        way.open(s.book);
+        EXPECT_EQ(ControlWalk().lines, bookOpen);
+        EXPECT_TRUE(TreeView_GetItemState(Store().tree, s.book->item, TVIS_EXPANDED) &
+                    TVIS_EXPANDED);
+        way.open(s.alpha);
+        EXPECT_EQ(ItemCount(), 7u);
+        ExpectRecordsFollowTheTree();
+
+        way.close(s.book);
+        EXPECT_EQ(ItemCount(), 1u);
+        EXPECT_FALSE(s.book->childrenShown);
+        EXPECT_EQ(s.alpha->item, (HTREEITEM)NULL);
+        EXPECT_EQ(FirstChildRecord(s.book), aaron) << "the records stay";
+        EXPECT_EQ(FirstChildRecord(s.alpha), s.inside);
+        EXPECT_EQ(ButtonPixels(s.book->item), closedButton) << "the button stays";
+        ExpectRecordsFollowTheTree();
+
+        way.open(s.book);
+        EXPECT_EQ(ControlWalk().lines, bookOpen) << "opened again, Alpha stays closed";
+        ExpectRecordsFollowTheTree();
+    }
+}
+
+TEST_F(TreeEdit, ASectionLosesItsButtonWithItsLastChildAndGainsItWithItsFirst)
+{
+    SampleTree s = MakeSampleTree();
+    ASSERT_TRUE(ExpandRecord(s.book));
+    int empty = ButtonPixels(s.bravo->item);
+    SelectItem(s.bravo);
+    AddNote(Main().window);
+    ASSERT_NE(FirstChildRecord(s.bravo), (NodeRecord*)NULL);
+    EXPECT_GT(ButtonPixels(s.bravo->item), empty) << "the first child brings the button";
+
+    SelectItem(FirstChildRecord(s.bravo));
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    DeleteSelected(Main().window);
+    ASSERT_EQ(FirstChildRecord(s.bravo), (NodeRecord*)NULL);
+    EXPECT_EQ(ButtonPixels(s.bravo->item), empty) << "the last child takes it away";
+    ExpectRecordsFollowTheTree();
+}
+
+// A renamed section takes its place among its siblings, and its branch stays
+// as open or closed as it was.
+TEST_F(TreeEdit, ARenamedSectionMovesAmongItsSiblingsAndKeepsItsBranchAsItWas)
+{
+    for (bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        ASSERT_TRUE(ExpandRecord(s.book));
+        if (expanded) {
+            ASSERT_TRUE(ExpandRecord(s.alpha));
+        }
+        RenameTo(s.alpha, "Charlie");
+        EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Charlie", "Loose"}));
+        EXPECT_EQ(s.alpha->childrenShown, expanded);
+        EXPECT_EQ(s.inside->item != NULL, expanded);
+        EXPECT_EQ(ItemCount(), expanded ? 6u : 4u);
+        EXPECT_EQ(SelectedRecord(), s.alpha);
+        ExpectRecordsFollowTheTree();
+    }
+}
+
+// Closing a branch that holds the selection moves the selection to the
+// branch, and the edit pending in the text box goes into its note first.
+TEST_F(TreeEdit, ClosingTheSelectionsBranchSelectsItAndKeepsThePendingEdit)
+{
+    const struct {
+        const char* name;
+        NodeRecord* SampleTree::*selected;
+    } cases[] = {{"a child", &SampleTree::deeper}, {"a grandchild", &SampleTree::deepest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        NodeRecord* selected = s.*c.selected;
+        SelectItem(selected);
+        TypeOver("pending below Alpha");
+        ClickButton(s.alpha);
+        EXPECT_EQ(SelectedRecord(), s.alpha);
+        EXPECT_STREQ(selected->text, "pending below Alpha");
+        EXPECT_TRUE(BookModified(s.book));
+        EXPECT_EQ(TextBoxText(), "Alpha text");
+        EXPECT_FALSE(TextBoxModified());
+        EXPECT_FALSE(s.alpha->childrenShown);
+        EXPECT_EQ(ItemCount(), 4u);
+        ExpectRecordsFollowTheTree();
     }
 }

@@ -1,13 +1,106 @@
 // The tree store on the real TreeControl: records, the questions asked of
 // items, freeing a branch, the order of siblings and the TextBox binding.
+#include "booktests.h"
 #include "treetests.h"
 
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Every block a record owns: the record, its title and its text.
+struct WatchedBlock {
+    const void* block;
+    int frees;
+    bool operator<(const WatchedBlock& other) const
+    {
+        return block < other.block;
+    }
+};
+// Sorted by block while a FreeWatch lives, NULL otherwise.
+std::vector<WatchedBlock>* Watched;
+
+// While alive, counts how often each block of the records at and below top
+// is freed, so that a record left behind or freed twice shows.
+class FreeWatch {
+  public:
+    explicit FreeWatch(const NodeRecord* top)
+    {
+        for (const NodeRecord* record = top; record;) {
+            blocks_.push_back({record, 0});
+            blocks_.push_back({record->place.title, 0});
+            if (record->text)
+                blocks_.push_back({record->text, 0});
+            if (const NodeRecord* child = FirstChildRecord(record)) {
+                record = child;
+                continue;
+            }
+            while (record != top && !NextSiblingRecord(record))
+                record = ParentRecord(record);
+            record = record == top ? NULL : NextSiblingRecord(record);
+        }
+        std::sort(blocks_.begin(), blocks_.end());
+        Watched = &blocks_;
+    }
+    ~FreeWatch()
+    {
+        Watched = NULL;
+    }
+    FreeWatch(const FreeWatch&) = delete;
+    FreeWatch& operator=(const FreeWatch&) = delete;
+    void ExpectEachFreedOnce()
+    {
+        Watched = NULL;
+        size_t left = 0, twice = 0;
+        for (const WatchedBlock& watched : blocks_) {
+            left += watched.frees == 0;
+            twice += watched.frees > 1;
+        }
+        EXPECT_EQ(left, 0u) << "of " << blocks_.size() << " blocks, left behind";
+        EXPECT_EQ(twice, 0u) << "of " << blocks_.size() << " blocks, freed more than once";
+    }
+
+  private:
+    std::vector<WatchedBlock> blocks_;
+};
+
+typedef void(__cdecl* FreeFunction)(void*);
+// Found at the first free, without the guard of a local static, which may
+// itself free.
+FreeFunction RuntimeFree;
+
+} // namespace
+
+// Every free of this program, the organiser's and the C++ library's, passes
+// here on its way to the C runtime.
+extern "C" void __cdecl free(void* block)
+{
+    if (!RuntimeFree)
+        RuntimeFree = (FreeFunction)(void*)GetProcAddress(GetModuleHandleA("msvcrt.dll"), "free");
+    if (Watched && block) {
+        auto found = std::lower_bound(Watched->begin(), Watched->end(), WatchedBlock{block, 0});
+        if (found != Watched->end() && found->block == block)
+            found->frees++;
+    }
+    RuntimeFree(block);
+}
+
+namespace {
+
+// Closes the record's branch as the user does: the item selected, then the
+// Left key on the focused tree.
+void Collapse(NodeRecord* record)
+{
+    SelectItem(record);
+    SetFocus(Store().tree);
+    SendMessageA(Store().tree, WM_KEYDOWN, VK_LEFT, 0);
+    PumpMessages();
+    EXPECT_FALSE(record->childrenShown);
+}
 
 std::string InfoLine(int id)
 {
@@ -29,9 +122,9 @@ class TreeStore : public OrganiserTest {};
 TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
 {
     SampleTree s = MakeSampleTree();
-    BookRecord* book = AsBook(ItemRecord(s.book));
+    BookRecord* book = AsBook(s.book);
     ASSERT_NE(book, nullptr);
-    EXPECT_EQ(book->item, s.book);
+    EXPECT_EQ(ItemRecord(book->item), book);
     EXPECT_EQ(book->kind, KIND_BOOK);
     EXPECT_STREQ(book->text, "About the sample");
     EXPECT_EQ(_msize(book->text), strlen("About the sample") + 1);
@@ -39,25 +132,25 @@ TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
     EXPECT_EQ(book->modified, 0);
     EXPECT_EQ(book->fileSize, 1058u);
 
-    NodeRecord* inside = ItemRecord(s.inside);
-    ASSERT_NE(inside, nullptr);
-    EXPECT_EQ(inside->item, s.inside);
+    NodeRecord* inside = s.inside;
+    EXPECT_EQ(inside->item, (HTREEITEM)NULL) << "its branch was never opened";
+    ASSERT_NE(ShowRecord(inside), (HTREEITEM)NULL);
+    EXPECT_EQ(ItemRecord(inside->item), inside);
     EXPECT_EQ(inside->kind, KIND_NOTE);
     EXPECT_STREQ(inside->text, "Inside text");
     EXPECT_EQ(_msize(inside->text), strlen("Inside text") + 1);
-    EXPECT_EQ(ItemRecord(s.loose)->text, nullptr);
+    EXPECT_EQ(s.loose->text, nullptr);
 
     TVITEMA images = {};
     images.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    images.hItem = s.book;
+    images.hItem = s.book->item;
     SendMessageA(Store().tree, TVM_GETITEMA, 0, (LPARAM)&images);
     EXPECT_EQ(images.iImage, 0);
     EXPECT_EQ(images.iSelectedImage, 1);
     EXPECT_EQ(images.cChildren, 1) << "inserting a child gives the parent its button";
 
-    EXPECT_EQ(OwningBookItem(Store().tree, s.deepest), s.book);
-    EXPECT_EQ(OwningBookItem(Store().tree, s.book), s.book);
     EXPECT_EQ(BookOf(s.deepest), book);
+    EXPECT_EQ(BookOf(s.book), book);
 }
 
 TEST_F(TreeStore, SelectedKindFollowsTheSelection)
@@ -67,7 +160,7 @@ TEST_F(TreeStore, SelectedKindFollowsTheSelection)
     EXPECT_EQ(SelectedItem(), (HTREEITEM)NULL);
     EXPECT_EQ(SelectedKind(), KIND_NONE) << "nothing selected";
     const struct {
-        HTREEITEM item;
+        NodeRecord* item;
         NodeKind kind;
     } cases[] = {{s.book, KIND_BOOK}, {s.deeper, KIND_SECTION}, {s.deepest, KIND_NOTE}};
     for (const auto& c : cases) {
@@ -79,9 +172,9 @@ TEST_F(TreeStore, SelectedKindFollowsTheSelection)
 TEST_F(TreeStore, AncestorsAreParentsAndTheirParentsOnly)
 {
     SampleTree s = MakeSampleTree();
-    HTREEITEM other = AddBook("Other");
+    NodeRecord* other = AddBook("Other");
     const struct {
-        HTREEITEM item, candidate;
+        NodeRecord *item, *candidate;
         bool expected;
         const char* why;
     } cases[] = {
@@ -102,24 +195,20 @@ TEST_F(TreeStore, AncestorsAreParentsAndTheirParentsOnly)
 TEST_F(TreeStore, DeletingASectionTakesExactlyItsBranch)
 {
     SampleTree s = MakeSampleTree();
+    ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
     ASSERT_EQ(ItemCount(), 7u);
     DeleteSubtree(s.alpha);
     EXPECT_EQ(ItemCount(), 3u) << "Alpha, Inside, Deeper and Deepest go";
     EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
 
-    BookRecord* book = AsBook(ItemRecord(s.book));
-    ASSERT_NE(book, nullptr);
-    EXPECT_EQ(book->item, s.book);
-    EXPECT_STREQ(book->text, "About the sample");
-    NodeRecord* bravo = ItemRecord(s.bravo);
-    ASSERT_NE(bravo, nullptr);
-    EXPECT_EQ(bravo->item, s.bravo);
-    EXPECT_EQ(bravo->kind, KIND_SECTION);
-    EXPECT_STREQ(bravo->text, "Bravo text");
-    NodeRecord* loose = ItemRecord(s.loose);
-    ASSERT_NE(loose, nullptr);
-    EXPECT_EQ(loose->item, s.loose);
-    EXPECT_EQ(loose->kind, KIND_NOTE);
+    EXPECT_EQ(ItemRecord(s.book->item), s.book);
+    EXPECT_STREQ(s.book->text, "About the sample");
+    EXPECT_EQ(ItemRecord(s.bravo->item), s.bravo);
+    EXPECT_EQ(s.bravo->kind, KIND_SECTION);
+    EXPECT_STREQ(s.bravo->text, "Bravo text");
+    EXPECT_EQ(ItemRecord(s.loose->item), s.loose);
+    EXPECT_EQ(s.loose->kind, KIND_NOTE);
+    ExpectRecordsFollowTheTree();
 }
 
 TEST_F(TreeStore, DeletingALastChildLeavesTheSiblingsBeforeIt)
@@ -127,8 +216,8 @@ TEST_F(TreeStore, DeletingALastChildLeavesTheSiblingsBeforeIt)
     SampleTree s = MakeSampleTree();
     DeleteSubtree(s.deeper);
     EXPECT_EQ(ChildTitles(s.alpha), (std::vector<std::string>{"Inside"}));
-    EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
-    EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text");
+    EXPECT_STREQ(s.inside->text, "Inside text");
+    EXPECT_STREQ(s.bravo->text, "Bravo text");
     EXPECT_EQ(ItemCount(), 5u);
 }
 
@@ -137,25 +226,31 @@ TEST_F(TreeStore, DeletingALastChildLeavesTheSiblingsBeforeIt)
 // leaves the next book alone.
 TEST_F(TreeStore, DeletingAVeryDeepBookFreesEveryLevel)
 {
-    HTREEITEM book = AddBook("Deep");
-    HTREEITEM parent = book;
-    const int depth = 20000;
+    NodeRecord* book = AddBook("Deep");
+    NodeRecord* parent = book;
+    NodeRecord* opened = NULL; // the user has opened the first levels
+    const int depth = 20000, openLevels = 100;
     for (int level = 0; level < depth; level++) {
         parent = AddNode(parent, KIND_SECTION, "Level", "x");
         if (level % 1000 == 0)
             AddNode(parent, KIND_NOTE, "Aside", "y");
+        if (level == openLevels)
+            opened = parent;
     }
-    HTREEITEM kept = AddBook("Kept", "stays");
-    ASSERT_EQ(ItemCount(), 2u + depth + depth / 1000);
+    NodeRecord* kept = AddBook("Kept", "stays");
+    ASSERT_NE(ShowRecord(opened), (HTREEITEM)NULL);
+    ASSERT_EQ(ItemCount(), 2u + openLevels + 1 + 1) << "the books, the open levels and one aside";
+    FreeWatch watch(book);
     DeleteSubtree(book);
+    watch.ExpectEachFreedOnce();
     EXPECT_EQ(ItemCount(), 1u);
-    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), kept);
-    EXPECT_STREQ(ItemRecord(kept)->text, "stays");
+    EXPECT_EQ(NextItem(NULL, TVGN_ROOT), kept->item);
+    EXPECT_STREQ(kept->text, "stays");
 }
 
 TEST_F(TreeStore, CompareNodesOrdersSectionsFirstThenTitlesWithoutCase)
 {
-    HTREEITEM book = AddBook("Order");
+    NodeRecord* book = AddBook("Order");
     const struct {
         NodeKind firstKind;
         const char* firstTitle;
@@ -173,22 +268,22 @@ TEST_F(TreeStore, CompareNodesOrdersSectionsFirstThenTitlesWithoutCase)
         {KIND_NOTE, "co-op", KIND_NOTE, "coop", -1, 1, "the language's string sort"},
     };
     for (const auto& c : cases) {
-        HTREEITEM one = AddNode(book, c.firstKind, c.firstTitle);
-        HTREEITEM two = AddNode(book, c.secondKind, c.secondTitle);
-        LPARAM first = (LPARAM)ItemRecord(one), second = (LPARAM)ItemRecord(two);
+        NodeRecord* one = AddNode(book, c.firstKind, c.firstTitle);
+        NodeRecord* two = AddNode(book, c.secondKind, c.secondTitle);
+        LPARAM first = (LPARAM)one, second = (LPARAM)two;
         EXPECT_EQ(CompareNodes(first, second, 0), c.firstThenSecond) << c.why;
         EXPECT_EQ(CompareNodes(second, first, 0), c.secondThenFirst) << c.why;
         DeleteSubtree(one);
         DeleteSubtree(two);
     }
-    HTREEITEM zed = AddBook("zed"), able = AddBook("Able");
-    EXPECT_EQ(CompareNodes((LPARAM)ItemRecord(zed), (LPARAM)ItemRecord(able), 0), 1);
-    EXPECT_EQ(CompareNodes((LPARAM)ItemRecord(able), (LPARAM)ItemRecord(zed), 0), -1);
+    NodeRecord *zed = AddBook("zed"), *able = AddBook("Able");
+    EXPECT_EQ(CompareNodes((LPARAM)zed, (LPARAM)able, 0), 1);
+    EXPECT_EQ(CompareNodes((LPARAM)able, (LPARAM)zed, 0), -1);
 }
 
 TEST_F(TreeStore, SortChildrenPutsSectionsFirstAndBooksByTitle)
 {
-    HTREEITEM book = AddBook("Middle");
+    NodeRecord* book = AddBook("Middle");
     AddBook("zulu");
     AddBook("Alpha");
     EXPECT_EQ(ChildTitles(NULL), (std::vector<std::string>{"Alpha", "Middle", "zulu"}));
@@ -197,16 +292,18 @@ TEST_F(TreeStore, SortChildrenPutsSectionsFirstAndBooksByTitle)
     AddNode(book, KIND_SECTION, "Zed section");
     AddNode(book, KIND_NOTE, "B note");
     AddNode(book, KIND_SECTION, "able section");
-    SortChildren(Store().tree, book);
+    SortChildren(book);
+    EXPECT_EQ(NextItem(book->item, TVGN_CHILD), (HTREEITEM)NULL) << "sorted while collapsed";
     EXPECT_EQ(ChildTitles(book),
-              (std::vector<std::string>{"able section", "Zed section", "a note", "B note"}));
+              (std::vector<std::string>{"able section", "Zed section", "a note", "B note"}))
+        << "expanding shows the children in the records' order";
 }
 
 // Titles the language's sort holds equal keep the order they stood in, on
 // the first sort and on every later one, and the records stand as the items.
 TEST_F(TreeStore, SortChildrenKeepsEqualTitlesInTheirOrder)
 {
-    HTREEITEM book = AddBook("Twins");
+    NodeRecord* book = AddBook("Twins");
     const struct {
         NodeKind kind;
         const char* title;
@@ -221,27 +318,29 @@ TEST_F(TreeStore, SortChildrenKeepsEqualTitlesInTheirOrder)
         AddNode(book, c.kind, c.title, c.text);
     const std::vector<std::string> sorted = {"section", "able",   "summer 1", "summer 2",
                                              "first",   "second", "third",    "fourth"};
+    // The children as TreeControl shows them, the book expanded first.
     auto texts = [&] {
         std::vector<std::string> shown;
-        for (HTREEITEM child = NextItem(book, TVGN_CHILD); child;
+        EXPECT_TRUE(ExpandRecord(book));
+        for (HTREEITEM child = NextItem(book->item, TVGN_CHILD); child;
              child = NextItem(child, TVGN_NEXT))
             shown.push_back(ItemRecord(child)->text);
         return shown;
     };
-    SortChildren(Store().tree, book);
-    EXPECT_EQ(texts(), sorted);
+    SortChildren(book);
+    EXPECT_EQ(texts(), sorted) << "sorted collapsed, then expanded";
     ExpectRecordsFollowTheTree();
-    SortChildren(Store().tree, book);
-    EXPECT_EQ(texts(), sorted) << "a second sort moves nothing";
+    SortChildren(book);
+    EXPECT_EQ(texts(), sorted) << "a second sort, of shown items, moves nothing";
 
-    HTREEITEM late = AddNode(book, KIND_NOTE, "twin", "fifth");
+    NodeRecord* late = AddNode(book, KIND_NOTE, "twin", "fifth");
     AddNode(book, KIND_NOTE, "Aardvark", "first of all");
-    SortChildren(Store().tree, book);
+    SortChildren(book);
     std::vector<std::string> expected = sorted;
     expected.insert(expected.begin() + 1, "first of all");
     expected.push_back("fifth");
     EXPECT_EQ(texts(), expected) << "new equals go after the ones already there";
-    EXPECT_EQ(NextItem(late, TVGN_NEXT), (HTREEITEM)NULL);
+    EXPECT_EQ(NextItem(late->item, TVGN_NEXT), (HTREEITEM)NULL);
     ExpectRecordsFollowTheTree();
 }
 
@@ -249,7 +348,7 @@ TEST_F(TreeStore, SortChildrenKeepsEqualTitlesInTheirOrder)
 // title is at most the next one, and equal ones keep the order they came in.
 TEST_F(TreeStore, SortChildrenOrdersManyChildrenStably)
 {
-    HTREEITEM book = AddBook("Many");
+    NodeRecord* book = AddBook("Many");
     static const char* const titles[] = {"b", "A", "a-b", "ab", "B", "\xE9", "E", "\xC9", "c"};
     unsigned seed = 7;
     for (int i = 0; i < 300; i++) {
@@ -257,10 +356,12 @@ TEST_F(TreeStore, SortChildrenOrdersManyChildrenStably)
         NodeKind kind = (seed >> 20) % 5 == 0 ? KIND_SECTION : KIND_NOTE;
         AddNode(book, kind, titles[(seed >> 16) % 9], std::to_string(i).c_str());
     }
-    SortChildren(Store().tree, book);
+    SortChildren(book);
+    ASSERT_TRUE(ExpandRecord(book));
     ExpectRecordsFollowTheTree();
     NodeRecord* before = NULL;
-    for (HTREEITEM child = NextItem(book, TVGN_CHILD); child; child = NextItem(child, TVGN_NEXT)) {
+    for (HTREEITEM child = NextItem(book->item, TVGN_CHILD); child;
+         child = NextItem(child, TVGN_NEXT)) {
         NodeRecord* record = ItemRecord(child);
         if (before) {
             char one[TITLE_BUFFER], two[TITLE_BUFFER];
@@ -282,14 +383,17 @@ TEST_F(TreeStore, SortChildrenOrdersManyChildrenStably)
 TEST_F(TreeStore, RecordsFollowTheItemsThroughAddsSortsAndDeletes)
 {
     SampleTree s = MakeSampleTree();
-    HTREEITEM other = AddBook("Other");
+    NodeRecord* other = AddBook("Other");
     AddNode(other, KIND_NOTE, "Only");
     ExpectRecordsFollowTheTree();
-    AddNode(s.alpha, KIND_NOTE, "Aaa");
-    SortChildren(Store().tree, s.alpha);
+    ASSERT_NE(ShowRecord(s.deepest), (HTREEITEM)NULL);
+    ASSERT_TRUE(ExpandRecord(other));
     ExpectRecordsFollowTheTree();
-    const HTREEITEM SampleTree::*deletions[] = {&SampleTree::deepest, &SampleTree::inside,
-                                                &SampleTree::alpha, &SampleTree::loose};
+    AddNode(s.alpha, KIND_NOTE, "Aaa");
+    SortChildren(s.alpha);
+    ExpectRecordsFollowTheTree();
+    NodeRecord* const SampleTree::*deletions[] = {&SampleTree::deepest, &SampleTree::inside,
+                                                  &SampleTree::alpha, &SampleTree::loose};
     for (auto deletion : deletions) {
         DeleteSubtree(s.*deletion);
         ExpectRecordsFollowTheTree();
@@ -305,7 +409,7 @@ TEST_F(TreeStore, RecordsFollowTheItemsThroughAddsSortsAndDeletes)
 TEST_F(TreeStore, DeletingABranchWithAPendingEditInsideLosesOnlyThatEdit)
 {
     SampleTree s = MakeSampleTree();
-    for (HTREEITEM note : {s.inside, s.deepest}) {
+    for (NodeRecord* note : {s.inside, s.deepest}) {
         SelectItem(note);
         TypeOver("pending in the branch");
     }
@@ -313,22 +417,22 @@ TEST_F(TreeStore, DeletingABranchWithAPendingEditInsideLosesOnlyThatEdit)
     DeleteSubtree(s.alpha);
     PumpMessages();
     EXPECT_EQ(ItemCount(), 3u);
-    EXPECT_EQ(SelectedItem(), s.bravo);
+    EXPECT_EQ(SelectedRecord(), s.bravo);
     EXPECT_EQ(TextBoxText(), "Bravo text");
     EXPECT_FALSE(TextBoxModified());
-    EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text");
-    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
-    EXPECT_EQ(ItemRecord(s.loose)->text, nullptr);
+    EXPECT_STREQ(s.bravo->text, "Bravo text");
+    EXPECT_STREQ(s.book->text, "About the sample");
+    EXPECT_EQ(s.loose->text, nullptr);
     ExpectRecordsFollowTheTree();
     SelectItem(s.loose);
-    EXPECT_STREQ(ItemRecord(s.bravo)->text, "Bravo text") << "no edit was left pending";
+    EXPECT_STREQ(s.bravo->text, "Bravo text") << "no edit was left pending";
 }
 
 TEST_F(TreeStore, AnyBookModifiedLooksAtEveryBook)
 {
-    HTREEITEM first = AddBook("First");
-    HTREEITEM second = AddBook("Second");
-    HTREEITEM note = AddNode(second, KIND_NOTE, "Note", "text");
+    NodeRecord* first = AddBook("First");
+    NodeRecord* second = AddBook("Second");
+    NodeRecord* note = AddNode(second, KIND_NOTE, "Note", "text");
     EXPECT_FALSE(AnyBookModified());
     MarkBookModified(note);
     EXPECT_TRUE(AnyBookModified());
@@ -345,13 +449,13 @@ TEST_F(TreeStore, CommitTextBoxStoresOnlyAPendingEdit)
 
     CommitTextBox();
     EXPECT_FALSE(BookModified(s.book)) << "nothing pending, nothing marked";
-    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+    EXPECT_STREQ(s.book->text, "About the sample");
 
     TypeOver("A new description");
     ASSERT_TRUE(TextBoxModified());
     CommitTextBox();
-    EXPECT_STREQ(ItemRecord(s.book)->text, "A new description");
-    EXPECT_EQ(_msize(ItemRecord(s.book)->text), strlen("A new description") + 1);
+    EXPECT_STREQ(s.book->text, "A new description");
+    EXPECT_EQ(_msize(s.book->text), strlen("A new description") + 1);
     EXPECT_TRUE(BookModified(s.book));
     EXPECT_FALSE(TextBoxModified());
     EXPECT_EQ(InfoLine(10), "Modified: Yes") << "the information panel is refreshed";
@@ -363,7 +467,7 @@ TEST_F(TreeStore, CommitTextBoxWithNothingSelectedChangesNothing)
     TypeOver("typed with nothing selected");
     CommitTextBox();
     EXPECT_FALSE(AnyBookModified());
-    EXPECT_STREQ(ItemRecord(s.book)->text, "About the sample");
+    EXPECT_STREQ(s.book->text, "About the sample");
 }
 
 TEST_F(TreeStore, AnEmptiedNoteIsStoredAsAnEmptyText)
@@ -374,7 +478,7 @@ TEST_F(TreeStore, AnEmptiedNoteIsStoredAsAnEmptyText)
     EraseAll();
     EXPECT_EQ(TextBoxText(), "");
     SelectItem(s.bravo);
-    NodeRecord* inside = ItemRecord(s.inside);
+    NodeRecord* inside = s.inside;
     ASSERT_NE(inside->text, nullptr) << "an empty text, not none";
     EXPECT_STREQ(inside->text, "");
     EXPECT_EQ(_msize(inside->text), 1u);
@@ -393,7 +497,7 @@ TEST_F(TreeStore, ABookShowsItsDescriptionAndKeepsItsEdit)
     SelectItem(s.alpha);
     EXPECT_EQ(TextBoxText(), "Alpha text");
     EXPECT_FALSE(TextBoxModified());
-    EXPECT_STREQ(ItemRecord(s.book)->text, "Edited description");
+    EXPECT_STREQ(s.book->text, "Edited description");
     EXPECT_TRUE(BookModified(s.book));
     SelectItem(s.book);
     EXPECT_EQ(TextBoxText(), "Edited description");
@@ -406,7 +510,7 @@ TEST_F(TreeStore, MovingTheSelectionWithoutAnEditMarksNothing)
     SelectItem(s.deepest);
     SelectItem(s.book);
     EXPECT_FALSE(AnyBookModified());
-    EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
+    EXPECT_STREQ(s.inside->text, "Inside text");
 }
 
 TEST_F(TreeStore, StoreNodeTextWithoutARecordOnlyClearsThePendingEdit)
@@ -416,7 +520,78 @@ TEST_F(TreeStore, StoreNodeTextWithoutARecordOnlyClearsThePendingEdit)
     TypeOver("pending");
     StoreNodeText(NULL);
     EXPECT_FALSE(TextBoxModified());
-    EXPECT_STREQ(ItemRecord(s.inside)->text, "Inside text");
+    EXPECT_STREQ(s.inside->text, "Inside text");
     ShowNodeText(NULL);
     EXPECT_EQ(TextBoxText(), "");
+}
+
+// However much of a section the user opened (none of it, all of it, all of it
+// and closed again), deleting it frees each of its records once and takes
+// exactly its items.
+TEST_F(TreeStore, DeletingASectionFreesEachOfItsRecordsOnce)
+{
+    const struct {
+        const char* name;
+        void (*open)(const SampleTree& s);
+        UINT itemsBefore;
+    } cases[] = {
+        {"never shown", [](const SampleTree&) {}, 4},
+        {"all shown", [](const SampleTree& s) { ShowRecord(s.deepest); }, 7},
+        {"shown and collapsed",
+         [](const SampleTree& s) {
+             ShowRecord(s.deepest);
+             Collapse(s.alpha);
+         },
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        ASSERT_TRUE(ExpandRecord(s.book));
+        c.open(s);
+        ASSERT_EQ(ItemCount(), c.itemsBefore);
+        SelectItem(s.alpha);
+        FreeWatch watch(s.alpha);
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        DeleteSelected(Main().window);
+        watch.ExpectEachFreedOnce();
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, "Delete section 'Alpha'?");
+        EXPECT_EQ(ItemCount(), 3u);
+        EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+        ExpectRecordsFollowTheTree();
+    }
+}
+
+// A save writes the records: opening and closing branches changes no byte.
+TEST_F(TreeStore, ASaveAfterExpandingAndCollapsingWritesTheSameBytes)
+{
+    std::string path = TestFolder() + "\\opened.qy";
+    NodeRecord* book = AddTreeBook(SampleBook("Opened"), path);
+    ASSERT_EQ(SaveBook(book), Saved);
+    const std::string before = ReadWholeFile(path);
+    ASSERT_FALSE(before.empty());
+    NodeRecord* sectionB = NextSiblingRecord(FirstChildRecord(book));
+    NodeRecord* deeper = NextSiblingRecord(FirstChildRecord(sectionB));
+    const struct {
+        const char* name;
+        void (*change)(NodeRecord* book, NodeRecord* sectionB, NodeRecord* leaf);
+    } steps[] = {
+        {"the leaf's path opened",
+         [](NodeRecord*, NodeRecord*, NodeRecord* leaf) { ShowRecord(leaf); }},
+        {"a section closed",
+         [](NodeRecord*, NodeRecord* section, NodeRecord*) { Collapse(section); }},
+        {"the book closed", [](NodeRecord* top, NodeRecord*, NodeRecord*) { Collapse(top); }},
+        {"the book opened again",
+         [](NodeRecord* top, NodeRecord*, NodeRecord*) { ExpandRecord(top); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(book, sectionB, FirstChildRecord(deeper));
+        ExpectRecordsFollowTheTree();
+        ASSERT_EQ(SaveBook(book), Saved);
+        EXPECT_TRUE(ReadWholeFile(path) == before) << "the bytes differ";
+    }
 }

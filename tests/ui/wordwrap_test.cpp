@@ -87,7 +87,7 @@ TEST_F(WordWrapTest, ALongLineWrapsAndUnwrapsWithTheTextAndThePendingEdit)
     EXPECT_TRUE(ControlText(Editor().textBox) == line);
     // The new box is the one the note's text is stored from.
     SelectItem(other);
-    EXPECT_TRUE(std::string(ItemRecord(note)->text) == line);
+    EXPECT_TRUE(std::string(note->text) == line);
 }
 
 // The box made while nothing is selected stays hidden, and the limit, the
@@ -104,7 +104,7 @@ TEST_F(WordWrapTest, TheNewBoxIsTextBoxInEveryRespect)
     SetWindowTextA(Editor().textBox, "");
     SendMessageA(Editor().textBox, WM_CHAR, 'x', 1);
     SendMessageA(Editor().textBox, WM_KEYUP, 'X', 0xC0000001);
-    EXPECT_EQ(((BookRecord*)ItemRecord(book))->modified, 1) << "the key release marks the book";
+    EXPECT_EQ(BookOf(book)->modified, 1) << "the key release marks the book";
     HDC dc = GetDC(Editor().textBox);
     HBRUSH brush = (HBRUSH)SendMessageA(Editor().rightPanel, WM_CTLCOLOREDIT, (WPARAM)dc,
                                         (LPARAM)Editor().textBox);
