@@ -253,7 +253,7 @@ bool MeasureOrganiser(const MemoryBook& book, size_t sectionLevels, const std::s
 
     times->save = Timed([&] { SaveAllBooks(Main().window); });
     bool closed = false;
-    times->close = Timed([&] { closed = CloseBook(Main().window, root); });
+    times->close = Timed([&] { closed = CloseBook(Main().window, AsBook(ItemRecord(root))); });
     PumpMessages();
     if (!answerer.shown.empty())
         return Fail(("a message was shown: " + answerer.shown[0].text).c_str());

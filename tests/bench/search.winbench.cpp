@@ -55,11 +55,11 @@ void BuildBooks(int notesPerBook)
     for (int b = 0; b < kBooks; b++) {
         std::string title = Remember("Book " + std::to_string(b));
         std::string description = Remember("Description of book " + std::to_string(b));
-        HTREEITEM book = AddBook(title.c_str(), description.c_str());
+        NodeRecord* book = AddBook(title.c_str(), description.c_str());
         for (int s = 0; s < kSectionsPerBook; s++) {
             std::string sectionTitle = Remember("Section " + std::to_string(s));
             std::string sectionText = Remember(RandomText(random, 200));
-            HTREEITEM section =
+            NodeRecord* section =
                 AddNode(book, KIND_SECTION, sectionTitle.c_str(), sectionText.c_str());
             for (int n = 0; n < notesPerSection; n++, note++) {
                 std::string text = RandomText(random, 200 + random() % 1801);
