@@ -12,7 +12,8 @@
 
 namespace {
 
-// Every block a record owns: the record, its title and its text.
+// Every block a record owns: the record (with its title, unless a rename
+// gave the title a block of its own) and its text.
 struct WatchedBlock {
     const void* block;
     int frees;
@@ -32,7 +33,8 @@ class FreeWatch {
     {
         for (const NodeRecord* record = top; record;) {
             blocks_.push_back({record, 0});
-            blocks_.push_back({record->place.title, 0});
+            if (record->ownTitle) // else it lies in the record's block
+                blocks_.push_back({record->place.title, 0});
             if (record->text)
                 blocks_.push_back({record->text, 0});
             if (const NodeRecord* child = FirstChildRecord(record)) {
@@ -541,6 +543,12 @@ TEST_F(TreeStore, DeletingASectionFreesEachOfItsRecordsOnce)
          [](const SampleTree& s) {
              ShowRecord(s.deepest);
              Collapse(s.alpha);
+         },
+         4},
+        {"a title renamed longer than it was made",
+         [](const SampleTree& s) {
+             ASSERT_TRUE(SetItemTitle(s.deepest, "A far longer title than Deepest had"));
+             ASSERT_TRUE(s.deepest->ownTitle);
          },
          4},
     };
