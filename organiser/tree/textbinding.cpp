@@ -60,7 +60,7 @@ static bool StoreEdit(NodeRecord* record)
 
 bool StorePendingEdit(void)
 {
-    NodeRecord* record = SelectedRecord();
+    NodeRecord* record = Store().selected;
     if (!record || !TextBoxModified())
         return true;
     if (!StoreEdit(record))

@@ -222,25 +222,37 @@ TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
     // selection up to the book without a word. An edit that finds no memory
     // then stays in the text box, the branch keeps its items, and the edit
     // still goes into the note once there is memory.
-    SelectItem(note);
-    const std::string kept(555, 'k');
-    SetWindowTextA(Editor().textBox, kept.c_str());
-    SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
-    {
-        DialogAnswerer answerer;
-        answerer.Press(IDOK);
-        ArmForSize(kept.size() + 1);
-        ClickButton(Store().tree, book->item);
-        FailSize = 0;
-        ExpectNoMemoryMessage(answerer, "Not enough memory to store the changed text.\n\n"
-                                        "It stays in the text box.");
+    const struct {
+        const char* name;
+        std::function<void()> storeAgain;
+    } afterwards[] = {
+        {"by the next selection", [this] { SelectItem(other); }},
+        {"by a command's commit", [] { EXPECT_TRUE(CommitTextBox()); }},
+    };
+    for (const auto& then : afterwards) {
+        SCOPED_TRACE(then.name);
+        SelectItem(note);
+        const std::string kept = std::string(555, 'k') + then.name;
+        SetWindowTextA(Editor().textBox, kept.c_str());
+        SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
+        std::string before = note->text;
+        {
+            DialogAnswerer answerer;
+            answerer.Press(IDOK);
+            ArmForSize(kept.size() + 1);
+            ClickButton(Store().tree, book->item);
+            FailSize = 0;
+            ExpectNoMemoryMessage(answerer, "Not enough memory to store the changed text.\n\n"
+                                            "It stays in the text box.");
+        }
+        EXPECT_EQ(ControlText(Editor().textBox), kept);
+        EXPECT_TRUE(note->text == before);
+        EXPECT_NE(note->item, (HTREEITEM)NULL) << "the branch keeps its items";
+        then.storeAgain();
+        EXPECT_TRUE(note->text == kept);
+        EXPECT_FALSE(book->text && kept == book->text);
+        ExpandRecord(book);
     }
-    EXPECT_EQ(ControlText(Editor().textBox), kept);
-    EXPECT_TRUE(note->text == typed);
-    EXPECT_NE(note->item, (HTREEITEM)NULL) << "the branch keeps its items";
-    SelectItem(other);
-    EXPECT_TRUE(note->text == kept);
-    EXPECT_FALSE(book->text && kept == book->text);
 
     // With memory, a collapse over the selection takes it to the book,
     // storing the edit, and gives back the items of the children.
