@@ -23,6 +23,8 @@
 // scripts/bench-books.sh builds and runs it.
 //   bench_books.exe [RUNS [SIZES]]      (default 3 and 100k,300k,1M)
 //   bench_books.exe --case flat|deep NOTES RUNS FILE
+#include "baretree.h"
+#include "bigbooks.h"
 #include "harness.h"
 #include "memorybook.h"
 #include "savetiming.h"
@@ -42,310 +44,7 @@
 
 namespace {
 
-constexpr size_t kFlatSections = 10;
-constexpr size_t kExpandedNotes = 10000; // in the flat books' first section
-constexpr size_t kDeepLevels = 4;
-constexpr size_t kDeepFanOut = 10;
-constexpr size_t kNoParent = size_t(-1);
-
-template <class Work> double Timed(Work&& work)
-{
-    double start = Now();
-    work();
-    return Now() - start;
-}
-
-// About a hundred bytes of text a note, as the notes of a busy book.
-std::string NoteText(size_t index)
-{
-    return "Note number " + std::to_string(index) +
-           " of the benchmark, a line or two of what a user writes down.\r\n";
-}
-
-std::string Numbered(const char* stem, size_t number)
-{
-    char title[64];
-    snprintf(title, sizeof title, "%s %06u", stem, unsigned(number));
-    return title;
-}
-
-// --- the books -----------------------------------------------------------------
-// Without texts a book is only the shape the bare tree copies.
-
-void AddSection(MemoryBook& book, size_t number, size_t depth, bool texts)
-{
-    book.entries.push_back(
-        {kEntrySection, Numbered("Section", number), texts ? "Section text" : "", depth});
-}
-
-void AddNotes(MemoryBook& book, size_t count, size_t depth, bool texts)
-{
-    for (size_t n = 0; n < count; n++)
-        book.entries.push_back({kEntryNote, Numbered("Note", n), texts ? NoteText(n) : "", depth});
-}
-
-// The first section holds the notes to expand, the other nine share the rest.
-void BuildFlat(MemoryBook& book, size_t notes, bool texts)
-{
-    size_t first = std::min(notes, kExpandedNotes);
-    size_t rest = notes - first, others = kFlatSections - 1;
-    for (size_t s = 0; s < kFlatSections; s++) {
-        AddSection(book, s, 0, texts);
-        AddNotes(book, s == 0 ? first : rest / others + (s <= rest % others ? 1 : 0), 1, texts);
-    }
-}
-
-void AddDeepLevel(MemoryBook& book, size_t depth, size_t notesEach, bool texts)
-{
-    for (size_t s = 0; s < kDeepFanOut; s++) {
-        AddSection(book, s, depth, texts);
-        if (depth + 1 < kDeepLevels)
-            AddDeepLevel(book, depth + 1, notesEach, texts);
-        else
-            AddNotes(book, notesEach, depth + 1, texts);
-    }
-}
-
-void BuildDeep(MemoryBook& book, size_t notes, bool texts)
-{
-    size_t deepest = 1;
-    for (size_t level = 0; level < kDeepLevels; level++)
-        deepest *= kDeepFanOut;
-    AddDeepLevel(book, 0, std::max<size_t>(1, notes / deepest), texts);
-}
-
-// The section expanded is found by following first children from the book:
-// pathLevels sections down, the last of them the one expanded, and the note
-// selected is its first child. Entry i + 1 is the first child of entry i on
-// that path.
-struct Shape {
-    const char* name;
-    void (*build)(MemoryBook& book, size_t notes, bool texts);
-    size_t pathLevels;
-};
-
-const Shape Shapes[] = {
-    {"flat", BuildFlat, 1},
-    {"deep", BuildDeep, kDeepLevels},
-};
-
-const Shape* FindShape(const char* name)
-{
-    for (const Shape& shape : Shapes)
-        if (strcmp(shape.name, name) == 0)
-            return &shape;
-    return nullptr;
-}
-
-MemoryBook MakeBook(const Shape& shape, size_t notes, bool texts)
-{
-    MemoryBook book{"Big book", "Notes by the hundred thousand", {}};
-    shape.build(book, notes, texts);
-    return book;
-}
-
-// The parent of each entry, kNoParent for the book's own children.
-std::vector<size_t> ParentsOf(const MemoryBook& book)
-{
-    std::vector<size_t> parents(book.entries.size()), path;
-    for (size_t e = 0; e < book.entries.size(); e++) {
-        path.resize(book.entries[e].depth);
-        parents[e] = path.empty() ? kNoParent : path.back();
-        path.push_back(e);
-    }
-    return parents;
-}
-
-size_t LastTopSection(const MemoryBook& book)
-{
-    size_t last = 0;
-    for (size_t e = 0; e < book.entries.size(); e++)
-        if (book.entries[e].depth == 0)
-            last = e;
-    return last;
-}
-
 typedef std::map<std::string, double> Figures;
-
-// --- the bare tree view ------------------------------------------------------------
-
-// A tree view of TreeControl's style, images and size beside a bare edit
-// control of TextBox's, holding the book's entries as items: the shown ones
-// (each ancestor expanded), then others in tree order until it holds as many
-// items as it is told. It stays for the whole process, so that its items are
-// inserted once: the process ends without destroying it, since deleting a
-// million items would take longer than everything measured.
-class BareTree {
-  public:
-    explicit BareTree(const MemoryBook& book)
-        : book_(book), parents_(ParentsOf(book)), items_(book.entries.size()),
-          expanded_(book.entries.size()), hasChildren_(book.entries.size())
-    {
-        for (size_t e = 0; e < parents_.size(); e++)
-            if (parents_[e] != kNoParent)
-                hasChildren_[parents_[e]] = 1;
-        RECT area, text;
-        GetWindowRect(Store().tree, &area);
-        GetWindowRect(Editor().textBox, &text);
-        int treeWidth = area.right - area.left, height = area.bottom - area.top;
-        int textWidth = text.right - text.left;
-        host_ = CreateWindowExA(0, "STATIC", "floor", WS_OVERLAPPEDWINDOW, 0, 0,
-                                treeWidth + textWidth + 16, height + 40, NULL, NULL,
-                                GetModuleHandleA(NULL), NULL);
-        tree_ = CreateWindowExA((DWORD)GetWindowLongA(Store().tree, GWL_EXSTYLE), WC_TREEVIEWA, "",
-                                (DWORD)GetWindowLongA(Store().tree, GWL_STYLE) | WS_VISIBLE, 0, 0,
-                                treeWidth, height, host_, NULL, GetModuleHandleA(NULL), NULL);
-        SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL,
-                     SendMessageA(Store().tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
-        edit_ = CreateWindowExA((DWORD)GetWindowLongA(Editor().textBox, GWL_EXSTYLE), "EDIT", "",
-                                (DWORD)GetWindowLongA(Editor().textBox, GWL_STYLE) | WS_VISIBLE,
-                                treeWidth, 0, textWidth, height, host_, NULL,
-                                GetModuleHandleA(NULL), NULL);
-        SendMessageA(edit_, WM_SETFONT, SendMessageA(Editor().textBox, WM_GETFONT, 0, 0), FALSE);
-        ShowWindow(host_, SW_SHOWNOACTIVATE);
-    }
-    BareTree(const BareTree&) = delete;
-    BareTree& operator=(const BareTree&) = delete;
-
-    HTREEITEM Root() const
-    {
-        return root_;
-    }
-    HTREEITEM Item(size_t entry) const
-    {
-        return items_[entry];
-    }
-
-    // Inserts or deletes items until the tree holds count of them, the
-    // shown entries among them, with the expanded ones expanded.
-    void Fit(size_t count)
-    {
-        if (!root_) {
-            root_ = Insert(TVI_ROOT, book_.name.c_str(), KIND_BOOK, !book_.entries.empty(), 0);
-            count_ = 1;
-        }
-        for (size_t e = 0; e < items_.size(); e++)
-            if (!items_[e] && Shown(e))
-                InsertEntry(e);
-        for (size_t e = items_.size(); e-- > 0 && count_ > count;)
-            if (items_[e] && !Shown(e))
-                DeleteEntry(e);
-        for (size_t e = 0; e < items_.size() && count_ < count; e++)
-            if (!items_[e])
-                InsertEntry(e);
-        SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, (LPARAM)root_);
-        for (size_t e : opened_)
-            SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, (LPARAM)items_[e]);
-        size_t held = (size_t)SendMessageA(tree_, TVM_GETCOUNT, 0, 0);
-        if (held != count)
-            printf("note the bare tree holds %u items where TreeControl holds %u\n", unsigned(held),
-                   unsigned(count));
-    }
-
-    void Open(size_t entry)
-    {
-        expanded_[entry] = 1;
-        opened_.push_back(entry);
-    }
-
-    // Every section collapsed again, as in a book just opened.
-    void CollapseAll()
-    {
-        for (size_t e : opened_) {
-            SendMessageA(tree_, TVM_EXPAND, TVE_COLLAPSE, (LPARAM)items_[e]);
-            expanded_[e] = 0;
-        }
-        opened_.clear();
-    }
-
-    double TimeSelect(HTREEITEM item, const std::string& text)
-    {
-        double time = Timed([&] {
-            SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-            SetWindowTextA(edit_, text.c_str());
-        });
-        PumpMessages();
-        return time;
-    }
-
-    // The section's notes inserted once more under it, timed; then taken out.
-    double TimeInsertChildren(size_t section, size_t* inserted)
-    {
-        std::vector<size_t> children;
-        size_t depth = book_.entries[section].depth;
-        for (size_t e = section + 1; e < items_.size() && book_.entries[e].depth > depth; e++)
-            if (parents_[e] == section)
-                children.push_back(e);
-        std::vector<HTREEITEM> copies(children.size());
-        double time = Timed([&] {
-            for (size_t i = 0; i < children.size(); i++) {
-                const MemoryEntry& entry = book_.entries[children[i]];
-                copies[i] = Insert(items_[section], entry.title.c_str(), entry.kind,
-                                   hasChildren_[children[i]] != 0, 0);
-            }
-        });
-        PumpMessages();
-        *inserted = copies.size();
-        for (size_t i = copies.size(); i-- > 0;)
-            SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)copies[i]);
-        return time;
-    }
-
-  private:
-    bool Shown(size_t entry) const
-    {
-        for (size_t p = parents_[entry]; p != kNoParent; p = parents_[p])
-            if (!expanded_[p])
-                return false;
-        return true;
-    }
-
-    HTREEITEM Insert(HTREEITEM parent, const char* title, NodeKind kind, bool children,
-                     LPARAM parameter)
-    {
-        TVINSERTSTRUCTA insert = {};
-        insert.hParent = parent;
-        insert.hInsertAfter = TVI_LAST;
-        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-        if (children) {
-            insert.item.mask |= TVIF_CHILDREN;
-            insert.item.cChildren = 1;
-        }
-        insert.item.pszText = const_cast<char*>(title);
-        insert.item.iImage = KindImage(kind);
-        insert.item.iSelectedImage = KindImage(kind) + 1;
-        insert.item.lParam = parameter;
-        return (HTREEITEM)SendMessageA(tree_, TVM_INSERTITEMA, 0, (LPARAM)&insert);
-    }
-
-    // The parent is there: it comes first in tree order, and is shown when
-    // its child is.
-    void InsertEntry(size_t entry)
-    {
-        size_t parent = parents_[entry];
-        const MemoryEntry& e = book_.entries[entry];
-        items_[entry] = Insert(parent == kNoParent ? root_ : items_[parent], e.title.c_str(),
-                               e.kind, hasChildren_[entry] != 0, LPARAM(entry + 1));
-        count_++;
-    }
-
-    // Deleted from the end of tree order, an entry's children went before it.
-    void DeleteEntry(size_t entry)
-    {
-        SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)items_[entry]);
-        items_[entry] = NULL;
-        count_--;
-    }
-
-    const MemoryBook& book_;
-    std::vector<size_t> parents_;
-    std::vector<HTREEITEM> items_;
-    std::vector<char> expanded_, hasChildren_;
-    std::vector<size_t> opened_;
-    HWND host_ = NULL, tree_ = NULL, edit_ = NULL;
-    HTREEITEM root_ = NULL;
-    size_t count_ = 0;
-};
 
 // --- the floors without a tree -----------------------------------------------------
 
@@ -453,14 +152,18 @@ Memory ProcessMemory()
     return {double(counters.WorkingSetSize), privateBytes};
 }
 
-// Selects the item as a click does and times it; then the parts of what a
-// selection does, each alone: the info panel, the status bar, the text box
-// taking the item's text. The text shown goes into *text.
+// Selects the item as a click does and times it with the painting that
+// follows; then the parts of what a selection does, each alone: the info
+// panel, the status bar, the text box taking the item's text. The text shown
+// goes into *text.
 void TimeSelection(const std::string& what, HTREEITEM item, Figures& figures, std::string* text)
 {
     FocusTree();
-    figures["select." + what] =
+    double select =
         Timed([&] { SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item); });
+    double paint = Timed([] { PaintNow(Main().window); });
+    figures["select." + what] = select + paint;
+    figures["paint." + what] = paint;
     *text = ControlText(Editor().textBox);
     figures["panel." + what] = Timed([] { RefreshInfoPanel(); });
     figures["status." + what] = Timed([] { RefreshStatusText(); });
@@ -513,7 +216,10 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
         return Fail("no section to expand");
     PumpMessages();
     seen->beforeExpand = TreeCount();
-    figures["expand"] = Timed([&] { Expand(section); });
+    figures["expand"] = Timed([&] {
+        Expand(section);
+        PaintNow(Main().window);
+    });
     PumpMessages();
     seen->afterExpand = TreeCount();
     HTREEITEM note = Next(section, TVGN_CHILD);
@@ -551,9 +257,10 @@ bool MeasureFloors(const Shape& shape, const MemoryBook& book, BareTree& bare,
     for (size_t level = 0; level < expanded; level++)
         bare.Open(level);
     bare.Fit(seen.beforeExpand);
-    size_t inserted = 0;
-    figures["insert"] = bare.TimeInsertChildren(expanded, &inserted);
-    figures["expand.notes"] = double(inserted);
+    BareTree::InsertTimes inserted = bare.TimeInsertChildren(expanded);
+    figures["insert"] = inserted.insert + inserted.expand;
+    figures["insert.expand"] = inserted.expand;
+    figures["expand.notes"] = double(inserted.notes);
     bare.Open(expanded);
     bare.Fit(seen.afterExpand);
     figures["bare.note"] = bare.TimeSelect(bare.Item(expanded + 1), seen.noteText);
@@ -650,7 +357,7 @@ const Row TimeRows[] = {
     {"select book", "select.book", "select, text", "bare.book", 2},
     {"select section", "select.section", "select, text", "bare.section", 2},
     {"select note", "select.note", "select, text", "bare.note", 2},
-    {"expand", "expand", "insert", "insert", 2},
+    {"expand", "expand", "insert, expand", "insert", 2},
 };
 
 const Row MemoryRows[] = {
@@ -675,18 +382,19 @@ void PrintRow(const char* book, const Row& row, const Figures& figures, double s
            row.goal);
 }
 
-// Where a selection's time goes: the parts timed alone, and what is left of
-// the whole.
+// Where a selection's time goes: the painting after it, the parts timed
+// alone, and what is left of the whole (the tree's own selecting).
 void PrintSelectParts(const char* book, const Figures& figures)
 {
     for (const char* kind : SelectedKinds) {
         std::string k = kind;
-        double whole = Get(figures, "select." + k), panel = Get(figures, "panel." + k),
-               status = Get(figures, "status." + k), text = Get(figures, "text." + k);
-        printf("%-10s   select %-8s info panel %.1f ms, status bar %.1f ms, text box %.1f ms, "
-               "the rest %.1f ms\n",
-               book, kind, panel * 1000, status * 1000, text * 1000,
-               (whole - panel - status - text) * 1000);
+        double whole = Get(figures, "select." + k), paint = Get(figures, "paint." + k),
+               panel = Get(figures, "panel." + k), status = Get(figures, "status." + k),
+               text = Get(figures, "text." + k);
+        printf("%-10s   select %-8s painting %.1f ms; info panel %.1f ms, status bar %.1f ms, "
+               "text box %.1f ms, the rest %.1f ms\n",
+               book, kind, paint * 1000, panel * 1000, status * 1000, text * 1000,
+               (whole - paint - panel - status - text) * 1000);
     }
 }
 
@@ -697,10 +405,13 @@ void PrintCase(const char* book, const Figures& figures)
     for (const Row& row : MemoryRows)
         PrintRow(book, row, figures, 1.0 / (1 << 20), "MB");
     PrintSelectParts(book, figures);
-    printf("%-10s   %.0f items; TreeControl held %.0f after open, %.0f before expanding the "
-           "section of %.0f notes, %.0f after\n",
+    printf("%-10s   expand: the section's %.0f notes; of the floor, the bare expand and "
+           "painting %.1f ms\n",
+           book, Get(figures, "expand.notes"), Get(figures, "insert.expand") * 1000);
+    printf("%-10s   %.0f items; TreeControl held %.0f after open, %.0f before the expand, %.0f "
+           "after\n",
            book, Get(figures, "items"), Get(figures, "shown.open"), Get(figures, "shown.expand"),
-           Get(figures, "expand.notes"), Get(figures, "shown.expanded"));
+           Get(figures, "shown.expanded"));
     fflush(stdout);
 }
 
