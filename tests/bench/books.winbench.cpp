@@ -48,6 +48,13 @@ typedef std::map<std::string, double> Figures;
 
 // --- the floors without a tree -----------------------------------------------------
 
+double FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return double(data.nFileSizeLow) + double(data.nFileSizeHigh) * 4294967296.0;
+}
+
 bool ReadUnlocked(const char* path, BookImage* image)
 {
     if (ReadBookImage(path, image) != Loaded)
@@ -266,7 +273,7 @@ bool MeasureFloors(const Shape& shape, const MemoryBook& book, BareTree& bare,
     figures["bare.note"] = bare.TimeSelect(bare.Item(expanded + 1), seen.noteText);
 
     std::string saved = ReadWholeFile(path);
-    if (saved.size() != ReadWholeFile(pristine).size() + 1)
+    if (double(saved.size()) != FileSize(pristine) + 1)
         return Fail("Save all did not save the typed character");
     std::string copy = path + ".bare";
     figures["write"] = Timed([&] { WriteBare(copy, saved); });
@@ -289,13 +296,6 @@ void PrintMedians(const std::vector<Figures>& runs)
             series[figure.first].push_back(figure.second);
     for (const auto& values : series)
         printf("%s %.9g\n", values.first.c_str(), Median(values.second));
-}
-
-double FileSize(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-    return double(data.nFileSizeLow) + double(data.nFileSizeHigh) * 4294967296.0;
 }
 
 // Opens the book file pristine (a fresh copy of it each run) runs times and
