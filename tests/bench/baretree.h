@@ -111,38 +111,43 @@ class BareTree {
         return time;
     }
 
-    // The section's notes inserted, then expanded and painted, each timed,
-    // under a fresh twin of the section beside it (the section itself may
-    // hold them already); the twin then goes with them.
+    // The section's notes inserted, then expanded and painted, each timed.
+    // Each note the tree holds already first gives way to a filler item under
+    // fillerSection (a collapsed section), so that the tree keeps its size
+    // and the section its place among the items; the fillers go once the
+    // notes are in. The section's children are notes, without children.
     struct InsertTimes {
         size_t notes;
         double insert, expand;
     };
-    InsertTimes TimeInsertChildren(size_t section)
+    InsertTimes TimeInsertChildren(size_t section, size_t fillerSection)
     {
         std::vector<size_t> children;
         size_t depth = book_.entries[section].depth;
         for (size_t e = section + 1; e < items_.size() && book_.entries[e].depth > depth; e++)
             if (parents_[e] == section)
                 children.push_back(e);
-        size_t parent = parents_[section];
-        const MemoryEntry& twin = book_.entries[section];
-        HTREEITEM fresh = Insert(parent == kNoParent ? root_ : items_[parent], items_[section],
-                                 twin.title.c_str(), twin.kind, true, 0);
+        std::vector<HTREEITEM> fillers;
+        for (size_t e : children) {
+            if (!items_[e])
+                continue;
+            DeleteEntry(e);
+            fillers.push_back(
+                Insert(items_[fillerSection], TVI_LAST, "Filler", KIND_NOTE, false, 0));
+        }
         PumpMessages();
         InsertTimes times = {children.size(), 0, 0};
         times.insert = Timed([&] {
-            for (size_t e : children) {
-                const MemoryEntry& entry = book_.entries[e];
-                Insert(fresh, TVI_LAST, entry.title.c_str(), entry.kind, hasChildren_[e] != 0, 0);
-            }
+            for (size_t e : children)
+                InsertEntry(e);
         });
         times.expand = Timed([&] {
-            SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, (LPARAM)fresh);
+            SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, (LPARAM)items_[section]);
             PaintNow(host_);
         });
         PumpMessages();
-        SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)fresh);
+        for (HTREEITEM filler : fillers)
+            SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)filler);
         return times;
     }
 

@@ -264,7 +264,7 @@ bool MeasureFloors(const Shape& shape, const MemoryBook& book, BareTree& bare,
     for (size_t level = 0; level < expanded; level++)
         bare.Open(level);
     bare.Fit(seen.beforeExpand);
-    BareTree::InsertTimes inserted = bare.TimeInsertChildren(expanded);
+    BareTree::InsertTimes inserted = bare.TimeInsertChildren(expanded, LastTopSection(book));
     figures["insert"] = inserted.insert + inserted.expand;
     figures["insert.expand"] = inserted.expand;
     figures["expand.notes"] = double(inserted.notes);
