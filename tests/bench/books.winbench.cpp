@@ -1,223 +1,182 @@
-// Big books in the real organiser against the bare tree view, side by side in
-// one run under Wine. For each book (flat: 10 sections of notes; deep: four
-// or three levels of ten sections with ten notes in each deepest one) it
-// times load, New note and rename in the last of the largest sections, Save
-// all and close, and the same platform work done by a bare tree view of the
-// same style and size: insert, one walk reading text, parameter and children
-// flag, the control's own sort of that section, delete; and what New note and
-// rename cannot do without: selecting the new note, setting its text, sorting
-// the open section. Painting is left out: the windows are painted between the
-// operations, untimed. Prints the medians and their ratios to the floor and
-// to that platform work; scripts/bench-books.sh builds and runs it.
-//   bench_books.exe [runs]     (default 3)
+// Big books in the real organiser under Wine, each operation beside its floor
+// measured in the same run. Books of notes of about a hundred bytes, flat
+// (ten sections, the first of 10,000 notes) and deep (four levels of ten
+// sections, the notes shared among the deepest), of each size asked for:
+// - open, as the Open command opens a chosen file, against reading the file
+//   and decoding it with the codec alone;
+// - close (the Close command) against freeing the same records;
+// - Save all (command 101) after one typed character, against one bare write
+//   and flush of the bytes it saved;
+// - selecting a book, a section and a note (TVM_SELECTITEM on TreeControl),
+//   against a bare tree view holding as many items as TreeControl does
+//   (TVM_GETCOUNT) selecting the same place, plus a bare edit control taking
+//   the same text; the info panel, status bar and text box refreshes of the
+//   organiser are timed alone as well, to show where the time goes;
+// - expanding a section (TVM_EXPAND, as a click does), against a bare insert
+//   of its notes into the bare tree of the same size;
+// - the working set and private bytes an open adds, against the file size.
+// The organiser is driven only through its commands and TreeControl's
+// messages, and its items are found through TVM_GETNEXTITEM from the root.
+// Each book runs in a process of its own (this program started again with
+// --case), so the memory of its first open is measured in a fresh heap; the
+// table shows the medians of the runs, the ratios and the goals.
+// scripts/bench-books.sh builds and runs it.
+//   bench_books.exe [RUNS [SIZES]]      (default 3 and 100k,300k,1M)
+//   bench_books.exe --case flat|deep NOTES RUNS FILE
+#include "baretree.h"
+#include "bigbooks.h"
 #include "harness.h"
 #include "memorybook.h"
+#include "savetiming.h"
+
+#define PSAPI_VERSION 2 // GetProcessMemoryInfo from kernel32
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-double Seconds()
+typedef std::map<std::string, double> Figures;
+
+// --- the floors without a tree -----------------------------------------------------
+
+double FileSize(const std::string& path)
 {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER value;
-        QueryPerformanceFrequency(&value);
-        return value;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return double(data.nFileSizeLow) + double(data.nFileSizeHigh) * 4294967296.0;
 }
 
-template <class Work> double Timed(Work&& work)
+bool ReadUnlocked(const char* path, BookImage* image)
 {
-    double start = Seconds();
-    work();
-    return Seconds() - start;
+    if (ReadBookImage(path, image) != Loaded)
+        return false;
+    if (CheckBookFrame(*image) == Loaded && UnlockBookImage(image, PasswordKey{}))
+        return true;
+    FreeBookImage(image);
+    return false;
 }
 
-// About a hundred bytes of text a note, as the notes of a busy book.
-std::string NoteText(size_t index)
+// What reading the file and decoding it costs: the whole file read, the frame
+// checked, the body unscrambled and checked, and every entry walked. The
+// number of entries.
+size_t ReadAndDecode(const char* path)
 {
-    return "Note number " + std::to_string(index) +
-           " of the benchmark, a line or two of what a user writes down.\r\n";
-}
-
-std::string Numbered(const char* stem, size_t number)
-{
-    char title[64];
-    snprintf(title, sizeof title, "%s %06u", stem, unsigned(number));
-    return title;
-}
-
-MemoryBook FlatBook(size_t sections, size_t notes)
-{
-    MemoryBook book{"Flat", "Sections of many notes", {}};
-    for (size_t s = 0; s < sections; s++) {
-        book.entries.push_back({kEntrySection, Numbered("Section", s), "Section text", 0});
-        for (size_t n = 0; n < notes; n++)
-            book.entries.push_back({kEntryNote, Numbered("Note", n), NoteText(n), 1});
+    BookImage image;
+    if (!ReadUnlocked(path, &image))
+        return 0;
+    size_t entries = 0;
+    BodyView body;
+    if (CheckBody(image.bytes, image.size, &body)) {
+        EntryWalk walk = BeginEntryWalk(image.bytes, body.firstEntry);
+        EntryView entry;
+        size_t depth;
+        while (NextEntry(&walk, &entry, &depth))
+            entries++;
     }
-    return book;
+    FreeBookImage(&image);
+    return entries;
 }
 
-// Ten sections a level, sectionLevels deep, ten notes in each deepest one.
-void AddLevel(MemoryBook& book, size_t depth, size_t sectionLevels)
+// The loader's records of the file, then freed: the time of the freeing,
+// negative when the records could not be read.
+double TimeFreeRecords(const char* path)
 {
-    for (size_t i = 0; i < 10; i++) {
-        if (depth == sectionLevels) {
-            book.entries.push_back({kEntryNote, Numbered("Note", i), NoteText(i), depth});
-            continue;
-        }
-        book.entries.push_back({kEntrySection, Numbered("Section", i), "Section text", depth});
-        AddLevel(book, depth + 1, sectionLevels);
-    }
+    BookImage image;
+    BookRecord* book = nullptr;
+    if (!ReadUnlocked(path, &image))
+        return -1;
+    LoadResult read = ReadBookRecords(image, path, PasswordKey{}, &book);
+    FreeBookImage(&image);
+    if (read != Loaded)
+        return -1;
+    return Timed([&] { DiscardBranch(book); });
 }
 
-MemoryBook DeepBook(size_t sectionLevels)
+// --- the organiser -------------------------------------------------------------------
+
+HTREEITEM Next(HTREEITEM item, UINT relation)
 {
-    MemoryBook book{"Deep", "Sections in sections", {}};
-    AddLevel(book, 0, sectionLevels);
-    return book;
+    return (HTREEITEM)SendMessageA(Store().tree, TVM_GETNEXTITEM, relation, (LPARAM)item);
 }
 
-HTREEITEM Next(HWND tree, HTREEITEM item, UINT relation)
-{
-    return (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, relation, (LPARAM)item);
-}
-
-HTREEITEM LastChild(HWND tree, HTREEITEM parent)
+HTREEITEM LastChild(HTREEITEM parent)
 {
     HTREEITEM last = NULL;
-    for (HTREEITEM child = Next(tree, parent, TVGN_CHILD); child;
-         child = Next(tree, child, TVGN_NEXT))
+    for (HTREEITEM child = Next(parent, TVGN_CHILD); child; child = Next(child, TVGN_NEXT))
         last = child;
     return last;
 }
 
-// The last section on the path of last sections: the last of the largest.
-HTREEITEM LargestSection(HWND tree, HTREEITEM book, size_t sectionLevels)
+size_t TreeCount()
 {
-    HTREEITEM section = book;
-    for (size_t level = 0; level < sectionLevels; level++)
-        section = LastChild(tree, section);
-    return section;
+    return (size_t)SendMessageA(Store().tree, TVM_GETCOUNT, 0, 0);
 }
 
-struct Times {
-    double insert, walk, sort, erase;       // the bare tree view
-    double select, setText, sortOpen;       // the same, for New note and rename
-    double load, note, rename, save, close; // the organiser
+void Expand(HTREEITEM item)
+{
+    SendMessageA(Store().tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)item);
+}
+
+void Command(UINT command)
+{
+    SendMessageA(Main().window, WM_COMMAND, command, 0);
+}
+
+// The tree has the focus, as after a click on it.
+void FocusTree()
+{
+    SetForegroundWindow(Main().window);
+    SetFocus(Store().tree);
+    PumpMessages();
+}
+
+struct Memory {
+    double workingSet, privateBytes;
 };
 
-// --- the bare tree view ------------------------------------------------------
-
-HWND MakeBareTree()
+// The private bytes are the committed private regions of the address space,
+// summed: Wine leaves GetProcessMemoryInfo's private figures at 0.
+Memory ProcessMemory()
 {
-    RECT area;
-    GetWindowRect(Store().tree, &area);
-    HWND host = CreateWindowExA(0, "STATIC", "floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                area.right - area.left + 16, area.bottom - area.top + 40, NULL,
-                                NULL, GetModuleHandleA(NULL), NULL);
-    DWORD style = (DWORD)GetWindowLongA(Store().tree, GWL_STYLE);
-    HWND tree = CreateWindowExA((DWORD)GetWindowLongA(Store().tree, GWL_EXSTYLE), WC_TREEVIEWA, "",
-                                style | WS_VISIBLE, 0, 0, area.right - area.left,
-                                area.bottom - area.top, host, NULL, GetModuleHandleA(NULL), NULL);
-    SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL,
-                 SendMessageA(Store().tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
-    return tree;
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    double privateBytes = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+         at = (const char*)region.BaseAddress + region.RegionSize)
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            privateBytes += double(region.RegionSize);
+    return {double(counters.WorkingSetSize), privateBytes};
 }
 
-HTREEITEM BareInsert(HWND tree, HTREEITEM parent, const char* title, LPARAM parameter)
+// Selects the item as a click does and times it with the painting that
+// follows; then the parts of what a selection does, each alone: the info
+// panel, the status bar, the text box taking the item's text. The text shown
+// goes into *text.
+void TimeSelection(const std::string& what, HTREEITEM item, Figures& figures, std::string* text)
 {
-    TVINSERTSTRUCTA insert = {};
-    insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-    insert.item.pszText = const_cast<char*>(title);
-    insert.item.iImage = 2;
-    insert.item.iSelectedImage = 3;
-    insert.item.lParam = parameter;
-    return (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
-}
-
-HTREEITEM BareLoad(HWND tree, const MemoryBook& book)
-{
-    HTREEITEM root = BareInsert(tree, TVI_ROOT, book.name.c_str(), 1);
-    std::vector<HTREEITEM> parents(1, root);
-    for (size_t i = 0; i < book.entries.size(); i++) {
-        const MemoryEntry& entry = book.entries[i];
-        parents.resize(entry.depth + 1);
-        parents.push_back(BareInsert(tree, parents[entry.depth], entry.title.c_str(), LPARAM(i)));
-    }
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)root);
-    return root;
-}
-
-// One message for text, parameter and children flag per item, and the
-// navigation: the first child of a parent, else the next sibling.
-size_t BareWalk(HWND tree, HTREEITEM root)
-{
-    size_t bytes = 0;
-    char title[TITLE_BUFFER];
-    std::vector<HTREEITEM> open;
-    HTREEITEM item = Next(tree, root, TVGN_CHILD);
-    for (;;) {
-        if (!item) {
-            if (open.empty())
-                return bytes;
-            item = Next(tree, open.back(), TVGN_NEXT);
-            open.pop_back();
-            continue;
-        }
-        TVITEMA request = {};
-        request.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
-        request.hItem = item;
-        request.pszText = title;
-        request.cchTextMax = TITLE_LIMIT;
-        SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&request);
-        bytes += strlen(title) + size_t(request.lParam & 1);
-        if (request.cChildren) {
-            open.push_back(item);
-            item = Next(tree, item, TVGN_CHILD);
-        } else {
-            item = Next(tree, item, TVGN_NEXT);
-        }
-    }
-}
-
-void MeasureFloor(const MemoryBook& book, size_t sectionLevels, Times* times)
-{
-    HWND tree = MakeBareTree();
-    HTREEITEM root = NULL;
-    times->insert = Timed([&] { root = BareLoad(tree, book); });
-    PumpMessages();
-    size_t walked = 0;
-    times->walk = Timed([&] { walked = BareWalk(tree, root); });
-    if (walked == 0)
-        fprintf(stderr, "the bare walk read nothing\n");
-    HTREEITEM section = LargestSection(tree, root, sectionLevels);
-    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)section);
-    HTREEITEM note = BareInsert(tree, section, "New note", 0);
-    times->sort = Timed([&] { SendMessageA(tree, TVM_SORTCHILDREN, 0, (LPARAM)section); });
-    times->select = Timed([&] { SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note); });
-    PumpMessages();
-    TVITEMA rename = {};
-    rename.mask = TVIF_HANDLE | TVIF_TEXT;
-    rename.hItem = note;
-    rename.pszText = const_cast<char*>("Note 000005 renamed");
-    times->setText = Timed([&] { SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&rename); });
-    times->sortOpen = Timed([&] { SendMessageA(tree, TVM_SORTCHILDREN, 0, (LPARAM)section); });
-    times->erase = Timed([&] { SendMessageA(tree, TVM_DELETEITEM, 0, (LPARAM)root); });
-    DestroyWindow(GetParent(tree));
+    FocusTree();
+    double select =
+        Timed([&] { SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item); });
+    double paint = Timed([] { PaintNow(Main().window); });
+    figures["select." + what] = select + paint;
+    figures["paint." + what] = paint;
+    *text = ControlText(Editor().textBox);
+    figures["panel." + what] = Timed([] { RefreshInfoPanel(); });
+    figures["status." + what] = Timed([] { RefreshStatusText(); });
+    figures["text." + what] = Timed([&] { SetWindowTextA(Editor().textBox, text->c_str()); });
     PumpMessages();
 }
-
-// --- the organiser ---------------------------------------------------------
 
 bool Fail(const char* what)
 {
@@ -225,141 +184,357 @@ bool Fail(const char* what)
     return false;
 }
 
-bool MeasureOrganiser(const MemoryBook& book, size_t sectionLevels, const std::string& path,
-                      Times* times)
+// What one run learns of the organiser's tree for the floors: its sizes and
+// the texts it showed.
+struct Seen {
+    size_t afterOpen, beforeExpand, afterExpand;
+    std::string bookText, sectionText, noteText;
+};
+
+bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun, Figures& figures,
+                      Seen* seen)
 {
-    std::vector<uint8_t> file = EncodeMemoryBook(book, PasswordKey{});
-    if (!WriteWholeFile(path, std::string(file.begin(), file.end())))
-        return Fail("the book file could not be written");
     DialogAnswerer answerer;
-    bool loaded = false;
-    times->load = Timed([&] { loaded = LoadBook(path.c_str(), true); });
+    FocusTree();
+    Memory before = ProcessMemory();
+    bool opened = false;
+    figures["open"] =
+        Timed([&] { opened = OpenBookFile(Main().window, path.c_str()) == BookOpened; });
+    Memory after = ProcessMemory();
     PumpMessages();
-    HTREEITEM root = NextItem(NULL, TVGN_ROOT);
-    if (!loaded || !root)
-        return Fail("the book did not load");
+    HTREEITEM book = Next(NULL, TVGN_ROOT);
+    if (!opened || !book)
+        return Fail("the book did not open");
+    if (firstRun) {
+        figures["memory.ws"] = after.workingSet - before.workingSet;
+        figures["memory.private"] = after.privateBytes - before.privateBytes;
+    }
+    seen->afterOpen = TreeCount();
 
-    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET,
-                 (LPARAM)LargestSection(Store().tree, root, sectionLevels));
-    times->note = Timed([&] { AddNote(Main().window); });
+    TimeSelection("section", LastChild(book), figures, &seen->sectionText);
+    TimeSelection("book", book, figures, &seen->bookText);
+
+    HTREEITEM section = Next(book, TVGN_CHILD);
+    for (size_t level = 1; section && level < shape.pathLevels; level++) {
+        Expand(section);
+        section = Next(section, TVGN_CHILD);
+    }
+    if (!section)
+        return Fail("no section to expand");
     PumpMessages();
-    HTREEITEM note = SelectedItem();
-    HWND edit = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note);
-    if (!edit)
-        return Fail("no edit box for the rename");
-    SetWindowTextA(edit, "Note 000005 renamed");
-    times->rename = Timed([&] { SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0); });
+    seen->beforeExpand = TreeCount();
+    figures["expand"] = Timed([&] {
+        Expand(section);
+        PaintNow(Main().window);
+    });
+    PumpMessages();
+    seen->afterExpand = TreeCount();
+    HTREEITEM note = Next(section, TVGN_CHILD);
+    if (!note)
+        return Fail("the expanded section shows no note");
+    TimeSelection("note", note, figures, &seen->noteText);
+
+    SendMessageA(Editor().textBox, WM_CHAR, 'x', 1);
+    figures["save"] = Timed([] { Command(CMD_SAVE_ALL); });
     PumpMessages();
 
-    times->save = Timed([&] { SaveAllBooks(Main().window); });
-    bool closed = false;
-    times->close = Timed([&] { closed = CloseBook(Main().window, AsBook(ItemRecord(root))); });
+    FocusTree();
+    SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
+    PumpMessages();
+    figures["close"] = Timed([] { Command(CMD_CLOSE_BOOK); });
     PumpMessages();
     if (!answerer.shown.empty())
         return Fail(("a message was shown: " + answerer.shown[0].text).c_str());
-    if (!closed || NextItem(NULL, TVGN_ROOT))
+    if (Next(NULL, TVGN_ROOT))
         return Fail("the book did not close");
+    return true;
+}
+
+// The bare tree follows the organiser's sizes: as many items as TreeControl
+// held for each step, the same sections expanded.
+bool MeasureFloors(const Shape& shape, const MemoryBook& book, BareTree& bare,
+                   const std::string& pristine, const std::string& path, const Seen& seen,
+                   Figures& figures)
+{
+    bare.CollapseAll();
+    bare.Fit(seen.afterOpen);
+    figures["bare.section"] = bare.TimeSelect(bare.Item(LastTopSection(book)), seen.sectionText);
+    figures["bare.book"] = bare.TimeSelect(bare.Root(), seen.bookText);
+    size_t expanded = shape.pathLevels - 1;
+    for (size_t level = 0; level < expanded; level++)
+        bare.Open(level);
+    bare.Fit(seen.beforeExpand);
+    BareTree::InsertTimes inserted = bare.TimeInsertChildren(expanded, LastTopSection(book));
+    figures["insert"] = inserted.insert + inserted.expand;
+    figures["insert.expand"] = inserted.expand;
+    figures["expand.notes"] = double(inserted.notes);
+    bare.Open(expanded);
+    bare.Fit(seen.afterExpand);
+    figures["bare.note"] = bare.TimeSelect(bare.Item(expanded + 1), seen.noteText);
 
     std::string saved = ReadWholeFile(path);
-    std::vector<uint8_t> image(saved.begin(), saved.end());
-    MemoryBook back;
-    if (DecodeMemoryBook(image, PasswordKey{}, &back) != Decoded::Book ||
-        back.entries.size() != book.entries.size() + 1)
-        return Fail("the saved book does not hold the new note");
+    if (double(saved.size()) != FileSize(pristine) + 1)
+        return Fail("Save all did not save the typed character");
+    std::string copy = path + ".bare";
+    figures["write"] = Timed([&] { WriteBare(copy, saved); });
+    DeleteFileA(copy.c_str());
+    size_t entries = 0;
+    figures["decode"] = Timed([&] { entries = ReadAndDecode(pristine.c_str()); });
+    figures["free"] = TimeFreeRecords(pristine.c_str());
+    if (entries != book.entries.size() || figures["free"] < 0)
+        return Fail("the codec did not read the book");
     return true;
 }
 
-// --- the table ---------------------------------------------------------------
+// --- one book in this process ------------------------------------------------------
 
-double Median(std::vector<double> values)
+void PrintMedians(const std::vector<Figures>& runs)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    std::map<std::string, std::vector<double>> series;
+    for (const Figures& figures : runs)
+        for (const auto& figure : figures)
+            series[figure.first].push_back(figure.second);
+    for (const auto& values : series)
+        printf("%s %.9g\n", values.first.c_str(), Median(values.second));
 }
 
-// Each operation against its floor, and against all the platform work it
-// cannot do without: New note also selects the new note (which opens its
-// section), rename also sets the text and sorts an open section.
-struct Row {
-    const char* operation;
-    double Times::*organiser;
-    const char* floorName;
-    double Times::*floor;
-    double goal;
-    std::vector<double Times::*> platform;
-};
-
-const Row Rows[] = {
-    {"load", &Times::load, "insert", &Times::insert, 1.3, {&Times::insert}},
-    {"Save all", &Times::save, "walk", &Times::walk, 1.3, {&Times::walk}},
-    {"close", &Times::close, "delete", &Times::erase, 1.5, {&Times::erase}},
-    {"New note", &Times::note, "sort", &Times::sort, 3.0, {&Times::sort, &Times::select}},
-    {"rename", &Times::rename, "sort", &Times::sort, 3.0, {&Times::setText, &Times::sortOpen}},
-};
-
-struct Case {
-    const char* name;
-    MemoryBook book;
-    size_t sectionLevels;
-};
-
-bool RunCase(const Case& c, int runs)
+// Opens the book file pristine (a fresh copy of it each run) runs times and
+// prints the medians of what it measured, one "name value" a line.
+int RunCase(const Shape& shape, size_t notes, int runs, const std::string& pristine)
 {
-    std::string path = TestFolder() + "\\" + c.name + ".QY";
-    std::vector<Times> measured;
-    for (int run = 0; run < runs; run++) {
-        Times times = {};
-        MeasureFloor(c.book, c.sectionLevels, &times);
-        if (!MeasureOrganiser(c.book, c.sectionLevels, path, &times))
-            return false;
-        measured.push_back(times);
-    }
-    for (const Row& row : Rows) {
-        std::vector<double> mine, floor, platform;
-        for (const Times& times : measured) {
-            mine.push_back(times.*row.organiser);
-            floor.push_back(times.*row.floor);
-            double whole = 0;
-            for (double Times::*part : row.platform)
-                whole += times.*part;
-            platform.push_back(whole);
-        }
-        double ours = Median(mine), theirs = Median(floor), needed = Median(platform);
-        printf("%-10s %-9s %9.1f ms  %-6s %9.1f ms %6.2fx (goal %.1fx)  %9.1f ms %6.2fx\n", c.name,
-               row.operation, ours * 1000, row.floorName, theirs * 1000,
-               theirs > 0 ? ours / theirs : 0.0, row.goal, needed * 1000,
-               needed > 0 ? ours / needed : 0.0);
-    }
-    fflush(stdout);
-    return true;
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    int runs = argc > 1 ? atoi(argv[1]) : 3;
-    if (runs < 1)
-        runs = 1;
+    std::string folder = pristine.substr(0, pristine.rfind('\\'));
+    std::string appData = folder + "\\appdata-" + shape.name;
+    CreateDirectoryA(appData.c_str(), NULL);
+    SetEnvironmentVariableA("LOCALAPPDATA", appData.c_str()); // recovery copies of this run only
     if (!CreateMainWindow(GetModuleHandleA(NULL)))
         return Fail("no main window"), 1;
     ShowWindow(Main().window, SW_SHOWMAXIMIZED);
     UpdateWindow(Main().window);
     PumpMessages();
 
-    printf("medians of %d runs; each time against the bare tree view's in the same run\n", runs);
-    printf("%-10s %-9s %12s  %-6s %12s %6s %10s  %12s %6s\n", "book", "operation", "organiser",
-           "floor", "", "ratio", "", "platform", "ratio");
-    const Case cases[] = {
-        {"flat-10k", FlatBook(10, 1000), 1},
-        {"deep-11k", DeepBook(3), 3},
-        {"flat-100k", FlatBook(10, 10000), 1},
-        {"deep-111k", DeepBook(4), 4},
-    };
-    bool done = true;
-    for (const Case& c : cases)
-        done = done && RunCase(c, runs);
+    MemoryBook book = MakeBook(shape, notes, false);
+    std::string path = folder + "\\" + shape.name + ".QY";
+    std::unique_ptr<BareTree> bare;
+    std::vector<Figures> measured;
+    for (int run = 0; run < runs; run++) {
+        Figures figures;
+        Seen seen = {};
+        if (!CopyFileA(pristine.c_str(), path.c_str(), FALSE))
+            return Fail("the book file could not be copied"), 1;
+        if (!MeasureOrganiser(shape, path, run == 0, figures, &seen))
+            return 1;
+        if (!bare)
+            bare.reset(new BareTree(book));
+        if (!MeasureFloors(shape, book, *bare, pristine, path, seen, figures))
+            return 1;
+        figures["shown.open"] = double(seen.afterOpen);
+        figures["shown.expand"] = double(seen.beforeExpand);
+        figures["shown.expanded"] = double(seen.afterExpand);
+        measured.push_back(figures);
+    }
+    PrintMedians(measured);
+    printf("items %u\n", unsigned(book.entries.size() + 1));
+    printf("file %.0f\n", FileSize(pristine));
     DestroyWindow(Main().window);
     PumpMessages();
+    return 0;
+}
+
+// --- the table ----------------------------------------------------------------------
+
+struct Row {
+    const char* operation;
+    const char* organiser;
+    const char* floorName;
+    const char* floor;
+    double goal;
+};
+
+const Row TimeRows[] = {
+    {"open", "open", "read, decode", "decode", 3},
+    {"close", "close", "free records", "free", 3},
+    {"Save all", "save", "write bytes", "write", 3},
+    {"select book", "select.book", "select, text", "bare.book", 2},
+    {"select section", "select.section", "select, text", "bare.section", 2},
+    {"select note", "select.note", "select, text", "bare.note", 2},
+    {"expand", "expand", "insert, expand", "insert", 2},
+};
+
+const Row MemoryRows[] = {
+    {"memory, working set", "memory.ws", "file", "file", 2},
+    {"memory, private", "memory.private", "file", "file", 2},
+};
+
+const char* const SelectedKinds[] = {"book", "section", "note"};
+
+double Get(const Figures& figures, const std::string& name)
+{
+    auto found = figures.find(name);
+    return found == figures.end() ? 0 : found->second;
+}
+
+void PrintRow(const char* book, const Row& row, const Figures& figures, double scale,
+              const char* unit)
+{
+    double ours = Get(figures, row.organiser), floor = Get(figures, row.floor);
+    printf("%-10s %-20s %10.1f %s  %-13s %10.1f %s %8.2fx  <= %.0fx\n", book, row.operation,
+           ours * scale, unit, row.floorName, floor * scale, unit, floor > 0 ? ours / floor : 0.0,
+           row.goal);
+}
+
+// Where a selection's time goes: the painting after it, the parts timed
+// alone, and what is left of the whole (the tree's own selecting).
+void PrintSelectParts(const char* book, const Figures& figures)
+{
+    for (const char* kind : SelectedKinds) {
+        std::string k = kind;
+        double whole = Get(figures, "select." + k), paint = Get(figures, "paint." + k),
+               panel = Get(figures, "panel." + k), status = Get(figures, "status." + k),
+               text = Get(figures, "text." + k);
+        printf("%-10s   select %-8s painting %.1f ms; info panel %.1f ms, status bar %.1f ms, "
+               "text box %.1f ms, the rest %.1f ms\n",
+               book, kind, paint * 1000, panel * 1000, status * 1000, text * 1000,
+               (whole - paint - panel - status - text) * 1000);
+    }
+}
+
+void PrintCase(const char* book, const Figures& figures)
+{
+    for (const Row& row : TimeRows)
+        PrintRow(book, row, figures, 1000, "ms");
+    for (const Row& row : MemoryRows)
+        PrintRow(book, row, figures, 1.0 / (1 << 20), "MB");
+    PrintSelectParts(book, figures);
+    printf("%-10s   expand: the section's %.0f notes; of the floor, the bare expand and "
+           "painting %.1f ms\n",
+           book, Get(figures, "expand.notes"), Get(figures, "insert.expand") * 1000);
+    printf("%-10s   %.0f items; TreeControl held %.0f after open, %.0f before the expand, %.0f "
+           "after\n",
+           book, Get(figures, "items"), Get(figures, "shown.open"), Get(figures, "shown.expand"),
+           Get(figures, "shown.expanded"));
+    fflush(stdout);
+}
+
+// "100k", "1M" or a plain number of notes; 0 when it is none of these.
+size_t ParseSize(const std::string& text)
+{
+    char* end = nullptr;
+    unsigned long value = strtoul(text.c_str(), &end, 10);
+    if (*end == 'k' || *end == 'K')
+        return value * 1000;
+    if (*end == 'm' || *end == 'M')
+        return value * 1000000;
+    return *end ? 0 : value;
+}
+
+struct Size {
+    std::string label;
+    size_t notes;
+};
+
+std::vector<Size> ParseSizes(const std::string& list)
+{
+    std::vector<Size> sizes;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = std::min(list.find(',', start), list.size());
+        std::string label = list.substr(start, comma - start);
+        if (size_t notes = ParseSize(label))
+            sizes.push_back({label, notes});
+        else
+            fprintf(stderr, "not a number of notes: \"%s\"\n", label.c_str());
+        start = comma + 1;
+    }
+    return sizes;
+}
+
+// The figures a process of its own printed for one book, and what else it said.
+bool MeasureInProcess(const Shape& shape, const Size& size, int runs, const std::string& folder,
+                      Figures* figures)
+{
+    std::string pristine = folder + "\\" + shape.name + "-" + size.label + ".QY";
+    {
+        std::vector<uint8_t> file = EncodeMemoryBook(MakeBook(shape, size.notes, true), {});
+        if (!WriteWholeFile(pristine, std::string(file.begin(), file.end())))
+            return Fail("the book file could not be written");
+    }
+    char program[MAX_PATH];
+    GetModuleFileNameA(NULL, program, MAX_PATH);
+    std::string command = "\"" + std::string(program) + "\" --case " + shape.name + " " +
+                          std::to_string(size.notes) + " " + std::to_string(runs) + " \"" +
+                          pristine + "\"";
+    std::string output;
+    int status = RunConsoleProgram(command, "", &output, INFINITE);
+    DeleteFileA(pristine.c_str());
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = std::min(output.find('\n', start), output.size());
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        char name[64];
+        double value;
+        int used = 0;
+        if (sscanf(line.c_str(), "%63s %lf%n", name, &value, &used) == 2 &&
+            size_t(used) == line.size())
+            (*figures)[name] = value;
+        else if (!line.empty())
+            printf("%s-%s: %s\n", shape.name, size.label.c_str(), line.c_str());
+    }
+    return status == 0;
+}
+
+int RunAll(int runs, const std::vector<Size>& sizes)
+{
+    std::string folder = TestFolder();
+    printf("medians of %d runs; each figure beside its floor measured in the same run; memory: "
+           "what the first open of the process added\n",
+           runs);
+    printf("%-10s %-20s %13s  %-13s %13s %9s  %s\n", "book", "operation", "organiser", "floor", "",
+           "ratio", "goal");
+    std::map<std::string, std::map<size_t, double>> opens; // by shape, then notes
+    bool done = true;
+    for (const Size& size : sizes) {
+        for (const Shape& shape : Shapes) {
+            Figures figures;
+            std::string book = std::string(shape.name) + "-" + size.label;
+            if (!MeasureInProcess(shape, size, runs, folder, &figures)) {
+                printf("%-10s did not finish\n", book.c_str());
+                done = false;
+                continue;
+            }
+            PrintCase(book.c_str(), figures);
+            opens[shape.name][size.notes] = Get(figures, "open");
+        }
+    }
+    for (const auto& shape : opens) {
+        if (shape.second.size() < 2)
+            continue;
+        auto smallest = shape.second.begin(), largest = std::prev(shape.second.end());
+        double notes = double(largest->first) / double(smallest->first);
+        printf("growth     open %s, %.0fx the notes: time x %.2f  (goal <= %.0f)\n",
+               shape.first.c_str(), notes,
+               smallest->second > 0 ? largest->second / smallest->second : 0.0, 1.2 * notes);
+    }
     return done ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && strcmp(argv[1], "--case") == 0) {
+        const Shape* shape = FindShape(argv[2]);
+        size_t notes = ParseSize(argv[3]);
+        int runs = atoi(argv[4]);
+        if (!shape || !notes || runs < 1)
+            return Fail("--case flat|deep NOTES RUNS FILE"), 2;
+        return RunCase(*shape, notes, runs, argv[5]);
+    }
+    int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    std::vector<Size> sizes = ParseSizes(argc > 2 ? argv[2] : "100k,300k,1M");
+    if (sizes.empty())
+        return 2;
+    return RunAll(runs, sizes);
 }
