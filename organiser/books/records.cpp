@@ -1,26 +1,13 @@
-// Making, linking and freeing the records of the open books. A record and
-// its title are one zero-filled heap block, the text a block of its own; a
-// book of a million notes is mostly these blocks, so they carry no room to
-// spare.
+// Making, linking and freeing the records of the open books. A record, its
+// title and its text are one zero-filled heap block; a book of a million
+// notes is mostly these blocks, so they carry no room to spare. A stored
+// edit, and a rename longer than the title, take blocks of their own.
 #include "books/records.h"
 
 #include "platform/codepage.h"
 
 #include <stdlib.h>
 #include <string.h>
-
-#include <new>
-
-// A text of its own: a zero-filled heap block of its length plus one, made
-// by new[] as a stored edit makes its text.
-static char* CopyText(const char* text)
-{
-    size_t length = strlen(text);
-    char* copy = new (std::nothrow) char[length + 1]();
-    if (copy)
-        memcpy(copy, text, length);
-    return copy;
-}
 
 // The length of a title as the record keeps it: at most 258 bytes of whole
 // characters.
@@ -29,22 +16,30 @@ static size_t KeptTitleLength(const char* title)
     return CutToCharacters(title, TITLE_LIMIT - 1, LocaleExactFold());
 }
 
-// A record of size bytes with the title right behind it, in one block.
-static void* NewRecordBlock(size_t size, const char* title)
+// A record of size bytes of the kind with the title right behind it, then
+// the text (an empty one too; none for NULL), in one block.
+static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const char* text)
 {
-    size_t length = KeptTitleLength(title);
-    char* block = static_cast<char*>(calloc(1, size + length + 1));
+    size_t titleLength = KeptTitleLength(title);
+    size_t textSize = text ? strlen(text) + 1 : 0;
+    char* block = static_cast<char*>(calloc(1, size + titleLength + 1 + textSize));
     if (!block)
         return nullptr;
     NodeRecord* record = reinterpret_cast<NodeRecord*>(block);
+    record->kind = kind;
     record->place.title = block + size;
-    memcpy(record->place.title, title, length);
+    memcpy(record->place.title, title, titleLength);
+    if (text) {
+        record->text = record->place.title + titleLength + 1;
+        memcpy(record->text, text, textSize);
+    }
     return block;
 }
 
 void DiscardRecord(NodeRecord* record)
 {
-    delete[] record->text;
+    if (record->ownText)
+        delete[] record->text;
     if (record->ownTitle)
         free(record->place.title);
     if (BookRecord* book = AsBook(record)) {
@@ -54,33 +49,25 @@ void DiscardRecord(NodeRecord* record)
     free(record);
 }
 
-// The parts both records share: kind and a text of their own (an empty one
-// too; none for NULL). False, with the record freed, when memory for the
-// copy runs out.
-static bool FillRecord(NodeRecord* record, NodeKind kind, const char* text)
-{
-    record->kind = kind;
-    if (text)
-        record->text = CopyText(text);
-    if (!text || record->text)
-        return true;
-    DiscardRecord(record);
-    return false;
-}
-
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 {
-    NodeRecord* record = static_cast<NodeRecord*>(NewRecordBlock(sizeof(NodeRecord), title));
-    if (!record || !FillRecord(record, kind, text))
-        return nullptr;
-    return record;
+    return static_cast<NodeRecord*>(NewRecordBlock(sizeof(NodeRecord), kind, title, text));
+}
+
+void ReplaceRecordText(NodeRecord* record, char* text)
+{
+    if (record->ownText)
+        delete[] record->text;
+    record->text = text;
+    record->ownText = true;
 }
 
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key)
 {
-    BookRecord* record = static_cast<BookRecord*>(NewRecordBlock(sizeof(BookRecord), title));
-    if (!record || !FillRecord(record, KIND_BOOK, description))
+    BookRecord* record =
+        static_cast<BookRecord*>(NewRecordBlock(sizeof(BookRecord), KIND_BOOK, title, description));
+    if (!record)
         return nullptr;
     lstrcpynA(record->filePath, filePath, MAX_PATH);
     record->modified = 0;

@@ -36,6 +36,7 @@ struct NodeRecord {
     HTREEITEM item;
     bool childrenShown;
     bool ownTitle; // the title has left the record's block for one of its own
+    bool ownText;  // so has the text, made by new[]
     NodeKind kind;
     char* text;
     RecordPlace place;
@@ -85,13 +86,15 @@ struct FileFacts {
 };
 
 // A section's or note's record with its title (cut to 258 bytes of whole
-// characters) and a
-// text of its own (an empty one too; none for NULL), linked nowhere. NULL,
-// with nothing left behind, when memory runs out.
+// characters) and a copy of the text (an empty one too; none for NULL),
+// linked nowhere. NULL, with nothing left behind, when memory runs out.
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text);
 // A book's record, not modified, linked nowhere; NULL when memory runs out.
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key);
+// Gives the record text, a block made by new[] that it then owns, in place
+// of its text (which it frees).
+void ReplaceRecordText(NodeRecord* record, char* text);
 // Frees the record, its title and its text (and wipes a book's key); it must
 // be linked nowhere, or unlinked first.
 void DiscardRecord(NodeRecord* record);

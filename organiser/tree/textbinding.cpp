@@ -37,8 +37,7 @@ bool StoreNodeText(NodeRecord* record)
         if (!text)
             return false;
         GetWindowTextA(Editor().textBox, text, length + 1);
-        delete[] record->text;
-        record->text = text;
+        ReplaceRecordText(record, text);
     }
     ClearTextBoxModified();
     return true;

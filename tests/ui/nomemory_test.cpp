@@ -12,9 +12,9 @@
 
 namespace {
 
-// While armed, the armed-th allocation through operator new from then on
-// (or the first of FailSize bytes) fails as an exhausted heap makes it fail;
-// one failure disarms it.
+// While armed, the armed-th allocation through operator new or calloc (the
+// records') from then on, or the first of FailSize bytes through operator
+// new, fails as an exhausted heap makes it fail; one failure disarms it.
 int FailAt;
 size_t FailSize;
 int Allocations;
@@ -33,7 +33,24 @@ void ArmForSize(size_t size)
     FailSize = size;
 }
 
+typedef void*(__cdecl* CallocFunction)(size_t, size_t);
+CallocFunction RuntimeCalloc;
+
 } // namespace
+
+// Every calloc of this program passes here on its way to the C runtime.
+extern "C" void* __cdecl calloc(size_t count, size_t size)
+{
+    if (!RuntimeCalloc)
+        RuntimeCalloc =
+            (CallocFunction)(void*)GetProcAddress(GetModuleHandleA("msvcrt.dll"), "calloc");
+    if (FailAt && ++Allocations == FailAt) {
+        FailAt = 0;
+        HasFailed = true;
+        return NULL;
+    }
+    return RuntimeCalloc(count, size);
+}
 
 void* operator new(size_t size)
 {

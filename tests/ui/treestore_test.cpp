@@ -12,8 +12,9 @@
 
 namespace {
 
-// Every block a record owns: the record (with its title, unless a rename
-// gave the title a block of its own) and its text.
+// Every block a record owns: the record (with its title and text, unless a
+// rename or a stored edit gave them blocks of their own), the title and the
+// text.
 struct WatchedBlock {
     const void* block;
     int frees;
@@ -35,7 +36,7 @@ class FreeWatch {
             blocks_.push_back({record, 0});
             if (record->ownTitle) // else it lies in the record's block
                 blocks_.push_back({record->place.title, 0});
-            if (record->text)
+            if (record->ownText)
                 blocks_.push_back({record->text, 0});
             if (const NodeRecord* child = FirstChildRecord(record)) {
                 record = child;
@@ -129,7 +130,9 @@ TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
     EXPECT_EQ(ItemRecord(book->item), book);
     EXPECT_EQ(book->kind, KIND_BOOK);
     EXPECT_STREQ(book->text, "About the sample");
-    EXPECT_EQ(_msize(book->text), strlen("About the sample") + 1);
+    EXPECT_EQ(_msize(book),
+              sizeof(BookRecord) + strlen("Sample") + 1 + strlen("About the sample") + 1)
+        << "the record, its title and its text in one block without room to spare";
     EXPECT_STREQ(book->filePath, "C:\\books\\Sample.QY");
     EXPECT_EQ(book->modified, 0);
     EXPECT_EQ(book->fileSize, 1058u);
@@ -140,8 +143,17 @@ TEST_F(TreeStore, RecordsHoldTheirItemKindAndTextOfExactLength)
     EXPECT_EQ(ItemRecord(inside->item), inside);
     EXPECT_EQ(inside->kind, KIND_NOTE);
     EXPECT_STREQ(inside->text, "Inside text");
-    EXPECT_EQ(_msize(inside->text), strlen("Inside text") + 1);
+    EXPECT_EQ(_msize(inside),
+              sizeof(NodeRecord) + strlen("Inside") + 1 + strlen("Inside text") + 1);
     EXPECT_EQ(s.loose->text, nullptr);
+    EXPECT_EQ(_msize(s.loose), sizeof(NodeRecord) + strlen("Loose") + 1);
+    // A stored edit takes a block of its own, of its length.
+    SelectItem(inside);
+    TypeOver("A longer text than the note had");
+    ASSERT_TRUE(CommitTextBox());
+    EXPECT_TRUE(inside->ownText);
+    EXPECT_STREQ(inside->text, "A longer text than the note had");
+    EXPECT_EQ(_msize(inside->text), strlen("A longer text than the note had") + 1);
 
     TVITEMA images = {};
     images.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
@@ -545,10 +557,13 @@ TEST_F(TreeStore, DeletingASectionFreesEachOfItsRecordsOnce)
              Collapse(s.alpha);
          },
          4},
-        {"a title renamed longer than it was made",
+        {"a title renamed longer than it was made, a text stored by an edit",
          [](const SampleTree& s) {
              ASSERT_TRUE(SetItemTitle(s.deepest, "A far longer title than Deepest had"));
              ASSERT_TRUE(s.deepest->ownTitle);
+             char* edited = new char[sizeof "edited"];
+             memcpy(edited, "edited", sizeof "edited");
+             ReplaceRecordText(s.inside, edited);
          },
          4},
     };
