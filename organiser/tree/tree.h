@@ -39,6 +39,9 @@ struct BookStore {
     // The selected item's record, whose text TextBox shows (NULL for none).
     NodeRecord* selected = nullptr;
     TreeDragRecord drag = {};
+    // A refused rename is being told: the in-place editor, losing the focus
+    // to the message, ends once more, and that end changes nothing.
+    bool tellingRenameRefused = false;
 
     BookStore() = default;
     ~BookStore();

@@ -31,8 +31,12 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
     NodeRecord* record = ItemRecord(info->item.hItem);
     if (!record)
         return 0;
+    if (Store().tellingRenameRefused)
+        return 0;
     if (!SetItemTitle(record, text)) {
+        Store().tellingRenameRefused = true;
         ShowMessage(Store().owner, MB_OK, "Not enough memory to rename this item.");
+        Store().tellingRenameRefused = false;
         return 0;
     }
     MarkBookModified(record);

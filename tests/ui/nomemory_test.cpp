@@ -285,4 +285,33 @@ TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
     ExpectRecordsFollowTheTree();
 }
 
+// A rename longer than the title the note was made with needs a block of
+// its own: without one the old title stays, in the tree and in the record,
+// the book stays unchanged, and the user is told. A shorter one needs none.
+TEST_F(EditNoMemoryTest, ARenameThatFindsNoMemoryKeepsTheOldTitle)
+{
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        Arm(1);
+        RenameTo(note, "A title longer than Verse ever was");
+        FailAt = 0;
+        EXPECT_TRUE(HasFailed) << "the rename asked for no memory";
+        ExpectNoMemoryMessage(answerer, "Not enough memory to rename this item.");
+    }
+    EXPECT_EQ(Title(note->item), "Verse");
+    char title[TITLE_BUFFER];
+    RecordTitle(note, title);
+    EXPECT_STREQ(title, "Verse");
+    EXPECT_FALSE(note->ownTitle);
+    EXPECT_EQ(BookOf(note)->modified, 0);
+
+    Arm(1);
+    RenameTo(note, "Vers");
+    FailAt = 0;
+    EXPECT_FALSE(HasFailed) << "a shorter title fits where the old one was";
+    EXPECT_EQ(Title(note->item), "Vers");
+    EXPECT_EQ(BookOf(note)->modified, 1);
+}
+
 } // namespace
