@@ -7,16 +7,16 @@
 #include "platform/ui.h"
 #include "tree/tree.h"
 
-// The first key release that changed the text marks the owning book; the
-// information panel shows it at once when the book itself is selected.
+// The first key release that changed the text marks the book of the record
+// TextBox shows; the information panel shows it at once when that record is
+// the book itself. Called for every key release, so it asks the tree nothing.
 static void MarkFirstEdit(void)
 {
-    NodeRecord* selected = SelectedRecord();
-    BookRecord* book = BookOf(selected);
+    BookRecord* book = ShownBook();
     if (!book || book->modified || !SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0))
         return;
     book->modified = 1;
-    if (selected == book)
+    if (Store().selected == book)
         RefreshInfoPanel();
 }
 

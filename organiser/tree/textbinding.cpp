@@ -103,10 +103,7 @@ void OnSelectionChanged(NMTREEVIEWA* change)
 
 BookRecord* ShownBook(void)
 {
-    NodeRecord* record = Store().selected;
-    while (record && record->place.parent)
-        record = record->place.parent;
-    return AsBook(record);
+    return BookOf(Store().selected);
 }
 
 // Called for every change of the text, so it asks the tree nothing.
