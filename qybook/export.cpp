@@ -6,6 +6,7 @@
 
 #include "bookfile.h"
 #include "codepage.h"
+#include "earlierexport.h"
 #include "exchange.h"
 #include "failure.h"
 #include "filenames.h"
@@ -13,9 +14,10 @@
 #include "output.h"
 
 #include <filesystem>
-#include <functional>
-#include <vector>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <vector>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -110,46 +112,66 @@ void ExportJson(const Book& book, bool password, const ExportOptions& options)
     file.Commit();
 }
 
-// Removes what an export wrote into folder: everything but the names that
-// begin with a dot (a version control's own folder, say). False when some of
-// it stays.
-bool ClearExport(const fs::path& folder)
-{
-    std::error_code error;
-    std::vector<fs::path> exported;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().u8string()[0] != '.')
-            exported.push_back(entry.path());
-    }
-    for (const fs::path& path : exported) {
-        if (fs::remove_all(path, error) == static_cast<std::uintmax_t>(-1))
-            return false;
-    }
-    return !error;
-}
+// What this export has written so far, taken away again when it fails, and
+// the names in the folders it writes to that are not its own.
+struct FolderExport {
+    std::vector<fs::path> written;  // files and folders made, in order
+    std::set<fs::path> keptFolders; // of the earlier export, holding the user's things
+    bool made = false;              // the folder itself is new
 
-// The folder must be new or empty, so that nothing else mixes in; with
-// replace it may hold an earlier export, which goes. True when it was made.
-bool PrepareFolder(const fs::path& folder, const std::string& shown, bool replace)
+    // Reserves in names what folder holds already; an earlier export's
+    // folder that stays may be taken again by a section.
+    void ReserveWhatIsThere(const fs::path& folder, FolderNames& names) const
+    {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            std::string name;
+            size_t badAt;
+            if (!FromUtf8(entry.path().filename().u8string(), &name, &badAt))
+                continue; // no title's name can be this one
+            if (keptFolders.count(entry.path()))
+                names.Offer(name);
+            else
+                names.Reserve(name);
+        }
+    }
+
+    void Undo(const fs::path& folder) const
+    {
+        std::error_code error;
+        for (auto path = written.rbegin(); path != written.rend(); ++path)
+            fs::remove(*path, error); // a folder goes only when empty again
+        if (made)
+            fs::remove(folder, error);
+    }
+};
+
+// The folder must be new or empty but for names beginning with a dot, so
+// that nothing else mixes in; with replace it may hold an earlier export,
+// and then only what that export's index lists goes.
+void PrepareFolder(const fs::path& folder, const std::string& shown, bool replace,
+                   FolderExport& state)
 {
     std::error_code error;
     if (!fs::exists(folder, error)) {
         if (!fs::create_directories(folder, error))
             Fail(kExitCannotWrite, shown, "cannot make the folder: " + error.message());
-        return true;
+        state.made = true;
+        return;
     }
     if (!fs::is_directory(folder, error))
         Fail(kExitCannotWrite, shown, "is a file; export into a new or empty folder");
-    bool earlier = fs::exists(folder / kIndexName, error);
-    if (replace && earlier && !ClearExport(folder))
-        Fail(kExitCannotWrite, shown, "cannot remove the earlier export");
+    if (fs::exists(folder / kIndexName, error)) {
+        EarlierExport earlier = ReadEarlierExport(folder, shown);
+        if (!replace)
+            Fail(kExitCannotWrite, shown, "holds an earlier export; --force replaces it");
+        state.keptFolders = RemoveEarlierExport(earlier);
+        return;
+    }
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         if (entry.path().filename().u8string()[0] != '.')
-            Fail(kExitCannotWrite, shown,
-                 earlier ? "holds an earlier export; --force replaces it"
-                         : "is not empty; export into a new or empty folder");
+            Fail(kExitCannotWrite, shown, "is not empty; export into a new or empty folder");
     }
-    return false;
 }
 
 void WriteText(const fs::path& file, std::string_view text, bool utf8)
@@ -164,7 +186,7 @@ void WriteText(const fs::path& file, std::string_view text, bool utf8)
         Fail(kExitCannotWrite, file.u8string(), "cannot be written");
 }
 
-void ExportFolder(const Book& book, const ExportOptions& options, bool utf8)
+void ExportFolder(const Book& book, const ExportOptions& options, bool utf8, FolderExport& state)
 {
     const std::string extension = "." + options.format;
     const std::string description = kDescriptionName + extension;
@@ -172,6 +194,7 @@ void ExportFolder(const Book& book, const ExportOptions& options, bool utf8)
     std::vector<FolderNames> names(1);
     names[0].Reserve(kIndexName);
     names[0].Reserve(description);
+    state.ReserveWhatIsThere(folders[0], names[0]);
     std::string header;
     AppendJsonKey(header, "format");
     AppendJsonString(header, options.format);
@@ -180,37 +203,49 @@ void ExportFolder(const Book& book, const ExportOptions& options, bool utf8)
     AppendJsonString(header, utf8 ? kUtf8Name : kCodePageName);
     header += ",";
     std::string index;
+    auto write = [&](const fs::path& file, std::string_view text) {
+        state.written.push_back(file);
+        WriteText(file, text, utf8);
+    };
     NodeFields files = [&](std::string& out, uint32_t node, size_t depth) {
         const BookNode& item = book[node];
         if (item.kind == kEntryNote) {
             std::string file = names[depth - 1].Take(item.title, extension);
-            WriteText(folders[depth - 1] / fs::u8path(ToUtf8(file)), item.text, utf8);
+            write(folders[depth - 1] / fs::u8path(ToUtf8(file)), item.text);
             out += ",";
             AppendJsonKey(out, "file");
             AppendJsonString(out, file);
             return;
         }
         if (node != 0) {
-            std::string folder = names[depth - 1].Take(item.title, "");
+            bool again = false;
+            std::string folder = names[depth - 1].Take(item.title, "", &again);
             folders.resize(depth);
             names.resize(depth);
             folders.push_back(folders[depth - 1] / fs::u8path(ToUtf8(folder)));
             names.emplace_back().Reserve(description);
             std::error_code error;
-            if (!fs::create_directory(folders[depth], error))
-                Fail(kExitCannotWrite, folders[depth].u8string(), error.message());
+            if (again) {
+                state.ReserveWhatIsThere(folders[depth], names[depth]);
+            } else if (fs::create_directory(folders[depth], error)) {
+                state.written.push_back(folders[depth]);
+            } else {
+                Fail(kExitCannotWrite, folders[depth].u8string(),
+                     error ? error.message() : "is there already");
+            }
             out += ",";
             AppendJsonKey(out, "folder");
             AppendJsonString(out, folder);
         }
         if (!item.text.empty()) {
-            WriteText(folders[depth] / description, item.text, utf8);
+            write(folders[depth] / description, item.text);
             out += ",";
             AppendJsonKey(out, "descriptionFile");
             AppendJsonString(out, description);
         }
     };
-    // The index is small: it is kept whole and written last.
+    // The index is small: it is kept whole and written last, over the
+    // earlier one.
     WriteTreeJson(book, header, files, [&](std::string& written) {
         index += written;
         written.clear();
@@ -231,16 +266,12 @@ int RunExport(const ExportOptions& options, const CommonOptions& common)
         return kExitOk;
     }
     fs::path folder(options.to);
-    bool made = PrepareFolder(folder, options.to, options.force);
+    FolderExport state;
+    PrepareFolder(folder, options.to, options.force, state);
     try {
-        ExportFolder(opened.book, options, common.utf8);
+        ExportFolder(opened.book, options, common.utf8, state);
     } catch (const Failure&) {
-        // Only what this export wrote is there: take it away again.
-        std::error_code error;
-        if (made)
-            fs::remove_all(folder, error);
-        else
-            ClearExport(folder);
+        state.Undo(folder); // what this export wrote, and nothing else
         throw;
     }
     return kExitOk;

@@ -48,7 +48,7 @@ std::string SafeBase(std::string_view title)
         base[at - 1] = '_';
     if (base.empty())
         base = "_";
-    if (IsDeviceName(base))
+    if (base[0] == '.' || IsDeviceName(base))
         base.insert(0, "_");
     return base;
 }
@@ -60,17 +60,33 @@ void FolderNames::Reserve(std::string_view name)
     folded_.insert(Folded(name));
 }
 
-bool FolderNames::Taken(const std::string& name) const
+void FolderNames::Offer(std::string_view name)
 {
-    return folded_.count(Folded(name)) != 0;
+    offered_.insert(Folded(name));
 }
 
-std::string FolderNames::Take(std::string_view title, std::string_view extension)
+bool FolderNames::Taken(const std::string& name, bool folder) const
 {
+    std::string folded = Folded(name);
+    return folded_.count(folded) != 0 || (!folder && offered_.count(folded) != 0);
+}
+
+std::string FolderNames::Take(std::string_view title, std::string_view extension, bool* again)
+{
+    bool folder = extension.empty();
     std::string base = SafeBase(title);
     std::string name = base + std::string(extension);
-    for (int number = 2; Taken(name); number++)
+    for (int number = 2; Taken(name, folder); number++)
         name = base + " (" + std::to_string(number) + ")" + std::string(extension);
+    if (again)
+        *again = offered_.erase(Folded(name)) != 0;
     Reserve(name);
     return name;
+}
+
+bool IsNameInFolder(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }

@@ -9,20 +9,30 @@
 // The names given out in one folder.
 class FolderNames {
   public:
-    // Keeps a name from being given out (the index, the description).
+    // Keeps a name from being given out (the index, the description, what
+    // the user put in the folder).
     void Reserve(std::string_view name);
+    // Keeps a name from files but lets a folder take it again: a folder of an
+    // earlier export that still holds what the user added.
+    void Offer(std::string_view name);
     // A name for the title with the extension ("" for a folder), both in
-    // code page 1252 like the name: characters Windows refuses become "_", reserved device names
-    // (CON, aux.txt, COM1) get a "_" in front, trailing dots and spaces
-    // become "_", long titles are cut, and a name already given out gets
-    // " (2)", " (3)" and so on.
-    std::string Take(std::string_view title, std::string_view extension);
+    // code page 1252 like the name: characters Windows refuses become "_",
+    // reserved device names (CON, aux.txt, COM1) and names beginning with a
+    // dot (.git, .config) get a "_" in front, trailing dots and spaces become
+    // "_", long titles are cut, and a name already given out gets " (2)",
+    // " (3)" and so on. *again tells whether a folder took an offered name.
+    std::string Take(std::string_view title, std::string_view extension, bool* again = nullptr);
 
   private:
-    bool Taken(const std::string& name) const;
+    bool Taken(const std::string& name, bool folder) const;
 
-    std::set<std::string> folded_; // the names given out, upper-cased
+    std::set<std::string> folded_;  // the names given out, upper-cased
+    std::set<std::string> offered_; // folders that may be taken again, upper-cased
 };
+
+// Whether an index's name stays inside its folder: not empty, not "." or
+// "..", and without a separator or a drive (export never writes those).
+bool IsNameInFolder(std::string_view name);
 
 // How long a title may grow in a name, in bytes of code page 1252.
 constexpr size_t kLongestNameTitle = 64;

@@ -9,6 +9,8 @@
 #include "codepage.h"
 #include "exchange.h"
 #include "failure.h"
+#include "filenames.h"
+#include "folderwalk.h"
 #include "output.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -30,7 +33,7 @@ namespace {
 constexpr size_t kLongestText = 32766; // what the text box holds: "32 Kb"
 
 struct Problem {
-    bool limit; // a limit of the organiser, rather than input that is not well-formed
+    int status; // kExitOverLimits for a limit of the organiser
     std::string text;
 };
 
@@ -38,11 +41,30 @@ struct Problem {
 struct Import {
     Book book;
     std::vector<Problem> problems;
-    bool utf8Files = false; // the text files of a folder are UTF-8
+    bool utf8Files = false;                        // the text files of a folder are UTF-8
+    std::map<FolderIdentity, std::string> entered; // each real folder is read once
 
-    void Report(bool limit, const std::string& place, const std::string& text)
+    void Report(int status, const std::string& place, const std::string& text)
     {
-        problems.push_back({limit, place + ": " + text});
+        problems.push_back({status, place + ": " + text});
+    }
+
+    // Whether folder is to be read: false after a report when it cannot be,
+    // or when it is a folder read already (a link back up makes a loop).
+    bool Enter(const fs::path& folder)
+    {
+        FolderIdentity identity;
+        if (!IdentifyFolder(folder, &identity)) {
+            Report(kExitNotFound, folder.u8string(), "is not a folder that can be read");
+            return false;
+        }
+        auto [first, added] = entered.emplace(identity, folder.u8string());
+        if (!added)
+            Report(kExitDamaged, folder.u8string(),
+                   "leads to the folder " + first->second +
+                       " again (a link makes a loop, or a second way in); each folder is read "
+                       "once");
+        return added;
     }
 
     // The 1252 form of UTF-8 text, or "" after a report.
@@ -51,13 +73,14 @@ struct Import {
         std::string text;
         size_t badAt;
         if (!FromUtf8(utf8, &text, &badAt)) {
-            Report(true, place,
+            Report(kExitOverLimits, place,
                    std::string(what) + ": the character at byte " + std::to_string(badAt) +
                        " is not UTF-8 that code page 1252 can hold");
             return "";
         }
         if (text.find('\0') != std::string::npos) {
-            Report(true, place, std::string(what) + " holds a zero byte, which a book cannot");
+            Report(kExitOverLimits, place,
+                   std::string(what) + " holds a zero byte, which a book cannot");
             return "";
         }
         return text;
@@ -67,7 +90,7 @@ struct Import {
     {
         std::string title = Bytes(utf8, place, "the title");
         if (title.size() > kMaxTitleLength)
-            Report(true, place,
+            Report(kExitOverLimits, place,
                    "the title has " + std::to_string(title.size()) +
                        " bytes; the organiser keeps at most " + std::to_string(kMaxTitleLength));
         return book.Keep(std::move(title));
@@ -80,12 +103,13 @@ struct Import {
         if (utf8) {
             text = Bytes(raw, place, what);
         } else if (raw.find('\0') != std::string::npos) {
-            Report(true, place, std::string(what) + " holds a zero byte, which a book cannot");
+            Report(kExitOverLimits, place,
+                   std::string(what) + " holds a zero byte, which a book cannot");
         } else {
             text = std::move(raw);
         }
         if (text.size() > kLongestText)
-            Report(true, place,
+            Report(kExitOverLimits, place,
                    std::string(what) + " has " + std::to_string(text.size()) +
                        " bytes; the organiser holds at most 32766 (32 Kb)");
         return book.Keep(std::move(text));
@@ -95,7 +119,7 @@ struct Import {
                  size_t depth, const std::string& place)
     {
         if (depth == kDeepestEntryDepth + 1)
-            Report(true, place,
+            Report(kExitOverLimits, place,
                    "lies deeper than the " + std::to_string(kDeepestEntryDepth) +
                        " levels the organiser allows");
         return book.Add(parent, kind, title, text);
@@ -108,11 +132,11 @@ struct Import {
         std::error_code error;
         uintmax_t size = fs::file_size(file, error);
         if (error) {
-            Report(false, place, "cannot be read: " + error.message());
+            Report(kExitNotFound, place, "cannot be read: " + error.message());
             return "";
         }
         if (size > 4 * kLongestText) {
-            Report(true, place,
+            Report(kExitOverLimits, place,
                    std::string(what) + " has " + std::to_string(size) +
                        " bytes; the organiser holds at most 32766 (32 Kb)");
             return "";
@@ -121,7 +145,7 @@ struct Import {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         if (!in) {
-            Report(false, place, "cannot be read");
+            Report(kExitNotFound, place, "cannot be read");
             return "";
         }
         std::string raw = bytes.str();
@@ -145,7 +169,7 @@ std::string StringField(Import& import, const Json& object, const char* key, boo
     auto member = object.find(key);
     if (member == object.end() || !member->is_string()) {
         if (member != object.end() || required)
-            import.Report(false, place, std::string("\"") + key + "\" must be a string");
+            import.Report(kExitDamaged, place, std::string("\"") + key + "\" must be a string");
         return "";
     }
     return member->get<std::string>();
@@ -186,7 +210,7 @@ void AddUnlisted(Import& import, const fs::path& folder, uint32_t node, size_t d
     unsigned char fold[256];
     UpperFold1252(fold);
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().u8string();
+        std::string name = EntryName(entry.path());
         if (name.empty() || name[0] == '.' || name == kIndexName || listed.count(name))
             continue;
         bool section = entry.is_directory(error);
@@ -206,7 +230,7 @@ void AddUnlisted(Import& import, const fs::path& folder, uint32_t node, size_t d
         found.push_back({section, folded, name, entry.path()});
     }
     if (error)
-        import.Report(false, folder.u8string(), "cannot be read: " + error.message());
+        import.Report(kExitNotFound, folder.u8string(), "cannot be read: " + error.message());
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.section != b.section ? a.section : a.folded < b.folded;
     });
@@ -216,7 +240,8 @@ void AddUnlisted(Import& import, const fs::path& folder, uint32_t node, size_t d
             import.Title(item.section ? item.name : TitleOfFile(item.name), place);
         if (item.section) {
             uint32_t section = import.Add(node, kEntrySection, title, "", depth, place);
-            AddUnlisted(import, item.path, section, depth + 1, {}, false);
+            if (import.Enter(item.path))
+                AddUnlisted(import, item.path, section, depth + 1, {}, false);
         } else {
             std::string raw = import.ReadText(item.path, "the text");
             import.Add(node, kEntryNote, title,
@@ -245,10 +270,25 @@ const Json* ItemsOf(Import& import, const Json& object, const std::string& place
     if (items == object.end())
         return nullptr;
     if (!items->is_array()) {
-        import.Report(false, place, "\"items\" must be an array");
+        import.Report(kExitDamaged, place, "\"items\" must be an array");
         return nullptr;
     }
     return &*items;
+}
+
+// The name under key that an index entry gives for a file or folder, when it
+// is a name inside the folder; else "" (and a report, unless the key is
+// missing where it may be).
+std::string ListedName(Import& import, const Json& object, const char* key, bool required,
+                       const std::string& place)
+{
+    std::string name = StringField(import, object, key, required, place);
+    if (IsNameInFolder(name) || (name.empty() && !object.contains(key)))
+        return name;
+    import.Report(kExitDamaged, place,
+                  std::string("\"") + key + "\" is \"" + name +
+                      "\", which is not a name inside its folder");
+    return "";
 }
 
 // The text of a book or item: inline in a JSON document, else from the file
@@ -261,14 +301,14 @@ std::string_view TextOf(Import& import, const Json& object, bool inFolder, Level
         std::string text = StringField(import, object, note ? "text" : "description", false, place);
         return import.Text(std::move(text), true, place, what);
     }
-    std::string file = StringField(import, object, note ? "file" : "descriptionFile", note, place);
-    if (file.empty())
+    std::string file = ListedName(import, object, note ? "file" : "descriptionFile", note, place);
+    if (file.empty() || folder.empty())
         return "";
     level.listed.insert(file);
     fs::path path = folder / fs::u8path(file);
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
-        import.Report(false, path.u8string(),
+        import.Report(kExitNotFound, path.u8string(),
                       "is listed in " + std::string(kIndexName) + " but is not there");
         return "";
     }
@@ -291,7 +331,7 @@ void ReadItems(Import& import, const Json& root, const fs::path* folder, const s
     while (!open.empty()) {
         Level& level = open.back();
         if (!level.items || level.next >= level.items->size()) {
-            if (inFolder)
+            if (inFolder && !level.folder.empty())
                 AddUnlisted(import, level.folder, level.node, level.depth, level.listed,
                             level.described);
             open.pop_back();
@@ -301,12 +341,12 @@ void ReadItems(Import& import, const Json& root, const fs::path* folder, const s
         level.next++;
         std::string at = place + ": item " + std::to_string(++number);
         if (!item.is_object()) {
-            import.Report(false, at, "must be an object");
+            import.Report(kExitDamaged, at, "must be an object");
             continue;
         }
         std::string kind = StringField(import, item, "kind", true, at);
         if (kind != "section" && kind != "note") {
-            import.Report(false, at, "\"kind\" must be \"section\" or \"note\"");
+            import.Report(kExitDamaged, at, "\"kind\" must be \"section\" or \"note\"");
             continue;
         }
         bool note = kind == "note";
@@ -315,16 +355,18 @@ void ReadItems(Import& import, const Json& root, const fs::path* folder, const s
         std::string_view itemTitle = import.Title(titleText, at);
         if (note) {
             if (item.contains("items"))
-                import.Report(false, at, "a note holds no items");
+                import.Report(kExitDamaged, at, "a note holds no items");
             std::string_view text = TextOf(import, item, inFolder, level, level.folder, true, at);
             import.Add(level.node, kEntryNote, itemTitle, text, level.depth, at);
             continue;
         }
         fs::path sectionFolder;
         if (inFolder) {
-            std::string folderName = StringField(import, item, "folder", true, at);
+            std::string folderName = ListedName(import, item, "folder", true, at);
             level.listed.insert(folderName);
-            sectionFolder = level.folder / fs::u8path(folderName);
+            if (!folderName.empty() && !level.folder.empty() &&
+                import.Enter(level.folder / fs::u8path(folderName)))
+                sectionFolder = level.folder / fs::u8path(folderName);
         }
         Level inner{ItemsOf(import, item, at), 0, 0, level.depth + 1, sectionFolder, {}, false};
         std::string_view text = TextOf(import, item, inFolder, inner, sectionFolder, false, at);
@@ -361,6 +403,7 @@ int RunImport(const ImportOptions& options, const CommonOptions& common)
     std::error_code error;
     fs::path from(options.from);
     if (fs::is_directory(from, error)) {
+        import.Enter(from);
         fs::path index = from / kIndexName;
         import.utf8Files = common.utf8;
         if (fs::exists(index, error)) {
@@ -380,12 +423,15 @@ int RunImport(const ImportOptions& options, const CommonOptions& common)
         ReadItems(import, ParseJson(options.from), nullptr, options.from);
     }
     if (!import.problems.empty()) {
-        bool limits = true;
+        // The first problem that is not a limit decides, as a failure that
+        // ends at once would have.
+        int status = kExitOverLimits;
         for (const Problem& problem : import.problems) {
             fprintf(stderr, "qybook: %s\n", problem.text.c_str());
-            limits = limits && problem.limit;
+            if (status == kExitOverLimits)
+                status = problem.status;
         }
-        Fail(limits ? kExitOverLimits : kExitDamaged, options.from,
+        Fail(status, options.from,
              std::to_string(import.problems.size()) + " problem(s) above; no book written");
     }
     PasswordSource passwords(common.passwordStdin);

@@ -94,8 +94,8 @@ void AddExport(CLI::App& app, Request& r)
         ->check(CLI::IsMember({"md", "txt", "json"}))
         ->capture_default_str();
     c->add_flag("--force", r.exporting.force,
-                "Replace an existing JSON file, or an earlier export in the folder (names "
-                "beginning with a dot stay)");
+                "Replace an existing JSON file, or the files and folders an earlier export "
+                "in the folder lists in its index (all else stays)");
     AddUtf8Option(c, r.common,
                   "Note files in UTF-8 instead of code page 1252 (JSON is always UTF-8)");
     AddPasswordOption(c, r.common);
