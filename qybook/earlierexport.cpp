@@ -100,8 +100,9 @@ EarlierExport ReadEarlierExport(const fs::path& folder, const std::string& shown
     return earlier;
 }
 
-std::set<fs::path> RemoveEarlierExport(const EarlierExport& earlier)
+EarlierRemains RemoveEarlierExport(const EarlierExport& earlier)
 {
+    EarlierRemains remains;
     // A file counts only where every folder above it, up to the export's
     // own, is a real folder: a link put in place of one is not followed.
     std::set<fs::path> entered{earlier.folder};
@@ -115,16 +116,20 @@ std::set<fs::path> RemoveEarlierExport(const EarlierExport& earlier)
         if (!entered.count(file.parent_path()) ||
             (status.type() != fs::file_type::regular && status.type() != fs::file_type::symlink))
             continue;
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        remains.lineEnds[file] = LineEndsOf(bytes.str());
+        in.close();
         if (!fs::remove(file, error))
             Fail(kExitCannotWrite, file.u8string(),
                  "cannot be removed to replace the earlier export: " + error.message());
     }
-    std::set<fs::path> kept;
     for (auto folder = earlier.folders.rbegin(); folder != earlier.folders.rend(); ++folder) {
         if (!entered.count(*folder))
             continue; // not a real folder, or not inside one
         if (!fs::is_empty(*folder, error) || !fs::remove(*folder, error))
-            kept.insert(*folder);
+            remains.keptFolders.insert(*folder);
     }
-    return kept;
+    return remains;
 }

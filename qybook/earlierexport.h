@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lineends.h"
+
+#include <map>
+
 struct EarlierExport {
     std::filesystem::path folder; // the export's own
     // Below the folder, each folder before what it holds; the index itself
@@ -20,8 +24,15 @@ struct EarlierExport {
 // for a folder or names anything outside its folder.
 EarlierExport ReadEarlierExport(const std::filesystem::path& folder, const std::string& shown);
 
+// What stays of an earlier export once it is removed.
+struct EarlierRemains {
+    // The folders that hold something else (the user's).
+    std::set<std::filesystem::path> keptFolders;
+    // The line ends each removed file had, for the file that takes its place.
+    std::map<std::filesystem::path, LineEnds> lineEnds;
+};
+
 // Removes the listed files that are still files, then each listed folder
-// that is empty then; a folder that became a link is not entered. Returns
-// the folders that stay because they hold something else (the user's).
-// Fails with kExitCannotWrite when something listed cannot be removed.
-std::set<std::filesystem::path> RemoveEarlierExport(const EarlierExport& earlier);
+// that is empty then; a folder that became a link is not entered. Fails
+// with kExitCannotWrite when something listed cannot be removed.
+EarlierRemains RemoveEarlierExport(const EarlierExport& earlier);

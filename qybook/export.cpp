@@ -7,11 +7,14 @@
 #include "bookfile.h"
 #include "codepage.h"
 #include "earlierexport.h"
+#include "itempath.h"
 #include "exchange.h"
 #include "failure.h"
 #include "filenames.h"
 #include "jsonout.h"
+#include "lineends.h"
 #include "output.h"
+#include "show.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,18 +37,18 @@ using JsonSink = std::function<void(std::string& written)>;
 // The tree as JSON, each section holding its "items", written as the walk
 // goes without recursion and handed to sink a megabyte at a time. header
 // adds the document's own fields.
-void WriteTreeJson(const Book& book, const std::string& header, const NodeFields& fields,
-                   const JsonSink& sink)
+void WriteTreeJson(const Book& book, const JsonStrings& strings, const std::string& header,
+                   const NodeFields& fields, const JsonSink& sink)
 {
     constexpr size_t kHandOver = size_t(1) << 20;
     std::string out = "{";
     AppendJsonKey(out, kFormatKey);
     out += "1,";
     AppendJsonKey(out, "codePage");
-    AppendJsonString(out, kCodePageName);
+    strings.Append(out, strings.Page().Name());
     out += "," + header;
     AppendJsonKey(out, "name");
-    AppendJsonString(out, book.Name());
+    strings.Append(out, book.Name());
     fields(out, 0, 0);
     out += ",";
     AppendJsonKey(out, "items");
@@ -64,10 +67,10 @@ void WriteTreeJson(const Book& book, const std::string& header, const NodeFields
         first = false;
         out += "{";
         AppendJsonKey(out, "kind");
-        AppendJsonString(out, KindName(book[node].kind));
+        strings.Append(out, KindName(book[node].kind));
         out += ",";
         AppendJsonKey(out, "title");
-        AppendJsonString(out, book[node].title);
+        strings.Append(out, book[node].title);
         fields(out, node, depth);
         if (book[node].kind == kEntrySection) {
             out += ",";
@@ -87,7 +90,8 @@ void WriteTreeJson(const Book& book, const std::string& header, const NodeFields
     sink(out);
 }
 
-void ExportJson(const Book& book, bool password, const ExportOptions& options)
+void ExportJson(const Book& book, bool password, const ExportOptions& options,
+                const JsonStrings& strings)
 {
     std::string header;
     AppendJsonKey(header, "password");
@@ -95,17 +99,17 @@ void ExportJson(const Book& book, bool password, const ExportOptions& options)
     NodeFields text = [&](std::string& out, uint32_t node, size_t) {
         out += ",";
         AppendJsonKey(out, node == 0 || book[node].kind == kEntrySection ? "description" : "text");
-        AppendJsonString(out, book[node].text);
+        strings.Append(out, book[node].text);
     };
     if (options.to == "-") {
-        WriteTreeJson(book, header, text, [](std::string& written) {
+        WriteTreeJson(book, strings, header, text, [](std::string& written) {
             WriteOut(written);
             written.clear();
         });
         return;
     }
     SafeFile file(options.to, options.force);
-    WriteTreeJson(book, header, text, [&](std::string& written) {
+    WriteTreeJson(book, strings, header, text, [&](std::string& written) {
         file.Write(written);
         written.clear();
     });
@@ -115,9 +119,10 @@ void ExportJson(const Book& book, bool password, const ExportOptions& options)
 // What this export has written so far, taken away again when it fails, and
 // the names in the folders it writes to that are not its own.
 struct FolderExport {
-    std::vector<fs::path> written;  // files and folders made, in order
-    std::set<fs::path> keptFolders; // of the earlier export, holding the user's things
-    bool made = false;              // the folder itself is new
+    const CodePage& page;
+    std::vector<fs::path> written; // files and folders made, in order
+    EarlierRemains earlier;        // the folders of the earlier export holding the user's things
+    bool made = false;             // the folder itself is new
 
     // Reserves in names what folder holds already; an earlier export's
     // folder that stays may be taken again by a section.
@@ -127,9 +132,9 @@ struct FolderExport {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
             std::string name;
             size_t badAt;
-            if (!FromUtf8(entry.path().filename().u8string(), &name, &badAt))
+            if (!page.FromUtf8(entry.path().filename().u8string(), &name, &badAt))
                 continue; // no title's name can be this one
-            if (keptFolders.count(entry.path()))
+            if (earlier.keptFolders.count(entry.path()))
                 names.Offer(name);
             else
                 names.Reserve(name);
@@ -165,7 +170,7 @@ void PrepareFolder(const fs::path& folder, const std::string& shown, bool replac
         EarlierExport earlier = ReadEarlierExport(folder, shown);
         if (!replace)
             Fail(kExitCannotWrite, shown, "holds an earlier export; --force replaces it");
-        state.keptFolders = RemoveEarlierExport(earlier);
+        state.earlier = RemoveEarlierExport(earlier);
         return;
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
@@ -174,56 +179,80 @@ void PrepareFolder(const fs::path& folder, const std::string& shown, bool replac
     }
 }
 
-void WriteText(const fs::path& file, std::string_view text, bool utf8)
+void WriteBytes(const fs::path& file, std::string_view bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (utf8)
-        out << ToUtf8(text);
-    else
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
         Fail(kExitCannotWrite, file.u8string(), "cannot be written");
 }
 
-void ExportFolder(const Book& book, const ExportOptions& options, bool utf8, FolderExport& state)
+void ExportFolder(const Book& book, const ExportOptions& options, bool utf8,
+                  const JsonStrings& strings, FolderExport& state)
 {
+    const CodePage& page = state.page;
+    const LineEnds chosen = LineEndsNamed(options.eol);
     const std::string extension = "." + options.format;
     const std::string description = kDescriptionName + extension;
     std::vector<fs::path> folders(1, fs::path(options.to)); // of the sections on the path
-    std::vector<FolderNames> names(1);
+    std::vector<FolderNames> names(1, FolderNames(page));
     names[0].Reserve(kIndexName);
     names[0].Reserve(description);
     state.ReserveWhatIsThere(folders[0], names[0]);
     std::string header;
     AppendJsonKey(header, "format");
-    AppendJsonString(header, options.format);
+    strings.Append(header, options.format);
     header += ",";
     AppendJsonKey(header, "textEncoding");
-    AppendJsonString(header, utf8 ? kUtf8Name : kCodePageName);
+    strings.Append(header, utf8 ? kUtf8Name : page.Name());
     header += ",";
     std::string index;
-    auto write = [&](const fs::path& file, std::string_view text) {
+    // Each file in the form --eol chooses, else in that of the file it
+    // replaces, else as the book holds it. The index says which ("eol"), and
+    // what the book held when that differs ("bookEol"), so that import can
+    // give a file the book's form back while its form is unchanged.
+    auto write = [&](std::string& out, const fs::path& file, std::string_view text,
+                     const char* eolKey, const char* bookEolKey) {
+        LineEnds form = chosen;
+        auto earlier = state.earlier.lineEnds.find(file);
+        if (form == LineEnds::None && earlier != state.earlier.lineEnds.end() &&
+            (earlier->second == LineEnds::Lf || earlier->second == LineEnds::CrLf))
+            form = earlier->second;
+        std::string bytes = WithLineEnds(text, form);
         state.written.push_back(file);
-        WriteText(file, text, utf8);
+        WriteBytes(file, utf8 ? page.ToUtf8(bytes) : bytes);
+        LineEnds written = LineEndsOf(bytes);
+        LineEnds held = LineEndsOf(text);
+        if (written != LineEnds::None) {
+            out += ",";
+            AppendJsonKey(out, eolKey);
+            strings.Append(out, LineEndsName(written));
+        }
+        if (written != held) {
+            out += ",";
+            AppendJsonKey(out, bookEolKey);
+            strings.Append(out, LineEndsName(held));
+        }
     };
     NodeFields files = [&](std::string& out, uint32_t node, size_t depth) {
         const BookNode& item = book[node];
         if (item.kind == kEntryNote) {
             std::string file = names[depth - 1].Take(item.title, extension);
-            write(folders[depth - 1] / fs::u8path(ToUtf8(file)), item.text);
             out += ",";
             AppendJsonKey(out, "file");
-            AppendJsonString(out, file);
+            strings.Append(out, file);
+            write(out, folders[depth - 1] / fs::u8path(page.ToUtf8(file)), item.text, "eol",
+                  "bookEol");
             return;
         }
         if (node != 0) {
             bool again = false;
             std::string folder = names[depth - 1].Take(item.title, "", &again);
             folders.resize(depth);
-            names.resize(depth);
-            folders.push_back(folders[depth - 1] / fs::u8path(ToUtf8(folder)));
-            names.emplace_back().Reserve(description);
+            names.erase(names.begin() + static_cast<std::ptrdiff_t>(depth), names.end());
+            folders.push_back(folders[depth - 1] / fs::u8path(page.ToUtf8(folder)));
+            names.emplace_back(page).Reserve(description);
             std::error_code error;
             if (again) {
                 state.ReserveWhatIsThere(folders[depth], names[depth]);
@@ -235,41 +264,74 @@ void ExportFolder(const Book& book, const ExportOptions& options, bool utf8, Fol
             }
             out += ",";
             AppendJsonKey(out, "folder");
-            AppendJsonString(out, folder);
+            strings.Append(out, folder);
         }
         if (!item.text.empty()) {
-            write(folders[depth] / description, item.text);
             out += ",";
             AppendJsonKey(out, "descriptionFile");
-            AppendJsonString(out, description);
+            strings.Append(out, description);
+            write(out, folders[depth] / description, item.text, "descriptionEol",
+                  "descriptionBookEol");
         }
     };
     // The index is small: it is kept whole and written last, over the
     // earlier one.
-    WriteTreeJson(book, header, files, [&](std::string& written) {
+    WriteTreeJson(book, strings, header, files, [&](std::string& written) {
         index += written;
         written.clear();
     });
-    WriteText(folders[0] / kIndexName, index, false);
+    WriteBytes(folders[0] / kIndexName, index);
+}
+
+// The txt form on standard output: each item with a text, in the tree's
+// order, as its place and title on a line of its own, the text, and an
+// empty line; in the output's form (show.h).
+void WriteTextsOut(const Book& book, const ExportOptions& options, const CommonOptions& common,
+                   const CodePage& page)
+{
+    Shown shown(page, common);
+    const LineEnds chosen = LineEndsNamed(options.eol);
+    std::string out;
+    VisitSubtree(book, 0, [&](uint32_t node, size_t) {
+        if (book[node].text.empty())
+            return;
+        std::string head = Location(book, node);
+        head += ShownTitle(book[node].title);
+        shown.AppendTitle(out, head);
+        out += "\r\n";
+        shown.AppendText(out, WithLineEnds(book[node].text, chosen));
+        out += "\r\n\r\n";
+        WriteOutWhenFull(out);
+    });
+    WriteOut(WithLineEnds(out, chosen));
 }
 
 } // namespace
 
 int RunExport(const ExportOptions& options, const CommonOptions& common)
 {
-    PasswordSource passwords(common.passwordStdin);
+    if (options.to == "-" && options.format == "md")
+        Fail(kExitUsage, "-",
+             "a folder export cannot go to standard output; give --format json or txt");
+    CodePage page = CodePageOf(common);
+    JsonStrings strings(page);
+    PasswordSource passwords(common.passwordStdin, page);
     OpenedBook opened = OpenBook(options.book, passwords);
     bool password = !KeyIsBlank(opened.key);
     WipeKeyBytes(&opened.key, sizeof opened.key);
     if (options.format == "json") {
-        ExportJson(opened.book, password, options);
+        ExportJson(opened.book, password, options, strings);
+        return kExitOk;
+    }
+    if (options.to == "-") {
+        WriteTextsOut(opened.book, options, common, page);
         return kExitOk;
     }
     fs::path folder(options.to);
-    FolderExport state;
+    FolderExport state{page, {}, {}, false};
     PrepareFolder(folder, options.to, options.force, state);
     try {
-        ExportFolder(opened.book, options, common.utf8, state);
+        ExportFolder(opened.book, options, common.utf8, strings, state);
     } catch (const Failure&) {
         state.Undo(folder); // what this export wrote, and nothing else
         throw;

@@ -2,6 +2,8 @@
 // Linux, unique within their folder also where case does not count.
 #pragma once
 
+#include "codepage.h"
+
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 // The names given out in one folder.
 class FolderNames {
   public:
+    explicit FolderNames(const CodePage& page) : page_(&page) {}
     // Keeps a name from being given out (the index, the description, what
     // the user put in the folder).
     void Reserve(std::string_view name);
@@ -16,7 +19,7 @@ class FolderNames {
     // earlier export that still holds what the user added.
     void Offer(std::string_view name);
     // A name for the title with the extension ("" for a folder), both in
-    // code page 1252 like the name: characters Windows refuses become "_",
+    // the book's code page like the name: characters Windows refuses become "_",
     // reserved device names (CON, aux.txt, COM1) and names beginning with a
     // dot (.git, .config) get a "_" in front, trailing dots and spaces become
     // "_", long titles are cut, and a name already given out gets " (2)",
@@ -25,7 +28,10 @@ class FolderNames {
 
   private:
     bool Taken(const std::string& name, bool folder) const;
+    std::string Folded(std::string_view name) const;
+    std::string SafeBase(std::string_view title) const;
 
+    const CodePage* page_;
     std::set<std::string> folded_;  // the names given out, upper-cased
     std::set<std::string> offered_; // folders that may be taken again, upper-cased
 };
@@ -34,5 +40,5 @@ class FolderNames {
 // "..", and without a separator or a drive (export never writes those).
 bool IsNameInFolder(std::string_view name);
 
-// How long a title may grow in a name, in bytes of code page 1252.
+// How long a title may grow in a name, in bytes of its code page.
 constexpr size_t kLongestNameTitle = 64;

@@ -52,9 +52,10 @@ std::vector<uint32_t> TreeOrder(const Book& book)
     return order;
 }
 
-uint32_t FindItem(const Book& book, std::string_view given, const std::string& file)
+uint32_t FindItem(const Book& book, std::string_view given, const std::string& file,
+                  const CodePage& page)
 {
-    const std::string path = ArgumentText(given);
+    const std::string path = page.ArgumentText(given);
     const std::string shown = "no item \"" + std::string(given) + "\" in the book";
     uint32_t number;
     if (ItemNumber(path, &number)) {

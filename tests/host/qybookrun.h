@@ -60,7 +60,7 @@ class QybookTest : public ::testing::Test {
     {
         Write("stdin", input);
         std::string command = seconds ? "timeout -k 5 " + std::to_string(seconds) + " " : "";
-        command += Quoted(QYBOOK_EXE);
+        command += "env LC_ALL=" + Quoted(locale_) + " " + Quoted(QYBOOK_EXE);
         for (const std::string& argument : arguments)
             command += " " + Quoted(argument);
         command += " <" + Quoted(Path("stdin")) + " >" + Quoted(Path("stdout")) + " 2>" +
@@ -101,6 +101,8 @@ class QybookTest : public ::testing::Test {
     }
 
     std::filesystem::path folder_;
+    // The locale qybook runs in: its character set decides how it prints.
+    std::string locale_ = "C";
 };
 
 #include "book.h"
