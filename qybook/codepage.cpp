@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kKnown[] = {932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 // Where a byte with no character of its own goes when U+0080 to U+00FF is
-// taken: a private-use character of the byte's number.
-constexpr char32_t kOwnBytes = 0xF700;
+// taken: a character of the byte's number in a private-use plane that no
+// code page maps to (their own characters lie in U+E000 to U+F8FF).
+constexpr char32_t kOwnBytes = 0xF0000;
 
 struct UpperContext {
     const CodePage* page;
@@ -86,6 +87,10 @@ void CodePage::ReadTables()
     auto own = [&](unsigned char byte) {
         return bytes_[byte] == 0 ? char32_t(byte) : kOwnBytes + byte;
     };
+    auto keep = [&](char32_t c, unsigned char byte) {
+        if (c < 0x10000)
+            bytes_[c] = byte;
+    };
     for (int byte = 1; byte < 256; byte++) {
         if (system.IsLeadByte(static_cast<unsigned char>(byte)))
             MarkLeadByte(&exact_, static_cast<unsigned char>(byte));
@@ -119,7 +124,7 @@ void CodePage::ReadTables()
         own_[byte] = single_[byte];
         if (single_[byte] == kNoCharacter) {
             own_[byte] = own(static_cast<unsigned char>(byte));
-            bytes_[own_[byte]] = static_cast<uint16_t>(byte);
+            keep(own_[byte], static_cast<unsigned char>(byte));
         }
     }
     upper_ = exact_;
@@ -172,6 +177,10 @@ size_t CodePage::BytesOf(char32_t character, char out[2]) const
 {
     if (character == 0) {
         out[0] = 0;
+        return 1;
+    }
+    if (character > kOwnBytes && character <= kOwnBytes + 0xFF) {
+        out[0] = static_cast<char>(character - kOwnBytes);
         return 1;
     }
     uint16_t code = character < 0x10000 ? bytes_[character] : 0;

@@ -3,8 +3,10 @@
 // A CodePage converts it to and from UTF-8 character by character, both ways
 // exactly: a byte the code page leaves undefined, or a lead byte without a
 // trail byte it takes, maps to a character of its own (U+0080 to U+00FF
-// where that is free, as Windows maps 1252's five, else U+F700 and the
-// byte), so every book text comes back unchanged from its UTF-8 form. Its
+// where that is free, as Windows maps 1252's five, else U+F0000 and the
+// byte), so every book text comes back from its UTF-8 form unchanged but
+// for a character the code page has twice (932's NEC and IBM forms), which
+// comes back in its first form. Its
 // tables come from the system (codepagesystem.h), and so does the upper case
 // the organiser's search compares by.
 #pragma once
