@@ -32,6 +32,12 @@ endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME host.fixtures
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/fixtures/make-fixtures.py --check)
+# The test scripts' own tests, one program each.
+file(GLOB QY_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)
+foreach(source ${QY_SCRIPT_TESTS})
+  get_filename_component(name ${source} NAME_WE)
+  add_test(NAME scripts.${name} COMMAND ${Python3_EXECUTABLE} ${source})
+endforeach()
 
 foreach(extra fuzz bench)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${extra}/CMakeLists.txt)
