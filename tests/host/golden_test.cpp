@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -60,9 +61,10 @@ std::vector<uint8_t> AmountsInFile(const std::vector<uint8_t>& file, const Golde
 {
     std::string start = BodyStart(golden.book);
     EXPECT_GE(start.size(), kKeySize) << golden.file;
+    start.resize(std::max(start.size(), kKeySize));
     PasswordKey key = MakePasswordKey(golden.password);
     std::vector<uint8_t> amounts(kKeySize);
-    for (size_t n = 0; n < kKeySize && n < start.size(); n++)
+    for (size_t n = 0; n < kKeySize; n++)
         amounts[n] =
             static_cast<uint8_t>((file[kHeaderSize + n] ^ uint8_t(start[n])) - key.bytes[n]);
     return amounts;
@@ -181,12 +183,29 @@ TEST(GoldenBooks, LongerTitlesAreWrittenAsTheirFirst258Bytes)
         << "first different byte at offset " << FirstDifference(written, ReadFixture(golden.file));
 }
 
+const GoldenBook& Golden(const std::string& file)
+{
+    static const std::vector<GoldenBook> books = GoldenBooks();
+    for (const GoldenBook& golden : books) {
+        if (file == golden.file)
+            return golden;
+    }
+    ADD_FAILURE() << "no golden book " << file;
+    return books.front();
+}
+
 // The 15 amounts are part of the format: every file written so far holds
 // them, with a password and without.
 TEST(GoldenBooks, KeyAdjustmentAddsTheAmountsTheFilesHold)
 {
-    const std::vector<uint8_t> amounts = AmountsInFile(ReadFixture("garden.qy"), GoldenBooks()[2]);
+    const std::vector<uint8_t> amounts =
+        AmountsInFile(ReadFixture("garden.qy"), Golden("garden.qy"));
     EXPECT_EQ(AdjustedKey(""), amounts);
+    // The books whose name and description show every key position.
+    for (const char* file : {"new-book.qy", "garden-locked.qy", "limits.qy"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(AmountsInFile(ReadFixture(file), Golden(file)), amounts);
+    }
     for (const GoldenBook& golden : GoldenBooks()) {
         SCOPED_TRACE(golden.file);
         const std::vector<uint8_t> file = ReadFixture(golden.file);
@@ -195,8 +214,6 @@ TEST(GoldenBooks, KeyAdjustmentAddsTheAmountsTheFilesHold)
         // Every known body byte, so the short bodies check what they can.
         for (size_t n = 0; n < start.size(); n++)
             EXPECT_EQ(file[kHeaderSize + n] ^ uint8_t(start[n]), key[n % kKeySize]) << "byte " << n;
-        if (start.size() >= kKeySize)
-            EXPECT_EQ(AmountsInFile(file, golden), amounts);
     }
 }
 
