@@ -45,7 +45,7 @@ const TextFold& LocaleExactFold(void)
 static TextFold ReadUpperFold(void)
 {
     TextFold fold = LocaleExactFold();
-    FoldUpperCase(&fold, UpperCaseInCodePage, NULL);
+    FoldUpperCase(&fold, UpperCaseInCodePage, nullptr);
     return fold;
 }
 

@@ -5,7 +5,7 @@
 // command.
 #include "codepage.h"
 #include "qybookrun.h"
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 #include <cstring>
 
