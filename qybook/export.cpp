@@ -295,15 +295,15 @@ void WriteTextsOut(const Book& book, const ExportOptions& options, const CommonO
     VisitSubtree(book, 0, [&](uint32_t node, size_t) {
         if (book[node].text.empty())
             return;
-        std::string head = Location(book, node);
-        head += ShownTitle(book[node].title);
-        shown.AppendTitle(out, head);
-        out += "\r\n";
-        shown.AppendText(out, WithLineEnds(book[node].text, chosen));
-        out += "\r\n\r\n";
+        std::string item;
+        shown.AppendTitle(item, Location(book, node) + std::string(ShownTitle(book[node].title)));
+        item += "\r\n";
+        shown.AppendText(item, book[node].text);
+        item += "\r\n\r\n";
+        out += WithLineEnds(item, chosen);
         WriteOutWhenFull(out);
     });
-    WriteOut(WithLineEnds(out, chosen));
+    WriteOut(out);
 }
 
 } // namespace

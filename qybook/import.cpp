@@ -338,7 +338,13 @@ void AddUnlisted(Import& import, const fs::path& folder, uint32_t node, size_t d
             }
             continue;
         }
-        std::string folded = section ? name : TitleOfFile(name);
+        // Sorted as the organiser would sort the titles: in the code page, folded.
+        std::string folded;
+        std::vector<char32_t> missing;
+        size_t badAt;
+        if (!import.page->FromUtf8Replacing(section ? name : TitleOfFile(name), &folded, &missing,
+                                            &badAt))
+            folded = section ? name : TitleOfFile(name);
         FoldText(folded.data(), import.page->Upper());
         found.push_back({section, folded, name, entry.path()});
     }
@@ -442,7 +448,10 @@ void ReadItems(Import& import, const Json& root, const fs::path* folder, const s
     Level top{ItemsOf(import, root, place), 0, 0, 0, inFolder ? *folder : fs::path(), {}, false};
     size_t number = 0; // of the item in the document, counted from 1
     std::string name = StringField(import, root, "name", true, place);
-    std::string_view title = import.Title(name, place + ": the book's name");
+    // A folder without an index gives the book its own name.
+    std::string_view title = root.contains(kFormatKey)
+                                 ? import.Title(name, place + ": the book's name")
+                                 : import.NameTitle(name, place + ": the book's name");
     top.listed.insert(kIndexName);
     std::string_view description = TextOf(import, root, inFolder, top, top.folder, false, place);
     top.described = inFolder && !description.empty();

@@ -267,6 +267,12 @@ TEST_F(QybookCodePageTest, DashIsStandardInputOrOutput)
          "Garden\r\nPlants\r\n\r\nGarden\\Beds\r\nRaised\r\n\r\nGarden\\Beds\\Carrots\r\nSow in "
          "March\r\n\r\nGarden\\Tools\r\nSpade\r\n\r\n",
          ""},
+        {{"export", Path("garden.qy"), "--to", "-", "--format", "txt", "--eol", "lf"},
+         "",
+         0,
+         "Garden\nPlants\n\nGarden\\Beds\nRaised\n\nGarden\\Beds\\Carrots\nSow in "
+         "March\n\nGarden\\Tools\nSpade\n\n",
+         ""},
         {{"export", Path("garden.qy"), "--to", "-"},
          "",
          2,
