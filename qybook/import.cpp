@@ -338,7 +338,7 @@ void AddUnlisted(Import& import, const fs::path& folder, uint32_t node, size_t d
             }
             continue;
         }
-        // Sorted as the organiser would sort the titles: in the code page, folded.
+        // In the order of the titles they give, in the code page and folded.
         std::string folded;
         std::vector<char32_t> missing;
         size_t badAt;
