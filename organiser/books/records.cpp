@@ -17,11 +17,13 @@ static size_t KeptTitleLength(const char* title)
 }
 
 // A record of size bytes of the kind with the title right behind it, then
-// the text (an empty one too; none for NULL), in one block.
-static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const char* text)
+// the text of textLength bytes (an empty one too; none for NULL), in one
+// block.
+static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const char* text,
+                            size_t textLength)
 {
     size_t titleLength = KeptTitleLength(title);
-    size_t textSize = text ? strlen(text) + 1 : 0;
+    size_t textSize = text ? textLength + 1 : 0;
     char* block = static_cast<char*>(calloc(1, size + titleLength + 1 + textSize));
     if (!block)
         return nullptr;
@@ -31,7 +33,7 @@ static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const
     memcpy(record->place.title, title, titleLength);
     if (text) {
         record->text = record->place.title + titleLength + 1;
-        memcpy(record->text, text, textSize);
+        memcpy(record->text, text, textLength);
     }
     return block;
 }
@@ -51,7 +53,13 @@ void DiscardRecord(NodeRecord* record)
 
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 {
-    return static_cast<NodeRecord*>(NewRecordBlock(sizeof(NodeRecord), kind, title, text));
+    return NewNodeRecord(kind, title, text, text ? strlen(text) : 0);
+}
+
+NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text, size_t textLength)
+{
+    return static_cast<NodeRecord*>(
+        NewRecordBlock(sizeof(NodeRecord), kind, title, text, textLength));
 }
 
 void ReplaceRecordText(NodeRecord* record, char* text)
@@ -65,8 +73,8 @@ void ReplaceRecordText(NodeRecord* record, char* text)
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key)
 {
-    BookRecord* record =
-        static_cast<BookRecord*>(NewRecordBlock(sizeof(BookRecord), KIND_BOOK, title, description));
+    BookRecord* record = static_cast<BookRecord*>(NewRecordBlock(
+        sizeof(BookRecord), KIND_BOOK, title, description, description ? strlen(description) : 0));
     if (!record)
         return nullptr;
     lstrcpynA(record->filePath, filePath, MAX_PATH);

@@ -89,6 +89,8 @@ struct FileFacts {
 // characters) and a copy of the text (an empty one too; none for NULL),
 // linked nowhere. NULL, with nothing left behind, when memory runs out.
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text);
+// The same for a text of textLength bytes, known already.
+NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text, size_t textLength);
 // A book's record, not modified, linked nowhere; NULL when memory runs out.
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key);

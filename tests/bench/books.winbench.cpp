@@ -66,8 +66,8 @@ bool ReadUnlocked(const char* path, BookImage* image)
 }
 
 // What reading the file and decoding it costs: the whole file read, the frame
-// checked, the body unscrambled and checked, and every entry walked. The
-// number of entries.
+// checked, the body unscrambled, and every entry checked and walked in one
+// pass. The number of entries.
 size_t ReadAndDecode(const char* path)
 {
     BookImage image;
@@ -75,15 +75,13 @@ size_t ReadAndDecode(const char* path)
         return 0;
     size_t entries = 0;
     BodyView body;
-    if (CheckBody(image.bytes, image.size, &body)) {
-        EntryWalk walk = BeginEntryWalk(image.bytes, body.firstEntry);
-        EntryView entry;
-        size_t depth;
-        while (NextEntry(&walk, &entry, &depth))
-            entries++;
-    }
+    CheckedWalk walk;
+    BeginCheckedWalk(image.bytes, image.size, kDeepestEntryDepth, &body, &walk);
+    CheckedEntry entry;
+    while (NextCheckedEntry(&walk, &entry))
+        entries++;
     FreeBookImage(&image);
-    return entries;
+    return walk.fault.kind == BookFaultKind::None ? entries : 0;
 }
 
 // The loader's records of the file, then freed: the time of the freeing,
@@ -94,7 +92,7 @@ double TimeFreeRecords(const char* path)
     BookRecord* book = nullptr;
     if (!ReadUnlocked(path, &image))
         return -1;
-    LoadResult read = ReadBookRecords(image, path, PasswordKey{}, &book);
+    LoadResult read = ReadBookRecords(&image, path, PasswordKey{}, &book);
     FreeBookImage(&image);
     if (read != Loaded)
         return -1;
