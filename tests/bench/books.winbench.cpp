@@ -21,6 +21,9 @@
 // --case), so the memory of its first open is measured in a fresh heap; the
 // table shows the medians of the runs, the ratios and the goals.
 // scripts/bench-books.sh builds and runs it.
+// - the peak of the Wine process's resident memory while opening (VmHWM,
+//   reset just before), and its resident memory after (VmRSS), beyond the
+//   empty program's (VmRSS before), against the file size.
 //   bench_books.exe [RUNS [SIZES]]      (default 3 and 100k,300k,1M)
 //   bench_books.exe --case flat|deep NOTES RUNS FILE
 #include "baretree.h"
@@ -157,6 +160,65 @@ Memory ProcessMemory()
     return {double(counters.WorkingSetSize), privateBytes};
 }
 
+// The Linux process Wine runs this program in, as the kernel counts it: its
+// resident memory now (VmRSS) and at its peak (VmHWM), in bytes. Wine's
+// server opens the files, so /proc/self would be the server's: the process
+// is the one whose command line holds marker (the book file of the case).
+struct LinuxMemory {
+    double resident, peak;
+};
+
+std::string FindLinuxProcess(const std::string& marker)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return "";
+    std::string process;
+    do {
+        if (found.cFileName[0] < '1' || found.cFileName[0] > '9')
+            continue;
+        std::string folder = std::string("Z:\\proc\\") + found.cFileName;
+        std::string command = ReadWholeFile(folder + "\\cmdline");
+        if (command.find(marker) != std::string::npos &&
+            command.find("--case") != std::string::npos)
+            process = folder;
+    } while (process.empty() && FindNextFileA(search, &found));
+    FindClose(search);
+    return process;
+}
+
+LinuxMemory ProcessStatus(const std::string& process)
+{
+    LinuxMemory memory = {0, 0};
+    std::string status = ReadWholeFile(process + "\\status");
+    size_t at = 0;
+    while (at < status.size()) {
+        size_t end = std::min(status.find('\n', at), status.size());
+        std::string line = status.substr(at, end - at);
+        at = end + 1;
+        unsigned long kilobytes = 0;
+        if (sscanf(line.c_str(), "VmRSS: %lu kB", &kilobytes) == 1)
+            memory.resident = kilobytes * 1024.0;
+        if (sscanf(line.c_str(), "VmHWM: %lu kB", &kilobytes) == 1)
+            memory.peak = kilobytes * 1024.0;
+    }
+    return memory;
+}
+
+// Makes the peak the resident memory of now.
+bool ResetPeakMemory(const std::string& process)
+{
+    HANDLE file = CreateFileA((process + "\\clear_refs").c_str(), GENERIC_WRITE, 0, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool reset = WriteFile(file, "5", 1, &written, NULL) && written == 1;
+    CloseHandle(file);
+    return reset;
+}
+
 // Selects the item as a click does and times it with the painting that
 // follows; then the parts of what a selection does, each alone: the info
 // panel, the status bar, the text box taking the item's text. The text shown
@@ -195,9 +257,13 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     DialogAnswerer answerer;
     FocusTree();
     Memory before = ProcessMemory();
+    std::string process = firstRun ? FindLinuxProcess(path.substr(0, path.rfind('\\'))) : "";
+    bool peakReset = firstRun && !process.empty() && ResetPeakMemory(process);
+    LinuxMemory empty = ProcessStatus(process);
     bool opened = false;
     figures["open"] =
         Timed([&] { opened = OpenBookFile(Main().window, path.c_str()) == BookOpened; });
+    LinuxMemory opening = ProcessStatus(process);
     Memory after = ProcessMemory();
     PumpMessages();
     HTREEITEM book = Next(NULL, TVGN_ROOT);
@@ -206,6 +272,13 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     if (firstRun) {
         figures["memory.ws"] = after.workingSet - before.workingSet;
         figures["memory.private"] = after.privateBytes - before.privateBytes;
+        if (!peakReset || !empty.resident || !opening.peak)
+            return Fail("the peak memory of the Wine process cannot be read or reset");
+        figures["memory.empty"] = empty.resident;
+        figures["memory.hwm"] = opening.peak;
+        figures["memory.rss"] = opening.resident;
+        figures["memory.peak"] = opening.peak - empty.resident;
+        figures["memory.held"] = opening.resident - empty.resident;
     }
     seen->afterOpen = TreeCount();
 
@@ -361,6 +434,8 @@ const Row TimeRows[] = {
 const Row MemoryRows[] = {
     {"memory, working set", "memory.ws", "file", "file", 2},
     {"memory, private", "memory.private", "file", "file", 2},
+    {"memory, peak VmHWM", "memory.peak", "file", "file", 1.5},
+    {"memory, after VmRSS", "memory.held", "file", "file", 1.5},
 };
 
 const char* const SelectedKinds[] = {"book", "section", "note"};
@@ -375,7 +450,7 @@ void PrintRow(const char* book, const Row& row, const Figures& figures, double s
               const char* unit)
 {
     double ours = Get(figures, row.organiser), floor = Get(figures, row.floor);
-    printf("%-10s %-20s %10.1f %s  %-13s %10.1f %s %8.2fx  <= %.0fx\n", book, row.operation,
+    printf("%-10s %-20s %10.1f %s  %-13s %10.1f %s %8.2fx  <= %gx\n", book, row.operation,
            ours * scale, unit, row.floorName, floor * scale, unit, floor > 0 ? ours / floor : 0.0,
            row.goal);
 }
@@ -402,6 +477,10 @@ void PrintCase(const char* book, const Figures& figures)
         PrintRow(book, row, figures, 1000, "ms");
     for (const Row& row : MemoryRows)
         PrintRow(book, row, figures, 1.0 / (1 << 20), "MB");
+    printf("%-10s   Wine process: empty program VmRSS %.1f MB; opening VmHWM %.1f MB, then VmRSS "
+           "%.1f MB\n",
+           book, Get(figures, "memory.empty") / (1 << 20), Get(figures, "memory.hwm") / (1 << 20),
+           Get(figures, "memory.rss") / (1 << 20));
     PrintSelectParts(book, figures);
     printf("%-10s   expand: the section's %.0f notes; of the floor, the bare expand and "
            "painting %.1f ms\n",
