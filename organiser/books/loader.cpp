@@ -99,12 +99,12 @@ class ImageRelease {
 };
 
 // The entry's record, last under its parent; false when memory ran out.
-static bool AddRecord(std::vector<NodeRecord*>& parents, const CheckedEntry& entry)
+static bool AddRecord(RecordRun* run, std::vector<NodeRecord*>& parents, const CheckedEntry& entry)
 {
     try {
         parents.resize(entry.depth + 1); // the parent is there: the walk came down through it
         NodeRecord* record =
-            NewNodeRecord(entry.view.kind, entry.view.title,
+            NewNodeRecord(run, entry.view.kind, entry.view.title,
                           entry.textLength ? entry.view.text : nullptr, entry.textLength);
         if (!record)
             return false;
@@ -125,6 +125,7 @@ static bool AddRecord(std::vector<NodeRecord*>& parents, const CheckedEntry& ent
 static LoadResult ReadCheckedEntries(BookImage* image, CheckedWalk* walk, BookRecord* book)
 {
     ImageRelease release(image);
+    RecordRun run;
     std::vector<NodeRecord*> parents;
     bool building = book != nullptr;
     try {
@@ -136,7 +137,7 @@ static LoadResult ReadCheckedEntries(BookImage* image, CheckedWalk* walk, BookRe
     CheckedEntry entry;
     try {
         while (NextCheckedEntry(walk, &entry)) {
-            if (building && !AddRecord(parents, entry)) {
+            if (building && !AddRecord(&run, parents, entry)) {
                 building = false;
                 std::vector<NodeRecord*>().swap(parents);
                 DiscardBranch(book);
