@@ -21,6 +21,7 @@
 // --case), so the memory of its first open is measured in a fresh heap; the
 // table shows the medians of the runs, the ratios and the goals.
 // scripts/bench-books.sh builds and runs it.
+// - that a recovery copy is written after a typed character (first run);
 // - the peak of the Wine process's resident memory while opening (VmHWM,
 //   reset just before), and its resident memory after (VmRSS), beyond the
 //   empty program's (VmRSS before), against the file size.
@@ -244,6 +245,28 @@ bool Fail(const char* what)
     return false;
 }
 
+// After a change the main window writes the book's recovery copy once the
+// changes pause: the seconds from the change until the copy is in the
+// recovery folder of this run, negative when none came within a minute.
+double WaitForRecoveryCopy()
+{
+    char appData[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", appData, MAX_PATH);
+    std::string pattern = std::string(appData) + "\\Quillory\\Recovery\\QYR*.QY";
+    double start = Now();
+    while (Now() - start < 60) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            return Now() - start;
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return -1;
+}
+
 // What one run learns of the organiser's tree for the floors: its sizes and
 // the texts it showed.
 struct Seen {
@@ -306,6 +329,11 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     TimeSelection("note", note, figures, &seen->noteText);
 
     SendMessageA(Editor().textBox, WM_CHAR, 'x', 1);
+    if (firstRun) {
+        figures["recovery"] = WaitForRecoveryCopy();
+        if (figures["recovery"] < 0)
+            return Fail("no recovery copy was written after a change");
+    }
     figures["save"] = Timed([] { Command(CMD_SAVE_ALL); });
     PumpMessages();
 
@@ -477,6 +505,8 @@ void PrintCase(const char* book, const Figures& figures)
         PrintRow(book, row, figures, 1000, "ms");
     for (const Row& row : MemoryRows)
         PrintRow(book, row, figures, 1.0 / (1 << 20), "MB");
+    printf("%-10s   a recovery copy was written %.1f s after a typed character\n", book,
+           Get(figures, "recovery"));
     printf("%-10s   Wine process: empty program VmRSS %.1f MB; opening VmHWM %.1f MB, then VmRSS "
            "%.1f MB\n",
            book, Get(figures, "memory.empty") / (1 << 20), Get(figures, "memory.hwm") / (1 << 20),
