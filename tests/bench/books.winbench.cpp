@@ -8,6 +8,7 @@
 // - Save all (command 101) after one typed character, against one bare write
 //   and flush of the bytes it saved;
 // - selecting a book, a section and a note (TVM_SELECTITEM on TreeControl),
+//   the book once after a section and once after another book,
 //   against a bare tree view holding as many items as TreeControl does
 //   (TVM_GETCOUNT) selecting the same place, plus a bare edit control taking
 //   the same text; the info panel, status bar and text box refreshes of the
@@ -307,6 +308,17 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
 
     TimeSelection("section", LastChild(book), figures, &seen->sectionText);
     TimeSelection("book", book, figures, &seen->bookText);
+    // A second book, of no sections, opened beside the first and selected
+    // by its open; the first book selected again keeps the panel's layout.
+    std::string other = path.substr(0, path.rfind('\\')) + "\\Other.QY";
+    std::vector<uint8_t> otherFile =
+        EncodeMemoryBook(MemoryBook{"Other book", "Another description", {}}, {});
+    if (!WriteWholeFile(other, std::string(otherFile.begin(), otherFile.end())) ||
+        OpenBookFile(Main().window, other.c_str()) != BookOpened)
+        return Fail("the second book did not open");
+    PumpMessages();
+    std::string text;
+    TimeSelection("nextbook", book, figures, &text);
 
     HTREEITEM section = Next(book, TVGN_CHILD);
     for (size_t level = 1; section && level < shape.pathLevels; level++) {
@@ -341,6 +353,8 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
     PumpMessages();
     figures["close"] = Timed([] { Command(CMD_CLOSE_BOOK); });
+    PumpMessages();
+    Command(CMD_CLOSE_BOOK); // the second book, selected once the first has gone
     PumpMessages();
     if (!answerer.shown.empty())
         return Fail(("a message was shown: " + answerer.shown[0].text).c_str());
@@ -453,7 +467,8 @@ const Row TimeRows[] = {
     {"open", "open", "read, decode", "decode", 3},
     {"close", "close", "free records", "free", 3},
     {"Save all", "save", "write bytes", "write", 3},
-    {"select book", "select.book", "select, text", "bare.book", 2},
+    {"select book", "select.book", "select, text", "bare.book", 1.3},
+    {"  after a book", "select.nextbook", "select, text", "bare.book", 1.3},
     {"select section", "select.section", "select, text", "bare.section", 2},
     {"select note", "select.note", "select, text", "bare.note", 2},
     {"expand", "expand", "insert, expand", "insert", 2},
@@ -466,7 +481,7 @@ const Row MemoryRows[] = {
     {"memory, after VmRSS", "memory.held", "file", "file", 1.5},
 };
 
-const char* const SelectedKinds[] = {"book", "section", "note"};
+const char* const SelectedKinds[] = {"book", "nextbook", "section", "note"};
 
 double Get(const Figures& figures, const std::string& name)
 {
