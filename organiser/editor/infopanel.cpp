@@ -96,7 +96,8 @@ static void SetLineText(HWND line, const char* text)
 
 static void ShowNothing(void)
 {
-    SetWindowTextA(Editor().textBox, "");
+    if (GetWindowTextLengthA(Editor().textBox) != 0)
+        SetWindowTextA(Editor().textBox, "");
     SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
     ShowOrHide(Editor().textBox, false);
     ShowOrHide(Editor().infoPanel, false);
