@@ -1,6 +1,7 @@
 // Reading one book file into records. The file is read whole, closed at
-// once, checked, unscrambled and walked; nothing is ever written, and
-// nothing is shown: the caller turns each outcome into its message.
+// once, its frame checked and its body unscrambled; one walk then checks the
+// entries and makes their records. Nothing is ever written, and nothing is
+// shown: the caller turns each outcome into its message.
 #include "books/books.h"
 
 #include "platform/owners.h"
