@@ -1,8 +1,9 @@
 // TextBox's subclass: a key release marks the book modified at the first
 // change, and key and button releases keep the caret position in the status
-// bar current; text that would pass the note's limit is held back; undo and
-// redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, WM_UNDO) go to the note session's
-// history, and each message tells the history how its change comes about.
+// bar current; text that would pass the note's limit is held back; an undo
+// (Ctrl+Z, which the control turns into WM_UNDO, or the message from
+// anywhere) goes to the note session's history, and each message tells the
+// history how its change comes about.
 // Everything else then goes on to the edit control's own procedure.
 #include "books/books.h"
 #include "editor/editor.h"
@@ -23,27 +24,12 @@ static bool IsTypedCharacter(WPARAM character)
     return character >= 0x20 || character == '\r' || character == '\t' || character == '\b';
 }
 
-#define CTRL_Y_CHARACTER 0x19
-#define CTRL_Z_CHARACTER 0x1A // Ctrl+Shift+Z too
-
 static LRESULT OnTextBoxChar(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    switch (wParam) {
-    case CTRL_Z_CHARACTER:
-        if (GetKeyState(VK_SHIFT) < 0)
-            RedoInTextBox();
-        else
-            UndoInTextBox();
+    if (!FitsNoteLimit(box, WM_CHAR, wParam, lParam))
         return 0;
-    case CTRL_Y_CHARACTER:
-        RedoInTextBox();
-        return 0;
-    default:
-        if (!FitsNoteLimit(box, WM_CHAR, wParam, lParam))
-            return 0;
-        return PassToTextBox(box, WM_CHAR, wParam, lParam,
-                             IsTypedCharacter(wParam) ? KeyCause(box) : CHANGE_WHOLE);
-    }
+    return PassToTextBox(box, WM_CHAR, wParam, lParam,
+                         IsTypedCharacter(wParam) ? KeyCause(box) : CHANGE_WHOLE);
 }
 
 static bool IsDeletingKey(WPARAM key)
