@@ -86,10 +86,15 @@ bool TextBoxCanRedo(void)
 
 // The control's positions of the history's byte offsets come from the text
 // the history saw, which is the text box's. A note over the limit (as it
-// may come from a file) is put back whole.
+// may come from a file) is put back whole. A text that no longer holds what
+// the step replaces was changed some other way: its history is dropped.
 static void Apply(const TextReplacement& change)
 {
     NoteSession& session = Session();
+    if (!HoldsReplaced(session.seen, change)) {
+        session.histories.ForgetIf([&](const void* key) { return key == session.shown; });
+        return;
+    }
     HWND box = Editor().textBox;
     DWORD from = ControlPosition(session.seen.c_str(), change.at);
     DWORD to = ControlPosition(session.seen.c_str(), change.at + change.length);

@@ -32,13 +32,20 @@ struct TextStep {
     unsigned long long serial; // its age among the steps of every note
 };
 
-// What an undo or a redo does to the text: the length bytes at at become
-// text; then the selection runs from selectStart to selectEnd.
+// What an undo or a redo does to the text: the length bytes at at, which
+// are replaced, become text; then the selection runs from selectStart to
+// selectEnd.
 struct TextReplacement {
     size_t at, length;
+    const std::string* replaced;
     const std::string* text;
     size_t selectStart, selectEnd;
 };
+
+// Whether text holds what the replacement replaces, where it replaces it: a
+// text changed outside the history (another way to the note's record) does
+// not, and must not be given the replacement.
+bool HoldsReplaced(const std::string& text, const TextReplacement& replacement);
 
 class TextHistory {
   public:

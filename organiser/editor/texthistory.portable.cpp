@@ -121,8 +121,8 @@ bool TextHistory::Undo(TextReplacement* replacement)
         return false;
     TextStep& step = steps[--done];
     step.typing = false;
-    *replacement = {step.at, step.inserted.size(), &step.removed, step.at,
-                    step.at + step.removed.size()};
+    *replacement = {step.at, step.inserted.size(),         &step.inserted, &step.removed,
+                    step.at, step.at + step.removed.size()};
     return true;
 }
 
@@ -132,7 +132,7 @@ bool TextHistory::Redo(TextReplacement* replacement)
         return false;
     const TextStep& step = steps[done++];
     size_t caret = step.at + step.inserted.size();
-    *replacement = {step.at, step.removed.size(), &step.inserted, caret, caret};
+    *replacement = {step.at, step.removed.size(), &step.removed, &step.inserted, caret, caret};
     return true;
 }
 
@@ -150,6 +150,12 @@ void TextHistory::DropOldest()
     steps.pop_front();
     if (done > 0)
         --done;
+}
+
+bool HoldsReplaced(const std::string& text, const TextReplacement& replacement)
+{
+    return replacement.at <= text.size() && replacement.length <= text.size() - replacement.at &&
+           text.compare(replacement.at, replacement.length, *replacement.replaced) == 0;
 }
 
 TextHistory* TextHistories::Find(const void* key)

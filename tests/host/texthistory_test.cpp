@@ -91,6 +91,7 @@ struct ModelBox {
         TextReplacement r = {};
         if (!(redo ? history.Redo(&r) : history.Undo(&r)))
             return false;
+        EXPECT_TRUE(HoldsReplaced(text, r));
         text.replace(r.at, r.length, *r.text);
         *selectStart = r.selectStart;
         *selectEnd = r.selectEnd;
@@ -272,6 +273,32 @@ TEST(TextHistory, ChangesWholeCharactersOfADoubleByteCodePage)
         text.replace(r.at, r.length, *r.text);
         EXPECT_EQ(text, c.before);
     }
+}
+
+// A text changed some other way does not hold what the step replaces.
+TEST(TextHistory, TellsATextChangedOutsideIt)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool holds;
+    } cases[] = {
+        {"as the history left it", "ab cd", true},      {"the step's text changed", "ab cx", false},
+        {"shorter than the step's place", "ab", false}, {"empty", "", false},
+        {"changed elsewhere only", "xb cd", true},
+    };
+    TextHistory history;
+    TextFold fold;
+    IdentityFold(&fold);
+    history.Record("ab ", "ab cd", CHANGE_WHOLE, 0, 0, fold);
+    TextReplacement undo = {};
+    ASSERT_TRUE(history.Undo(&undo));
+    for (const auto& c : cases)
+        EXPECT_EQ(HoldsReplaced(c.text, undo), c.holds) << c.what;
+    TextReplacement redo = {};
+    ASSERT_TRUE(history.Redo(&redo));
+    EXPECT_TRUE(HoldsReplaced("ab ", redo));
+    EXPECT_FALSE(HoldsReplaced("a", redo));
 }
 
 std::string Filled(char c, size_t length)

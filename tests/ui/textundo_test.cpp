@@ -5,6 +5,7 @@
 // note's selection and word wrap, dropped with its book; Redo's greying.
 #include "harness.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +204,24 @@ TEST_F(TextUndoTest, EachNoteKeepsItsHistoryAcrossSelectionAndWordWrap)
     EXPECT_EQ(ControlText(Box()), "second note ");
     Command(CMD_UNDO);
     EXPECT_EQ(ControlText(Box()), "second note");
+    EXPECT_FALSE(SendMessageA(Box(), EM_CANUNDO, 0, 0));
+}
+
+// A note whose text changed another way than through the text box (as an
+// undo in the tree may change it) is not given its old steps: they would
+// replace the wrong bytes.
+TEST_F(TextUndoTest, ATextChangedElsewhereDropsItsSteps)
+{
+    Type("typed words");
+    SelectItem(other);
+    const char changed[] = "changed elsewhere";
+    char* text = new char[sizeof changed];
+    memcpy(text, changed, sizeof changed);
+    ReplaceRecordText(note, text);
+    SelectItem(note);
+    SetFocus(Box());
+    Command(CMD_UNDO);
+    EXPECT_EQ(ControlText(Box()), changed);
     EXPECT_FALSE(SendMessageA(Box(), EM_CANUNDO, 0, 0));
 }
 
