@@ -2,10 +2,11 @@
 # qybook on a 100 MB book: check, export --format json and salvage of the
 # same book with a damaged middle, each beside reading the file once
 # (cat > /dev/null) in the same run, as medians of RUNS runs with the file
-# in the page cache. Then the import of a folder of 2,000 UTF-8 notes that
-# finds each file's encoding, beside the same import told by --utf8 that
-# every file is UTF-8. Beside them too, dd reading the file into one fresh
-# buffer of its size, as qybook (and the organiser) must. Natively (optimised, without sanitizers), then
+# in the page cache. Beside them too, dd reading the file into one fresh
+# buffer of its size, as qybook (and the organiser) must. Then the import of
+# a folder of 2,000 UTF-8 notes that finds each file's encoding, beside the
+# same import told by --utf8 that every file is UTF-8. Natively (the
+# release build, build/host/release/qybook: optimised, without sanitizers), then
 # qybook.exe as shipped, under Wine (beside a run of qybook.exe --version,
 # what starting it costs there).
 #   scripts/bench-qybook.sh [RUNS]     (default 5)
@@ -15,7 +16,7 @@ source scripts/wine-env.sh
 runs=${1:-5}
 [ -f "$QY_BUILD/host/CMakeCache.txt" ] || cmake --preset host >/dev/null
 cmake --build "$QY_BUILD/host" --target qybook_release -j"$(nproc)" >/dev/null
-native=$QY_BUILD/host/qybook/qybook_release
+native=$QY_BUILD/host/release/qybook
 work=$QY_BUILD/bench-qybook
 mkdir -p "$work"
 
