@@ -73,12 +73,26 @@ class RecoveryRestartTest : public ::testing::Test {
         for (const char* c = TypedText; *c; c++)
             PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
         ASSERT_TRUE(WaitUntil([&] { return !RecoveryFiles().empty(); }, 20000));
-        ASSERT_TRUE(WaitUntil([&] { return RecoveryFiles().size() == 2; }, 20000));
+        // The copy and its label, both whole: a copy still being written is
+        // its new file, and a kill then leaves nothing to offer.
+        ASSERT_TRUE(
+            WaitUntil([&] { return RecoveryFiles().size() == 2 && !CopyBeingWritten(); }, 20000));
     }
 
     std::vector<std::string> RecoveryFiles()
     {
         return FileNamesIn(local + "\\Quillory\\Recovery");
+    }
+
+    bool CopyBeingWritten()
+    {
+        const std::string fresh = NewBookFileExtension;
+        for (const std::string& name : RecoveryFiles()) {
+            if (name.size() > fresh.size() &&
+                name.compare(name.size() - fresh.size(), fresh.size(), fresh) == 0)
+                return true;
+        }
+        return false;
     }
 
     // A message box of the organiser, with its text once it shows one.
