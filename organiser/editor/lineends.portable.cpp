@@ -1,0 +1,24 @@
+// Line breaks brought to CR LF pairs.
+#include "editor/lineends.h"
+
+size_t WithCrLfBreaks(const unsigned char* text, size_t length, unsigned char* out)
+{
+    size_t written = 0;
+    for (size_t at = 0; at < length; ++at) {
+        unsigned char byte = text[at];
+        if (byte != '\r' && byte != '\n') {
+            if (out)
+                out[written] = byte;
+            written++;
+            continue;
+        }
+        if (byte == '\r' && at + 1 < length && text[at + 1] == '\n')
+            at++; // a pair already
+        if (out) {
+            out[written] = '\r';
+            out[written + 1] = '\n';
+        }
+        written += 2;
+    }
+    return written;
+}
