@@ -224,6 +224,42 @@ TEST_F(KeysTest, ShiftF10AndTheMenuKeyOpenTheNotesMenuAtTheNote)
     }
 }
 
+// F10, and Alt pressed and let go alone, take the keys to the menu bar with
+// the tree focused, as after every start: Down then opens the first menu.
+// Alt with a menu's letter opens that menu at once, as before. Escape twice
+// gives the tree its keys back.
+TEST_F(KeysTest, F10AndAltAloneReachTheMenuBarFromTheTree)
+{
+    const struct {
+        const char* keys;
+        bool menuBarFirst; // the menu bar has the keys before the menu opens
+    } cases[] = {{"F10", true}, {"alt", true}, {"alt+m", false}};
+    DWORD processId = running->process.info.dwProcessId;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        BringForward();
+        SetFocusIn(tree);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + c.keys));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                GUITHREADINFO state = ThreadState(window);
+                return (state.flags & GUI_INMENUMODE) && state.hwndMenuOwner == window;
+            },
+            10000))
+            << "the menu bar has the keys";
+        if (c.menuBarFirst) {
+            ASSERT_TRUE(RunXdotool("key Down"));
+        }
+        HWND menu = ShownMenu(processId);
+        ASSERT_NE(menu, (HWND)NULL) << "the menu opens";
+        ASSERT_TRUE(RunXdotool("key Escape Escape"));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return !IsWindowVisible(menu) && !(ThreadState(window).flags & GUI_INMENUMODE); },
+            10000));
+        EXPECT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == tree; }));
+    }
+}
+
 // --- Find and Replace by keys ---------------------------------------------------
 
 struct Range {
