@@ -100,6 +100,8 @@
 #define IDC_SETPW_MASK 109
 #define IDC_SETPW_HELP 111
 #define IDC_SETPW_LENGTH 112
+#define IDC_SETPW_CONFIRM 113       // the new password typed again
+#define IDC_SETPW_CONFIRM_LABEL 114 // its label
 
 // --- dialog 5: password prompt -----------------------------------------------
 #define IDD_PASSWORD_PROMPT 5

@@ -7,6 +7,7 @@
 #include "memorybook.h"
 #include "unixcommands.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,69 @@ TEST_F(KeysTest, F10AndAltAloneReachTheMenuBarFromTheTree)
             [&] { return !IsWindowVisible(menu) && !(ThreadState(window).flags & GUI_INMENUMODE); },
             10000));
         EXPECT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == tree; }));
+    }
+}
+
+// A visible dialog of the process other than the one named, NULL when none
+// shows in time.
+HWND OtherProcessDialog(DWORD processId, HWND other)
+{
+    HWND found = NULL;
+    WaitUntil(
+        [&] {
+            for (found = FindWindowExA(NULL, NULL, "#32770", NULL); found;
+                 found = FindWindowExA(NULL, found, "#32770", NULL)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(found, &owner);
+                if (owner == processId && found != other && IsWindowVisible(found))
+                    return true;
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+// A typo in the second box of Set password: the dialog says so and stays
+// open; the password typed the same twice is the one the saved book opens
+// with.
+TEST_F(KeysTest, SetPasswordWithATypoSaysSoAndKeepsTheDialog)
+{
+    DWORD processId = running->process.info.dwProcessId;
+    BringForward();
+    SetFocusIn(tree);
+    Select(book_);
+    ASSERT_TRUE(RunXdotool("key alt+b p"));
+    HWND dialog = FindProcessDialog(processId);
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_EQ(WindowText(dialog), "Set or change password for book");
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+    ASSERT_TRUE(RunXdotool("type secret"));
+    ASSERT_TRUE(RunXdotool("key Tab"));
+    ASSERT_TRUE(RunXdotool("type secert"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    HWND box = OtherProcessDialog(processId, dialog);
+    ASSERT_NE(box, (HWND)NULL) << "the typo is told";
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)),
+              "The two passwords are not the same.\n\nType the new password again in both boxes.");
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+
+    ASSERT_TRUE(RunXdotool("type secret"));
+    ASSERT_TRUE(RunXdotool("key Tab"));
+    ASSERT_TRUE(RunXdotool("type secret"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    SendTo(window, WM_COMMAND, CMD_SAVE_ALL, 0);
+    std::string bytes = ReadWholeFile(bookPath);
+    for (const char* typed : {"secert", "secret"}) {
+        SCOPED_TRACE(typed);
+        std::vector<uint8_t> image(bytes.begin(), bytes.end());
+        MemoryBook saved;
+        EXPECT_EQ(DecodeMemoryBook(image, MakePasswordKey(typed), &saved),
+                  strcmp(typed, "secret") == 0 ? Decoded::Book : Decoded::WrongPassword);
     }
 }
 
