@@ -22,6 +22,7 @@ struct DialogRecord {
 struct NoteEditor {
     HWND owner = nullptr; // the main window
     HWND rightPanel = nullptr, infoPanel = nullptr, textBox = nullptr;
+    HWND emptyHint = nullptr; // RightPanel's line while no book is open
     HFONT textBoxFont = nullptr;
     HBRUSH textBoxBrush = nullptr;
     int panelWidth = 0, panelHeight = 0; // RightPanel's client size at its last WM_SIZE
@@ -52,6 +53,7 @@ void AttachNoteEditor(NoteEditor* editor);
 // ---------------------------------------------------------------------------
 
 #define RIGHT_PANEL_CLASS "_BookInfoClass_"
+#define EMPTY_WINDOW_HINT "Create a book with Ctrl+B, or open one with Ctrl+O"
 #define INFO_PANEL_CLASS "mypanel"
 
 // Makes RightPanel (id 6) in owner with InfoPanel and TextBox, for this editor.

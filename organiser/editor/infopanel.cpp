@@ -69,17 +69,21 @@ static int InfoLineHeight(void)
     return metrics.tmHeight + metrics.tmInternalLeading;
 }
 
+// With no book open at all, the empty pane says how to begin.
 static void ShowNothing(void)
 {
     SetWindowTextA(Editor().textBox, "");
     SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
     ShowWindow(Editor().textBox, SW_HIDE);
     ShowWindow(Editor().infoPanel, SW_HIDE);
+    MoveWindow(Editor().emptyHint, 0, 0, Editor().panelWidth, Editor().panelHeight, TRUE);
+    ShowWindow(Editor().emptyHint, FirstBookRecord() ? SW_HIDE : SW_SHOW);
 }
 
 static void ShowTextBoxAlone(void)
 {
     MoveWindow(Editor().textBox, 0, 0, Editor().panelWidth, Editor().panelHeight, TRUE);
+    ShowWindow(Editor().emptyHint, SW_HIDE);
     ShowWindow(Editor().infoPanel, SW_HIDE);
     ShowWindow(Editor().textBox, SW_SHOW);
 }
@@ -114,6 +118,7 @@ static void ShowBook(const BookRecord& book, const char* title, int lineHeight)
     for (int k = 0; k < INFO_LINE_COUNT; ++k)
         SetWindowTextA(Editor().infoLines[k], lines[k]);
 
+    ShowWindow(Editor().emptyHint, SW_HIDE);
     ShowWindow(Editor().infoPanel, SW_SHOW);
     ShowWindow(Editor().textBox, SW_SHOW);
     InvalidateRect(Editor().infoPanel, nullptr, TRUE);

@@ -90,6 +90,10 @@ static LRESULT OnRightPanelCreate(HWND window)
     RegisterPanelClass(INFO_PANEL_CLASS, InfoPanelProc);
     Editor().infoPanel =
         CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
+    // Shown by RefreshInfoPanel while there is no book to show.
+    Editor().emptyHint = CreateChild(0, "static", WS_CHILD | SS_CENTER | SS_CENTERIMAGE, window, 0);
+    SetWindowTextA(Editor().emptyHint, EMPTY_WINDOW_HINT);
+    SendMessageA(Editor().emptyHint, WM_SETFONT, (WPARAM)Editor().panelFont, FALSE);
     Editor().wordWrap = LoadWordWrap();
     Editor().textBox = CreateTextBox(window);
     SetUpTextBox();
