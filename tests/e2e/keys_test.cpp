@@ -261,6 +261,76 @@ TEST_F(KeysTest, F10AndAltAloneReachTheMenuBarFromTheTree)
     }
 }
 
+// New items by keys, ready for typing: Ctrl+1 or Ctrl+2 opens the new title,
+// Enter keeps what was typed there (or the title it came with), and the
+// first key typed after F6 replaces the placeholder text. Ctrl+2 while a
+// section's title is being typed keeps that title and adds the note under
+// it. A new item left alone keeps its text.
+TEST_F(KeysTest, NewItemsAreReadyForTyping)
+{
+    const struct {
+        const char* keys; // with the book selected and the tree focused
+        const char* text; // the text box's then
+    } cases[] = {
+        {"ctrl+2 type:Passport Return F6 type:number_123", "number_123"},
+        {"ctrl+1 type:Trips Return F6 type:abroad", "abroad"},
+        {"ctrl+2 Return", "Note text"},
+        {"ctrl+1 type:Shelf ctrl+2 Return", "Note text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        BringForward();
+        SetFocusIn(tree);
+        Select(book_);
+        std::string keys = c.keys;
+        size_t start = 0;
+        while (start < keys.size()) {
+            size_t end = keys.find(' ', start);
+            std::string step = keys.substr(start, end == std::string::npos ? end : end - start);
+            start = end == std::string::npos ? keys.size() : end + 1;
+            if (step.compare(0, 5, "type:") == 0) {
+                ASSERT_TRUE(RunXdotool("type " + step.substr(5)));
+                continue;
+            }
+            bool adds = step == "ctrl+1" || step == "ctrl+2";
+            LRESULT count = SendTo(tree, TVM_GETCOUNT, 0, 0);
+            ASSERT_TRUE(RunXdotool("key " + step));
+            if (adds) {
+                EXPECT_TRUE(WaitUntil([&] {
+                    return SendTo(tree, TVM_GETCOUNT, 0, 0) == count + 1 &&
+                           SendTo(tree, TVM_GETEDITCONTROL, 0, 0) != 0;
+                })) << "the new title is open for typing";
+            } else if (step == "Return") {
+                EXPECT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETEDITCONTROL, 0, 0) == 0; }));
+            } else if (step == "F6") {
+                EXPECT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == textBox; }));
+            }
+        }
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == c.text; }, 10000))
+            << WindowText(textBox);
+    }
+    SendTo(window, WM_COMMAND, CMD_SAVE_ALL, 0);
+    std::string bytes = ReadWholeFile(bookPath);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    MemoryBook saved;
+    ASSERT_EQ(DecodeMemoryBook(image, MakePasswordKey(""), &saved), Decoded::Book);
+    std::vector<MemoryEntry> added;
+    for (const MemoryEntry& entry : saved.entries) {
+        bool garden = false;
+        for (const MemoryEntry& old : GardenBook().entries)
+            garden = garden || old.title == entry.title;
+        if (!garden)
+            added.push_back(entry);
+    }
+    // As the book keeps its children: sections first, then by title.
+    const std::vector<MemoryEntry> expected = {{kEntrySection, "Shelf", "Section description", 0},
+                                               {kEntryNote, "New note", "Note text", 1},
+                                               {kEntrySection, "Trips", "abroad", 0},
+                                               {kEntryNote, "New note", "Note text", 0},
+                                               {kEntryNote, "Passport", "number_123", 0}};
+    EXPECT_EQ(added, expected);
+}
+
 // A visible dialog of the process other than the one named, NULL when none
 // shows in time.
 HWND OtherProcessDialog(DWORD processId, HWND other)

@@ -284,6 +284,17 @@ TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
         EXPECT_EQ(images.iImage, c.image) << c.name;
         EXPECT_EQ(images.iSelectedImage, c.selectedImage) << c.name;
         EXPECT_TRUE(BookModified(book)) << c.name;
+        // Ready for typing: the new title is open in place, as F2 opens it,
+        // and Enter keeps it.
+        HWND edit = EditControl();
+        ASSERT_NE(edit, (HWND)NULL) << c.name;
+        EXPECT_EQ(GetFocus(), edit) << c.name;
+        EXPECT_EQ(ControlText(edit), Title(added)) << c.name;
+        SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        PumpMessages();
+        EXPECT_EQ(EditControl(), (HWND)NULL) << c.name;
+        EXPECT_EQ(ChildTitles(parent), c.order) << c.name;
+        EXPECT_EQ(SelectedItem(), added) << c.name;
         EXPECT_EQ(GetFocus(), Store().tree) << c.name;
     }
 }
