@@ -5,7 +5,6 @@
 #include "platform/owners.h"
 #include "platform/ui.h"
 #include "resources/resource.h"
-#include "tree/tree.h"
 
 #include "editor/infoformat.h"
 
@@ -69,7 +68,8 @@ static int InfoLineHeight(void)
     return metrics.tmHeight + metrics.tmInternalLeading;
 }
 
-// With no book open at all, the empty pane says how to begin.
+// Nothing is selected only while no book is open (the tree selects another
+// item when the selected one goes): the empty pane says how to begin.
 static void ShowNothing(void)
 {
     SetWindowTextA(Editor().textBox, "");
@@ -77,7 +77,7 @@ static void ShowNothing(void)
     ShowWindow(Editor().textBox, SW_HIDE);
     ShowWindow(Editor().infoPanel, SW_HIDE);
     MoveWindow(Editor().emptyHint, 0, 0, Editor().panelWidth, Editor().panelHeight, TRUE);
-    ShowWindow(Editor().emptyHint, FirstBookRecord() ? SW_HIDE : SW_SHOW);
+    ShowWindow(Editor().emptyHint, SW_SHOW);
 }
 
 static void ShowTextBoxAlone(void)
@@ -130,13 +130,12 @@ void RefreshInfoPanel(void)
     if (!Editor().infoPanel || !Editor().textBox) // RightPanel's children are still being created
         return;
     int lineHeight = InfoLineHeight();
-    HTREEITEM selected = SelectedItem();
-    if (!selected) {
+    if (!Editor().session.itemSelected) {
         ShowNothing();
         return;
     }
     // An item without a record leaves the panels as they are.
-    NodeRecord* record = ItemRecord(selected);
+    NodeRecord* record = ShownRecord();
     if (!record)
         return;
     char title[TITLE_BUFFER];

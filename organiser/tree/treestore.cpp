@@ -95,7 +95,7 @@ bool ShowChildren(NodeRecord* record)
 // memory when the collapse moved it up) keeps the branch shown.
 void HideChildren(NodeRecord* record)
 {
-    if (!record->childrenShown || IsAncestor(Store().selected, record))
+    if (!record->childrenShown || IsAncestor(ShownRecord(), record))
         return;
     SendMessageA(Store().tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
                  reinterpret_cast<LPARAM>(record->item));
@@ -208,11 +208,15 @@ bool SetItemTitle(NodeRecord* record, const char* title)
 // --- freeing ---------------------------------------------------------------
 
 // The items go first, while every record they name is still there; then the
-// records, shown or not.
+// records, shown or not. The tree selects another item when the selected one
+// goes, but says nothing when none is left: the text box then shows nothing.
 void DeleteSubtree(NodeRecord* record)
 {
-    if (record->item)
+    if (record->item) {
         SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
+        if (!SelectedItem())
+            ShowNote(nullptr, false);
+    }
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
     DiscardBranch(record);
@@ -228,8 +232,7 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
         return;
     record->item = nullptr;
     record->childrenShown = false;
-    if (Store().selected == record)
-        Store().selected = nullptr;
+    ForgetShownRecord(record);
 }
 
 void DiscardAllRecords(BookStore& store)

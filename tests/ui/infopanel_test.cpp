@@ -221,7 +221,7 @@ HWND EmptyWindowHint()
     return NULL;
 }
 
-// With no book open the pane says how to begin, across the whole pane; any
+// With no book open the pane says how to begin, across the whole pane; an
 // open book takes its place, whatever is selected, until the last is closed.
 TEST_F(InfoPanelTest, TheEmptyWindowShowsTheHintUntilABookIsOpen)
 {
@@ -239,15 +239,18 @@ TEST_F(InfoPanelTest, TheEmptyWindowShowsTheHintUntilABookIsOpen)
     NodeRecord* book = AddTravelBook();
     NodeRecord* section = AddNode(book, KIND_SECTION, "Europe", "Countries");
     NodeRecord* note = AddNode(section, KIND_NOTE, "Lisbon", "Trams");
-    for (NodeRecord* selected : {book, section, note, (NodeRecord*)NULL}) {
-        SCOPED_TRACE(selected ? selected->place.title : "nothing");
+    NodeRecord* other = AddBook("Work");
+    for (NodeRecord* selected : {book, section, note, other}) {
+        SCOPED_TRACE(selected->place.title);
         SelectItem(selected);
-        RefreshInfoPanel();
         EXPECT_FALSE(IsWindowVisible(hint));
     }
 
-    SelectItem(book);
     DialogAnswerer answerer; // an unchanged book closes without a question
+    ASSERT_TRUE(CloseBook(Main().window, BookOf(other)));
+    PumpMessages();
+    EXPECT_FALSE(IsWindowVisible(hint)) << "a book is still open";
+    EXPECT_EQ(SelectedRecord(), book);
     ASSERT_TRUE(CloseBook(Main().window, BookOf(book)));
     PumpMessages();
     EXPECT_EQ(answerer.shown.size(), 0u);
