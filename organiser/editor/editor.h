@@ -33,6 +33,9 @@ struct NoteSession {
     bool itemSelected = false;   // the tree has a selection, an item without a record too
     const char* caretNote = nullptr;
     DWORD noteStart = 0, noteEnd = 0; // the selection the note is about
+    // A new item, shown since it was made, whose placeholder text is to be
+    // selected when the text box first gets the focus; NULL when none.
+    const NodeRecord* newItem = nullptr;
 };
 
 // The note editor of the main window: RightPanel with TextBox and InfoPanel,
@@ -81,6 +84,12 @@ void ShowNote(NodeRecord* record, bool itemSelected);
 NodeRecord* ShownRecord(void);
 BookRecord* ShownBook(void);
 bool ShowsNote(void); // the shown record is a note
+// The shown record was just made with its placeholder text: when the text
+// box first gets the focus while it is shown, the text is selected, so the
+// first key typed replaces it.
+void MarkNewItem(const NodeRecord* record);
+// The text box got the focus.
+void OnTextBoxFocus(void);
 // The record is going: the text box no longer shows it.
 void ForgetShownRecord(const NodeRecord* record);
 // The text box's text into the record (when there is one), and no edit

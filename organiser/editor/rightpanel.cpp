@@ -113,6 +113,7 @@ static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
     switch (HIWORD(wParam)) {
     case EN_SETFOCUS:
+        OnTextBoxFocus();
         // The main window keeps where the focus was.
         SendMessageA(Editor().owner, WM_COMMAND, wParam, lParam);
         RequestStatusRefresh(Editor().owner);

@@ -53,7 +53,8 @@ static const NewItemConstants NewItemTable[] = {
 // Adds the item as the last child of the selected book or section, sorts it
 // into place and selects it. Nothing goes under a note. The new item is then
 // ready for typing: its title opens as F2 opens it (a title being typed
-// already is kept first, as Enter keeps it).
+// already is kept first, as Enter keeps it), and its placeholder text waits
+// to be typed over.
 static void AddNewItem(NewItemChoice choice)
 {
     const NewItemConstants& constants = NewItemTable[choice];
@@ -77,6 +78,7 @@ static void AddNewItem(NewItemChoice choice)
             SortChildren(parentRecord);
             SelectRecord(record);
             MarkBookModified(record);
+            MarkNewItem(record);
         }
     }
     SetFocus(Store().tree);
