@@ -165,12 +165,16 @@ void RefreshInfoPanel(void);
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
-LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam); // F3, dialog open or not
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam);    // F3, dialog open or not
+LRESULT FindPrevious(HWND window, WPARAM wParam, LPARAM lParam); // Shift+F3, the same
 // Keeps the open dialog in sight above the main window while that is active
 // (nowActive), and an ordinary window just above it otherwise.
 void KeepFindDialogInFront(HWND nowActive);
 // 1 when found, with the caret at the start of the match.
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
+// 1 when a match ends at or before the selection's start, with the last such
+// match selected; 0 with the caret at the selection's start otherwise.
+int FindPreviousInTextBox(HWND edit, const char* pattern, bool caseSensitive);
 // Selects the pattern's characters from the caret on (the match FindInTextBox
 // found) and scrolls them into view.
 void SelectPatternAtCaret(HWND edit, const char* pattern);

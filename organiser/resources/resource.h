@@ -74,6 +74,8 @@
 #define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
 #define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
 #define CMD_RECENT_LAST 228
+// Shift+F3: the match before the selection of the last search's text.
+#define CMD_FIND_PREVIOUS 214
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4

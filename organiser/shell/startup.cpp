@@ -166,7 +166,8 @@ static bool IsTreeSystemKey(const MSG& message)
     return false;
 }
 
-// F3 searches again wherever the keys are, the Find and Replace dialogs too.
+// F3 and Shift+F3 search again wherever the keys are, the Find and Replace
+// dialogs too.
 static bool IsFindAgainKey(const MSG& message)
 {
     return message.message == WM_KEYDOWN && message.wParam == VK_F3;

@@ -504,6 +504,43 @@ TEST_F(FindKeysTest, F3AfterTheDialogClosedFindsTheNextMatch)
     EXPECT_EQ(WindowText(textBox), kText);
 }
 
+// Shift+F3 finds the match before the selection, the Find dialog open (it
+// keeps the keys) or closed, taking turns with F3, up to the box that says
+// there is none before.
+TEST_F(FindKeysTest, ShiftF3FindsThePreviousMatchDialogOpenOrClosed)
+{
+    HWND dialog = OpenByKey("ctrl+f");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    for (DWORD start : {0, 5, 13}) {
+        ASSERT_TRUE(RunXdotool("key Return"));
+        ASSERT_TRUE(SelectionIs(start, start + 3));
+    }
+    ASSERT_TRUE(RunXdotool("key shift+F3"));
+    EXPECT_TRUE(SelectionIs(5, 8));
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+    ASSERT_TRUE(RunXdotool("key Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    const struct {
+        const char* key;
+        DWORD start;
+    } steps[] = {{"shift+F3", 0}, {"F3", 5}, {"shift+F3", 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + step.key));
+        EXPECT_TRUE(SelectionIs(step.start, step.start + 3));
+    }
+    ASSERT_TRUE(RunXdotool("key shift+F3"));
+    HWND box = FindProcessDialog(running->process.info.dwProcessId);
+    ASSERT_NE(box, (HWND)NULL);
+    EXPECT_EQ(WindowText(box), "End of search");
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), "Text not found");
+    ASSERT_TRUE(RunXdotool("key Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_EQ(WindowText(textBox), kText);
+}
+
 // Find Next, then Replace by its key: the match is replaced and the next one
 // waits selected, with the dialog still in front.
 TEST_F(FindKeysTest, ReplaceByKeysReplacesTheFoundMatch)
