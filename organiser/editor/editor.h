@@ -201,7 +201,8 @@ size_t TextOffset(const char* text, DWORD position);
 // Where the selection's end stands in the text box, for the status bar:
 // the bytes of the whole text (a line break counts two), the line (from 1)
 // and the count of lines, and the column (from 1) in the control's own
-// positions, as the user counts characters.
+// positions, as the user counts characters. With word wrap on, the lines
+// are the note's own, not the ones the box wraps them into.
 struct CaretPlace {
     int bytes, line, lines, column;
 };

@@ -1,4 +1,4 @@
-// Line breaks brought to CR LF pairs.
+// A note's lines, and line breaks brought to CR LF pairs.
 #include "editor/lineends.h"
 
 size_t WithCrLfBreaks(const unsigned char* text, size_t length, unsigned char* out)
@@ -21,4 +21,20 @@ size_t WithCrLfBreaks(const unsigned char* text, size_t length, unsigned char* o
         written += 2;
     }
     return written;
+}
+
+NoteLine NoteLineAt(const char* text, size_t length, size_t offset)
+{
+    NoteLine line = {1, 1, 0};
+    for (size_t at = 0; at + 1 < length; ++at) {
+        if (text[at] != '\r' || text[at + 1] != '\n')
+            continue;
+        line.count++;
+        if (at + 2 <= offset) {
+            line.number++;
+            line.start = at + 2;
+        }
+        at++;
+    }
+    return line;
 }

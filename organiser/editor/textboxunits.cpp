@@ -7,6 +7,8 @@
 #include "platform/codepage.h"
 #include "editor/editor.h"
 
+#include "editor/lineends.h"
+
 #include "platform/textfold.h"
 
 #include <new>
@@ -66,14 +68,33 @@ size_t TextOffset(const char* text, DWORD position)
     return CharacterOffset(text, position, LocaleExactFold());
 }
 
+// A wrapping box counts the lines it shows; the note's own lines are found
+// in its text. Without memory for the text the box's count stands.
+static bool NoteCaretPlace(HWND box, DWORD end, CaretPlace* place)
+{
+    try {
+        std::string text(static_cast<size_t>(place->bytes) + 1, '\0');
+        text.resize(static_cast<size_t>(GetWindowTextA(box, &text[0], (int)text.size())));
+        NoteLine line = NoteLineAt(text.c_str(), text.size(), TextOffset(text.c_str(), end));
+        place->line = (int)line.number;
+        place->lines = (int)line.count;
+        place->column = (int)end - (int)ControlPosition(text.c_str(), line.start) + 1;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 CaretPlace TextBoxCaretPlace(void)
 {
     HWND box = Editor().textBox;
     CaretPlace place = {};
     place.bytes = GetWindowTextLengthA(box);
-    place.lines = (int)SendMessageA(box, EM_GETLINECOUNT, 0, 0);
     DWORD start = 0, end = 0;
     SendMessageA(box, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    if (Editor().wordWrap && NoteCaretPlace(box, end, &place))
+        return place;
+    place.lines = (int)SendMessageA(box, EM_GETLINECOUNT, 0, 0);
     int line = (int)SendMessageA(box, EM_LINEFROMCHAR, end, 0);
     place.line = line + 1;
     place.column = (int)end - (int)SendMessageA(box, EM_LINEINDEX, line, 0) + 1;

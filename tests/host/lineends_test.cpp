@@ -1,6 +1,7 @@
 // Line breaks of a text file brought to CR LF pairs: lone line feeds, lone
 // carriage returns, pairs, and the two kinds mixed, with the length worked
-// out beforehand always the length written.
+// out beforehand always the length written; and the note's own line at an
+// offset, which only a pair ends.
 #include "editor/lineends.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,39 @@ TEST(LineEnds, EveryBreakBecomesOneCrLfPair)
         EXPECT_EQ(written, c.converted.size());
         EXPECT_EQ(out.substr(0, written), c.converted);
         EXPECT_EQ(out[written], '#') << "nothing written past the length";
+    }
+}
+
+struct NoteLineCase {
+    const char* text;
+    size_t offset;
+    size_t number, count, start;
+};
+
+const NoteLineCase kNoteLineCases[] = {
+    {"", 0, 1, 1, 0},
+    {"one line", 8, 1, 1, 0},
+    {"one\r\ntwo\r\nthree", 0, 1, 3, 0},
+    {"one\r\ntwo\r\nthree", 3, 1, 3, 0},   // before the break
+    {"one\r\ntwo\r\nthree", 4, 1, 3, 0},   // between its two bytes
+    {"one\r\ntwo\r\nthree", 5, 2, 3, 5},   // just after it
+    {"one\r\ntwo\r\nthree", 15, 3, 3, 10}, // the end
+    {"end\r\n", 5, 2, 2, 5},               // an empty last line
+    {"\r\n\r\n", 2, 2, 3, 2},
+    {"a\nb\rc", 5, 1, 1, 0}, // only a pair ends a line
+    {"a\r\r\nb", 4, 2, 2, 4},
+    {"\x95\x5C\r\n\x83\x41", 6, 2, 2, 4}, // double-byte text
+};
+
+TEST(NoteLines, OnlyAPairEndsALine)
+{
+    for (const NoteLineCase& c : kNoteLineCases) {
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.offset);
+        std::string text = c.text;
+        NoteLine line = NoteLineAt(text.data(), text.size(), c.offset);
+        EXPECT_EQ(line.number, c.number);
+        EXPECT_EQ(line.count, c.count);
+        EXPECT_EQ(line.start, c.start);
     }
 }
 
