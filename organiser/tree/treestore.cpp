@@ -219,6 +219,7 @@ void DeleteSubtree(NodeRecord* record)
     }
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
+    ForgetTextHistories(record);
     DiscardBranch(record);
     if (parent && !parent->place.firstChild)
         RedrawButton(parent);
