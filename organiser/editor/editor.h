@@ -69,6 +69,7 @@ struct NoteEditor {
     bool lastMatchCase = false;
     bool wordWrap = false;     // TextBox wraps its lines (a setting of its own)
     size_t importReplaced = 0; // characters of the last UTF-8 file the code page lacked
+    bool importUtf8 = false;   // the last file loaded was UTF-8
     NoteSession session;
 
     NoteEditor() = default;

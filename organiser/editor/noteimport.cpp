@@ -51,7 +51,8 @@ static size_t EncodeInCodePage(uint32_t character, unsigned char out[2])
 static void ConvertUtf8Text(unsigned char* block, DWORD size)
 {
     size_t markLength = 0;
-    if (GetACP() == CP_UTF8 || !IsUtf8Text(block, size, &markLength))
+    Editor().importUtf8 = IsUtf8Text(block, size, &markLength);
+    if (GetACP() == CP_UTF8 || !Editor().importUtf8)
         return;
     size_t length = Utf8ToCodePage(block + markLength, size - markLength, EncodeInCodePage, block,
                                    &Editor().importReplaced);
@@ -88,6 +89,7 @@ static unsigned char* WithCrLfLines(unsigned char* block, const char* path)
 int ReadTextFile(const char* path)
 {
     Editor().importReplaced = 0;
+    Editor().importUtf8 = false;
     FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.IsOpen()) {
         // The Open dialog offers only files that are there: this one is held
@@ -151,8 +153,10 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     bool loaded =
         MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
         ReadTextFile(path);
-    if (loaded)
+    if (loaded) {
+        record->fromUtf8File = Editor().importUtf8;
         MarkBookModified(record);
+    }
     SetFocus(Editor().textBox);
     // Said after the focus moved: the text box's focus shows the caret position.
     if (loaded && Editor().importReplaced) {

@@ -93,7 +93,7 @@ static LRESULT OnRightPanelCreate(HWND window)
     Editor().emptyHint = CreateChild(0, "static", WS_CHILD | SS_CENTER | SS_CENTERIMAGE, window, 0);
     SetWindowTextA(Editor().emptyHint, EMPTY_WINDOW_HINT);
     SendMessageA(Editor().emptyHint, WM_SETFONT, (WPARAM)Editor().panelFont, FALSE);
-    Editor().wordWrap = LoadWordWrap();
+    Editor().wordWrap = LoadFlagSetting(WORD_WRAP_SETTING);
     Editor().textBox = CreateTextBox(window);
     SetUpTextBox();
     return 0;
