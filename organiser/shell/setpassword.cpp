@@ -8,6 +8,8 @@
 #include "shell/shell.h"
 #include "tree/tree.h"
 
+#include <string.h>
+
 #define PASSWORDS_DIFFER                                                                           \
     "The two passwords are not the same.\n\nType the new password again in both boxes."
 
@@ -32,7 +34,7 @@ static bool SameInBothBoxes(HWND dialog)
     const int ids[2] = {IDC_SETPW_EDIT, IDC_SETPW_CONFIRM};
     for (int box = 0; box < 2; box++)
         lengths[box] = GetDlgItemTextA(dialog, ids[box], typed[box], sizeof typed[box]);
-    bool same = lengths[0] == lengths[1] && lstrcmpA(typed[0], typed[1]) == 0;
+    bool same = lengths[0] == lengths[1] && memcmp(typed[0], typed[1], sizeof typed[0]) == 0;
     SecureZeroMemory(typed, sizeof typed);
     return same;
 }
