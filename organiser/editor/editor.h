@@ -236,7 +236,8 @@ struct CaretPlace {
     int bytes, line, lines, column;
 };
 CaretPlace TextBoxCaretPlace(void);
-// The line of the text box that holds the selection's start, with the
+// The line of the text box that holds the selection's start (with word
+// wrap on, the note's own line, however it is wrapped), with the
 // selection's start and end as byte offsets in that line (the end cut at
 // the line's end), and whether there is a selection at all. False without
 // memory for the line.

@@ -101,6 +101,26 @@ CaretPlace TextBoxCaretPlace(void)
     return place;
 }
 
+// The byte offsets of the ends of the line that holds the position: the
+// control's line, or with word wrap on the note's own, which the box may
+// show wrapped over several.
+static void LineAround(HWND box, const std::string& text, DWORD position, size_t* lineStart,
+                       size_t* lineEnd)
+{
+    if (Editor().wordWrap) {
+        size_t offset = TextOffset(text.c_str(), position);
+        *lineStart = NoteLineAt(text.c_str(), text.size(), offset).start;
+        size_t next = text.find("\r\n", *lineStart);
+        *lineEnd = next == std::string::npos ? text.size() : next;
+        return;
+    }
+    DWORD number = (DWORD)SendMessageA(box, EM_LINEFROMCHAR, position, 0);
+    DWORD first = (DWORD)SendMessageA(box, EM_LINEINDEX, number, 0);
+    DWORD length = (DWORD)SendMessageA(box, EM_LINELENGTH, position, 0);
+    *lineStart = TextOffset(text.c_str(), first);
+    *lineEnd = TextOffset(text.c_str(), first + length);
+}
+
 // The control's line length and positions count its own units, so the line
 // is cut from the whole text by the byte offsets of its ends.
 bool TextBoxCaretLine(CaretLine* line)
@@ -108,14 +128,11 @@ bool TextBoxCaretLine(CaretLine* line)
     HWND box = Editor().textBox;
     DWORD start = 0, end = 0;
     SendMessageA(box, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    DWORD number = (DWORD)SendMessageA(box, EM_LINEFROMCHAR, start, 0);
-    DWORD first = (DWORD)SendMessageA(box, EM_LINEINDEX, number, 0);
-    DWORD length = (DWORD)SendMessageA(box, EM_LINELENGTH, start, 0);
     try {
         std::string text(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
         text.resize(static_cast<size_t>(GetWindowTextA(box, &text[0], (int)text.size())));
-        size_t lineStart = TextOffset(text.c_str(), first);
-        size_t lineEnd = TextOffset(text.c_str(), first + length);
+        size_t lineStart = 0, lineEnd = 0;
+        LineAround(box, text, start, &lineStart, &lineEnd);
         size_t selectionEnd = TextOffset(text.c_str(), end);
         line->text.assign(text, lineStart, lineEnd - lineStart);
         line->start = TextOffset(text.c_str(), start) - lineStart;
