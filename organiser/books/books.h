@@ -6,6 +6,7 @@
 
 #include "books/records.h"
 #include "books/savenames.h"
+#include "books/versionstore.h"
 
 #include <string>
 #include <string_view>
@@ -209,3 +210,27 @@ class RecoveryWriter {
     Done done_ = nullptr;
     void* context_ = nullptr;
 };
+
+// ---------------------------------------------------------------------------
+// books/versionkeep.cpp: earlier versions of the open books, in the store of
+// versions (books/versionstore.h) under VersionStoreFolder
+// ---------------------------------------------------------------------------
+// The state of the book's file, read with the key the file was last read or
+// written with, kept as the book's newest version, for a save about to
+// replace it; capBytes 0 takes the default cap. False when there was no
+// readable book file to keep or the version could not be written: the save
+// goes on either way.
+bool KeepFileVersion(const BookRecord& book, uint64_t capBytes);
+// The book's state as its records hold it now, with the same key.
+bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes);
+// The versions of the book at path, oldest first.
+std::vector<VersionInfo> ListBookVersions(const char* path);
+bool VersionNeedsPassword(const char* path, uint32_t number);
+// Version number of the book at path as a book's record linked nowhere,
+// under title (NULL: the version's own name) and with filePath as its file;
+// no record is left on a failure.
+VersionResult ReadVersionRecords(const char* path, uint32_t number, const PasswordKey& key,
+                                 const char* title, const char* filePath, BookRecord** book);
+VersionResult DeleteBookVersion(const char* path, uint32_t number);
+// Now, in the store's units (FILETIME, UTC).
+uint64_t VersionClockNow(void);

@@ -69,10 +69,11 @@
 #define CMD_SWITCH_FOCUS 204
 #define CMD_RENAME 205
 // Commands beyond those above, numbered clear of 101 to 205.
-#define CMD_FIND_AGAIN 210   // F3
-#define CMD_CONTEXT_MENU 211 // Shift+F10 and the menu key
-#define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
-#define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
+#define CMD_FIND_AGAIN 210       // F3
+#define CMD_CONTEXT_MENU 211     // Shift+F10 and the menu key
+#define CMD_WORD_WRAP 212        // "&Notes": "&Word wrap"
+#define CMD_EARLIER_VERSIONS 215 // "&Books": "Earlier &versions" and an ellipsis
+#define CMD_RECENT_FIRST 221     // the recent books in "&Books", the most recent first
 #define CMD_RECENT_LAST 228
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
@@ -117,6 +118,13 @@
 #define IDC_DEST_LABEL 104
 
 // --- dialog 3: search across books (search.rc) ---------------------------------
+#define IDD_VERSIONS 7
+#define IDC_VERSIONS_LIST 101
+#define IDC_VERSIONS_OPEN 102
+#define IDC_VERSIONS_RESTORE 103
+#define IDC_VERSIONS_DELETE 104
+#define IDC_VERSIONS_NONE 105 // shown instead of the list when there is no version
+
 #define IDD_SEARCH 3
 #define IDC_SEARCH_WHERE 101 // group box "Where to search"
 #define IDC_SEARCH_SCOPE_TREE 102

@@ -11,6 +11,18 @@
 #define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
 #define WORD_WRAP_SETTING "WordWrap" // "1" or "0", a value of its own beside the eight
 
+// Earlier versions of the books, read when a save keeps one: "0" in
+// KeepVersions turns them off; VersionsCapMB, a whole number of megabytes,
+// caps what each book's versions may take (else the smaller of ten times
+// the book and 1 GB).
+#define VERSIONS_SETTING "KeepVersions"
+#define VERSIONS_CAP_SETTING "VersionsCapMB"
+struct VersionSettings {
+    bool on = true;
+    unsigned long long capBytes = 0; // 0: the default cap
+};
+VersionSettings LoadVersionSettings(void);
+
 // What a start without usable stored settings begins with; the font's height
 // is given in points (kDefaultFontPoints) and becomes pixels of the text box.
 extern const SettingsValues DefaultSettings;

@@ -68,6 +68,8 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
     if (!MayOverwrite(owner, *book, messages)) {
         return false;
     }
+    // The state the save replaces stays reachable as an earlier version.
+    KeepVersionBeforeSave(*book);
     SafeSave save;
     if (!KeepPreviousVersion(*book, &save)) {
         char folder[MAX_PATH] = "";

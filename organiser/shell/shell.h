@@ -247,6 +247,28 @@ void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages,
                     const char* bookName);
 
 // ---------------------------------------------------------------------------
+// shell/versions.cpp, shell/versionsdialog.cpp: earlier versions of the books
+// ---------------------------------------------------------------------------
+// A save is about to replace the book's file: unless the settings turn
+// versions off, the file's state is kept as the book's newest version.
+void KeepVersionBeforeSave(const BookRecord& book);
+// Books -> "Earlier versions": the selected book's versions in dialog 7,
+// and what the user chose there.
+void ShowEarlierVersions(HWND owner);
+enum VersionChoice { VersionsClosed, VersionOpen, VersionRestore };
+struct VersionsDialogRecord {
+    BookRecord* book = nullptr;
+    std::vector<VersionInfo> versions; // oldest first; the list shows the newest first
+    VersionChoice choice = VersionsClosed;
+    uint32_t number = 0; // of the version chosen
+};
+// 1 when Open or Restore chose a version, 0 when closed.
+INT_PTR VersionsDialog(HWND owner, VersionsDialogRecord* record);
+// A version's time in local time, "2004-01-05 09:07:30".
+#define VERSION_TIME_SIZE 32
+void FormatVersionTime(uint64_t time, char text[VERSION_TIME_SIZE]);
+
+// ---------------------------------------------------------------------------
 // shell/recovery.cpp: writing the recovery copies;
 // shell/recoveryoffer.cpp: offering them
 // ---------------------------------------------------------------------------
