@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -215,14 +216,44 @@ class RecoveryWriter {
 // books/versionkeep.cpp: earlier versions of the open books, in the store of
 // versions (books/versionstore.h) under VersionStoreFolder
 // ---------------------------------------------------------------------------
-// The state of the book's file, read with the key the file was last read or
-// written with, kept as the book's newest version, for a save about to
-// replace it; capBytes 0 takes the default cap. False when there was no
-// readable book file to keep or the version could not be written: the save
-// goes on either way.
+// The names under which the store of versions holds the records' texts, as
+// the last version or recorded state made them, so that a save hashes only
+// the texts changed since. A name counts only for the key it was made with.
+class VersionCache {
+  public:
+    VersionCache() = default;
+    ~VersionCache();
+    VersionCache(const VersionCache&) = delete;
+    VersionCache& operator=(const VersionCache&) = delete;
+    // NULL when the record's text has changed since, or was never named;
+    // else the name, and the text's length into length (no need to measure
+    // a text that did not change).
+    const ObjectId* Find(const NodeRecord* record, const PasswordKey& key, size_t* length) const;
+    void Remember(NodeRecord* record, const ObjectId& id, size_t length, const PasswordKey& key);
+
+  private:
+    struct Known {
+        ObjectId id;
+        size_t length;
+        size_t key; // in keys_
+    };
+    std::unordered_map<const NodeRecord*, Known> known_;
+    std::vector<PasswordKey> keys_;
+};
+
+// The state of the book's file, kept as the book's newest version for a
+// save about to replace it: the state the last save recorded when the file
+// is still as that save left it, else the file read with the key it was
+// last read or written with. capBytes 0 takes the default cap. False when
+// there was no readable book file to keep or the version could not be
+// written: the save goes on either way.
 bool KeepFileVersion(const BookRecord& book, uint64_t capBytes);
-// The book's state as its records hold it now, with the same key.
-bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes);
+// A save has just written the book's file from its records: the store
+// records that state, so that the next save keeps it without reading the
+// file.
+bool RecordSavedState(const BookRecord& book, VersionCache* cache);
+// The book's state as its records hold it now, with the key its file had.
+bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes, VersionCache* cache);
 // The versions of the book at path, oldest first.
 std::vector<VersionInfo> ListBookVersions(const char* path);
 bool VersionNeedsPassword(const char* path, uint32_t number);

@@ -37,6 +37,9 @@ struct NodeRecord {
     bool childrenShown;
     bool ownTitle; // the title has left the record's block for one of its own
     bool ownText;  // so has the text, made by new[]
+    // The store of versions holds the text as it is under the name the
+    // VersionCache keeps for the record; any new text clears it.
+    bool versionKept;
     NodeKind kind;
     char* text;
     RecordPlace place;

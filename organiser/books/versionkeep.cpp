@@ -5,6 +5,7 @@
 #include "books/versionfiles.h"
 
 #include <memory>
+#include <string.h>
 
 namespace {
 
@@ -33,27 +34,66 @@ RetentionRule RuleFor(uint64_t capBytes, const std::vector<VersionEntry>& entrie
     return {capBytes ? capBytes : DefaultVersionCap(BookFileSizeOf(entries))};
 }
 
-bool KeepEntries(const BookRecord& book, const std::vector<VersionEntry>& entries,
-                 const PasswordKey& key, uint64_t savedTime, uint64_t capBytes)
+bool Kept(VersionResult result)
 {
-    OpenedStore opened;
-    if (!opened.store)
-        return false;
-    VersionResult result = opened.store->Keep(book.filePath, entries, key, savedTime,
-                                              VersionClockNow(), RuleFor(capBytes, entries));
     return result == VersionResult::Done || result == VersionResult::Unchanged;
 }
 
-} // namespace
-
-uint64_t VersionClockNow(void)
+// The size and last-write time of the file as it is now.
+bool FileFactsNow(const char* path, uint64_t* size, uint64_t* time)
 {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return FileTimeValue(now);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return false;
+    *size = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+    *time = FileTimeValue(data.ftLastWriteTime);
+    return true;
 }
 
-bool KeepFileVersion(const BookRecord& book, uint64_t capBytes)
+// The book's records in tree order without recursion (down to a first
+// child, else on to the next sibling of the nearest record that has one),
+// each text's name from the cache where it holds one for the key.
+void RecordEntries(const BookRecord& book, const VersionCache* cache, const PasswordKey& key,
+                   std::vector<VersionEntry>* entries, std::vector<NodeRecord*>* records)
+{
+    auto add = [&](const NodeRecord* record, uint32_t depth) {
+        size_t length = 0;
+        const ObjectId* id = cache ? cache->Find(record, key, &length) : nullptr;
+        const char* text = record->text ? record->text : "";
+        VersionEntry entry = {depth, record->kind, record->place.title,
+                              id ? std::string_view(text, length) : std::string_view(text)};
+        entry.textId = id;
+        entries->push_back(entry);
+        records->push_back(const_cast<NodeRecord*>(record));
+    };
+    add(&book, 0);
+    const NodeRecord* at = FirstChildRecord(&book);
+    uint32_t depth = 1;
+    while (at) {
+        add(at, depth);
+        if (const NodeRecord* child = FirstChildRecord(at)) {
+            at = child;
+            depth++;
+            continue;
+        }
+        while (at && at != &book && !NextSiblingRecord(at)) {
+            at = ParentRecord(at);
+            depth--;
+        }
+        at = at && at != &book ? NextSiblingRecord(at) : nullptr;
+    }
+}
+
+void RememberNames(VersionCache* cache, const std::vector<NodeRecord*>& records,
+                   const std::vector<VersionEntry>& entries, const std::vector<ObjectId>& ids,
+                   const PasswordKey& key)
+{
+    for (size_t i = 0; i < records.size() && i < ids.size(); i++)
+        cache->Remember(records[i], ids[i], entries[i].text.size(), key);
+}
+
+// The file read whole and kept entry by entry.
+bool KeepFileRead(const BookRecord& book, VersionStore& store, uint64_t capBytes)
 {
     BookImage image;
     if (ReadBookImage(book.filePath, &image) != Loaded)
@@ -62,8 +102,7 @@ bool KeepFileVersion(const BookRecord& book, uint64_t capBytes)
     BodyView body;
     // The key the file was written with; a file written by another program
     // under another password is not this book's to keep.
-    const PasswordKey& key = book.recovery.fileKey;
-    PasswordKey fileKey = BookNeedsPassword(image) ? key : PasswordKey{};
+    PasswordKey fileKey = BookNeedsPassword(image) ? book.recovery.fileKey : PasswordKey{};
     try {
         if (CheckBookFrame(image) == Loaded && UnlockBookImage(&image, fileKey) &&
             CheckBody(image.bytes, image.size, &body)) {
@@ -74,39 +113,113 @@ bool KeepFileVersion(const BookRecord& book, uint64_t capBytes)
             size_t depth;
             while (body.firstEntry && NextEntry(&walk, &entry, &depth))
                 entries.push_back({(uint32_t)depth + 1, entry.kind, entry.title, entry.text});
-            kept =
-                KeepEntries(book, entries, fileKey, FileTimeValue(image.facts.writeTime), capBytes);
+            kept = Kept(store.Keep(book.filePath, entries, fileKey,
+                                   FileTimeValue(image.facts.writeTime), VersionClockNow(),
+                                   RuleFor(capBytes, entries)));
         }
     } catch (const std::bad_alloc&) {
         kept = false;
     }
+    SecureZeroMemory(&fileKey, sizeof fileKey);
     FreeBookImage(&image);
     return kept;
 }
 
-bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes)
+} // namespace
+
+VersionCache::~VersionCache()
 {
+    if (!keys_.empty())
+        WipeKeyBytes(keys_.data(), keys_.size() * sizeof(PasswordKey));
+}
+
+const ObjectId* VersionCache::Find(const NodeRecord* record, const PasswordKey& key,
+                                   size_t* length) const
+{
+    if (!record->versionKept)
+        return nullptr;
+    auto found = known_.find(record);
+    if (found == known_.end() || memcmp(&keys_[found->second.key], &key, sizeof key) != 0)
+        return nullptr;
+    *length = found->second.length;
+    return &found->second.id;
+}
+
+void VersionCache::Remember(NodeRecord* record, const ObjectId& id, size_t length,
+                            const PasswordKey& key)
+{
+    size_t index = 0;
+    while (index < keys_.size() && memcmp(&keys_[index], &key, sizeof key) != 0)
+        index++;
+    if (index == keys_.size())
+        keys_.push_back(key);
+    known_[record] = Known{id, length, index};
+    record->versionKept = true;
+}
+
+uint64_t VersionClockNow(void)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return FileTimeValue(now);
+}
+
+bool KeepFileVersion(const BookRecord& book, uint64_t capBytes)
+{
+    OpenedStore opened;
+    uint64_t size = 0, time = 0;
+    if (!opened.store || !FileFactsNow(book.filePath, &size, &time))
+        return false;
+    try {
+        VersionResult recorded =
+            opened.store->KeepFile(book.filePath, size, time, VersionClockNow(),
+                                   {capBytes ? capBytes : DefaultVersionCap(size)});
+        if (recorded != VersionResult::NotFound)
+            return Kept(recorded);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return KeepFileRead(book, *opened.store, capBytes);
+}
+
+bool RecordSavedState(const BookRecord& book, VersionCache* cache)
+{
+    OpenedStore opened;
+    uint64_t size = 0, time = 0;
+    if (!opened.store || !FileFactsNow(book.filePath, &size, &time))
+        return false;
     try {
         std::vector<VersionEntry> entries;
-        entries.push_back({0, KIND_BOOK, book.place.title, book.text ? book.text : ""});
-        // Tree order without recursion: down to a first child, else on to the
-        // next sibling of the nearest record that has one.
-        const NodeRecord* at = FirstChildRecord(&book);
-        uint32_t depth = 1;
-        while (at) {
-            entries.push_back({depth, at->kind, at->place.title, at->text ? at->text : ""});
-            if (const NodeRecord* child = FirstChildRecord(at)) {
-                at = child;
-                depth++;
-                continue;
-            }
-            while (at && at != &book && !NextSiblingRecord(at)) {
-                at = ParentRecord(at);
-                depth--;
-            }
-            at = at && at != &book ? NextSiblingRecord(at) : nullptr;
-        }
-        return KeepEntries(book, entries, book.recovery.fileKey, VersionClockNow(), capBytes);
+        std::vector<NodeRecord*> records;
+        RecordEntries(book, cache, book.passwordKey, &entries, &records);
+        std::vector<ObjectId> ids;
+        if (opened.store->RecordFile(book.filePath, entries, book.passwordKey, size, time, &ids) !=
+            VersionResult::Done)
+            return false;
+        RememberNames(cache, records, entries, ids, book.passwordKey);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes, VersionCache* cache)
+{
+    OpenedStore opened;
+    if (!opened.store)
+        return false;
+    try {
+        const PasswordKey& key = book.recovery.fileKey;
+        std::vector<VersionEntry> entries;
+        std::vector<NodeRecord*> records;
+        RecordEntries(book, cache, key, &entries, &records);
+        std::vector<ObjectId> ids;
+        uint64_t now = VersionClockNow();
+        VersionResult result = opened.store->Keep(book.filePath, entries, key, now, now,
+                                                  RuleFor(capBytes, entries), nullptr, &ids);
+        if (result == VersionResult::Done)
+            RememberNames(cache, records, entries, ids, key);
+        return Kept(result);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -77,6 +77,9 @@ struct VersionEntry {
     int32_t kind;
     std::string_view title;
     std::string_view text;
+    // The text's name when it is known already (the store checks that it
+    // holds the object), else NULL and the text is hashed.
+    const ObjectId* textId = nullptr;
 };
 
 // The size of the book file the entries make.
@@ -184,9 +187,23 @@ class VersionStore {
     std::vector<VersionInfo> List(const std::string& bookPath);
     // Keeps entries as the newest version of the book, then applies the
     // rule to the book's versions. savedTime and now in FILETIME units.
+    // textIds, when given, gets the name of each entry's text (zero for none).
     VersionResult Keep(const std::string& bookPath, const std::vector<VersionEntry>& entries,
                        const PasswordKey& key, uint64_t savedTime, uint64_t now,
-                       const RetentionRule& rule, VersionInfo* kept = nullptr);
+                       const RetentionRule& rule, VersionInfo* kept = nullptr,
+                       std::vector<ObjectId>* textIds = nullptr);
+    // A save has just written entries to the book's file, which now has
+    // this size and last-write time: the store holds that state (as no
+    // version), so that the save that replaces the file keeps it with
+    // KeepFile instead of reading the file.
+    VersionResult RecordFile(const std::string& bookPath, const std::vector<VersionEntry>& entries,
+                             const PasswordKey& key, uint64_t fileSize, uint64_t fileTime,
+                             std::vector<ObjectId>* textIds = nullptr);
+    // Keeps the recorded state of the book's file as its newest version when
+    // the file still has the size and time recorded; NotFound when it has
+    // not (or nothing was recorded), and the file is to be read.
+    VersionResult KeepFile(const std::string& bookPath, uint64_t fileSize, uint64_t fileTime,
+                           uint64_t now, const RetentionRule& rule, VersionInfo* kept = nullptr);
     VersionResult Read(const std::string& bookPath, uint32_t number, const PasswordKey& key,
                        VersionBook* book);
     // Whether the version was kept with a password.
@@ -204,6 +221,15 @@ class VersionStore {
         uint32_t length;
     };
 
+    struct NewPack;
+    struct Built;
+    void Build(const std::vector<VersionEntry>& entries, const PasswordKey& key, Built* built,
+               std::vector<ObjectId>* textIds);
+    bool Prepare(const std::string& bookPath, std::vector<Manifest>* manifests);
+    VersionResult AddVersion(const std::string& bookPath, const std::vector<Manifest>& manifests,
+                             Built& built, uint64_t savedTime, uint64_t now,
+                             const RetentionRule& rule, VersionInfo* kept);
+    bool WritePack(NewPack& pack);
     bool LoadIndex();
     bool ReadObject(const ObjectId& id, std::string* bytes);
     bool ReadManifests(const std::string& bookPath, std::vector<Manifest>* manifests);

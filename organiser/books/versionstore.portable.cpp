@@ -28,6 +28,9 @@ const char kPackMagic[] = "QYVP";
 const char kTailMagic[] = "QYVE";
 const char kManifestMagic[] = "QYVM";
 const char kTemporary[] = ".qyvtmp";
+// The state of the book's file as the last save wrote it: no version, but
+// what the next save keeps as one without reading the file.
+const char kFileState[] = "file.qyf";
 constexpr uint32_t kFormat = 1;
 constexpr size_t kTailSize = 16;
 constexpr size_t kIndexRecord = 24;
@@ -273,8 +276,10 @@ bool WellFormed(const std::vector<StoredEntry>& entries)
     return true;
 }
 
+} // namespace
+
 // A pack under way: the objects a write adds.
-struct NewPack {
+struct VersionStore::NewPack {
     std::string bytes = kPackMagic;
     std::string index;
     std::unordered_set<ObjectId, ObjectIdHash> ids;
@@ -305,7 +310,15 @@ struct NewPack {
     }
 };
 
-} // namespace
+// A state built for the store: its new objects, its chunks and entries.
+struct VersionStore::Built {
+    NewPack pack;
+    std::vector<ObjectId> chunks;
+    std::vector<StoredEntry> stored;
+    std::string titles; // the stored entries' titles point into it
+    VersionInfo info;
+    uint32_t keyCheck = 0;
+};
 
 VersionBookSource::VersionBookSource(const std::vector<VersionEntry>& entries)
     : entries_(entries), firstChild_(entries.size(), 0), next_(entries.size(), 0)
@@ -535,70 +548,88 @@ std::vector<VersionInfo> VersionStore::List(const std::string& bookPath)
     return list;
 }
 
-VersionResult VersionStore::Keep(const std::string& bookPath,
-                                 const std::vector<VersionEntry>& entries, const PasswordKey& key,
-                                 uint64_t savedTime, uint64_t now, const RetentionRule& rule,
-                                 VersionInfo* kept)
+// The entries as the store keeps them: each text an object (new ones into
+// pack), the entries in chunks; a text whose name is given and known is not
+// hashed again. textIds, when given, gets each entry's text name.
+void VersionStore::Build(const std::vector<VersionEntry>& entries, const PasswordKey& key,
+                         Built* built, std::vector<ObjectId>* textIds)
 {
-    std::string folder = BookFolder(bookPath);
-    if (entries.empty() || !files_.MakeFolder(kPacks) || !files_.MakeFolder(kBooks) ||
-        !files_.MakeFolder(folder))
-        return VersionResult::Failed;
-    RemoveLeftovers(kPacks);
-    RemoveLeftovers(folder);
-    std::vector<Manifest> manifests;
-    if (!ReadManifests(bookPath, &manifests) || !LoadIndex())
-        return VersionResult::Failed;
-
     Scrambler scrambler(key);
-    NewPack pack;
-    std::vector<ObjectId> chunks;
-    std::string chunk, scratch, titles;
-    std::vector<StoredEntry> stored;
-    // Titles as stored live in one string, kept by offset until it is whole.
+    std::string chunk, scratch;
     std::vector<std::pair<size_t, size_t>> titleAt;
-    VersionInfo info;
     size_t inChunk = 0;
     auto endChunk = [&]() {
         ObjectId id = HashBytes(chunk);
         if (!index_.count(id))
-            pack.Add(id, chunk);
-        chunks.push_back(id);
+            built->pack.Add(id, chunk);
+        built->chunks.push_back(id);
         chunk.clear();
         inChunk = 0;
     };
-    for (const VersionEntry& entry : entries) {
+    if (textIds)
+        textIds->assign(entries.size(), ObjectId{});
+    for (size_t i = 0; i < entries.size(); i++) {
+        const VersionEntry& entry = entries[i];
         StoredEntry item{entry.depth, entry.kind, {}, {}, uint32_t(entry.text.size())};
         if (!entry.text.empty()) {
-            std::string_view bytes = scrambler.Apply(entry.text, &scratch);
-            item.text = HashBytes(bytes);
-            if (!index_.count(item.text))
-                pack.Add(item.text, bytes);
+            if (entry.textId && index_.count(*entry.textId)) {
+                item.text = *entry.textId;
+            } else {
+                std::string_view bytes = scrambler.Apply(entry.text, &scratch);
+                item.text = HashBytes(bytes);
+                if (!index_.count(item.text))
+                    built->pack.Add(item.text, bytes);
+            }
         }
+        if (textIds)
+            (*textIds)[i] = item.text;
         std::string_view title = scrambler.Apply(entry.title, &scratch);
-        titleAt.emplace_back(titles.size(), title.size());
-        titles.append(title);
+        titleAt.emplace_back(built->titles.size(), title.size());
+        built->titles.append(title);
         item.title = title;
         size_t before = chunk.size();
         PutEntry(chunk, item);
-        stored.push_back(item);
+        built->stored.push_back(item);
         if (entry.kind == kEntryNote)
-            info.notes++;
+            built->info.notes++;
         if (++inChunk >= kChunkMost ||
             (HashBytes(std::string_view(chunk).substr(before)).bytes[0] & kChunkEndBits) == 0)
             endChunk();
     }
     if (inChunk)
         endChunk();
-    for (size_t i = 0; i < stored.size(); i++)
-        stored[i].title = std::string_view(titles).substr(titleAt[i].first, titleAt[i].second);
+    for (size_t i = 0; i < built->stored.size(); i++)
+        built->stored[i].title =
+            std::string_view(built->titles).substr(titleAt[i].first, titleAt[i].second);
+    built->keyCheck = scrambler.KeyCheck();
+    built->info.size = BookFileSizeOf(entries);
+    built->info.password = scrambler.on;
+}
 
-    uint32_t keyCheck = scrambler.KeyCheck();
+// Folders made, leftovers gone, the index and the book's versions read.
+bool VersionStore::Prepare(const std::string& bookPath, std::vector<Manifest>* manifests)
+{
+    std::string folder = BookFolder(bookPath);
+    if (!files_.MakeFolder(kPacks) || !files_.MakeFolder(kBooks) || !files_.MakeFolder(folder))
+        return false;
+    RemoveLeftovers(kPacks);
+    RemoveLeftovers(folder);
+    return ReadManifests(bookPath, manifests) && LoadIndex();
+}
+
+// The built state as the book's newest version, unless it is the newest
+// already; then the rule.
+VersionResult VersionStore::AddVersion(const std::string& bookPath,
+                                       const std::vector<Manifest>& manifests, Built& built,
+                                       uint64_t savedTime, uint64_t now, const RetentionRule& rule,
+                                       VersionInfo* kept)
+{
+    VersionInfo& info = built.info;
     std::vector<StoredEntry> before;
     std::string previous;
     if (!manifests.empty()) {
         const Manifest& newest = manifests.back();
-        if (newest.chunks == chunks && newest.keyCheck == keyCheck) {
+        if (newest.chunks == built.chunks && newest.keyCheck == built.keyCheck) {
             if (kept)
                 *kept = newest.info;
             return VersionResult::Unchanged;
@@ -607,26 +638,86 @@ VersionResult VersionStore::Keep(const std::string& bookPath,
         if (ReadEntries(newest, &previous))
             before = ParseEntries(previous, &whole);
     }
-    CountChanges(before, stored, &info);
+    CountChanges(before, built.stored, &info);
     info.number = manifests.empty() ? 1 : manifests.back().info.number + 1;
     info.savedTime = savedTime;
     info.keptTime = now;
-    info.size = BookFileSizeOf(entries);
-    info.password = scrambler.on;
-
-    if (pack.count) {
-        std::string packName;
-        std::string packBytes = pack.Finish(&packName);
-        if (!WriteAtomically(packName, packBytes))
-            return VersionResult::Failed;
-    }
-    if (!WriteAtomically(folder + "/" + ManifestName(info.number),
-                         EncodeManifest(info, bookPath, keyCheck, chunks)))
+    if (!WritePack(built.pack) ||
+        !WriteAtomically(BookFolder(bookPath) + "/" + ManifestName(info.number),
+                         EncodeManifest(info, bookPath, built.keyCheck, built.chunks)))
         return VersionResult::Failed;
     if (kept)
         *kept = info;
     ApplyRetention(bookPath, now, rule);
     return VersionResult::Done;
+}
+
+bool VersionStore::WritePack(NewPack& pack)
+{
+    if (!pack.count)
+        return true;
+    std::string name;
+    std::string bytes = pack.Finish(&name);
+    return WriteAtomically(name, bytes);
+}
+
+VersionResult VersionStore::Keep(const std::string& bookPath,
+                                 const std::vector<VersionEntry>& entries, const PasswordKey& key,
+                                 uint64_t savedTime, uint64_t now, const RetentionRule& rule,
+                                 VersionInfo* kept, std::vector<ObjectId>* textIds)
+{
+    std::vector<Manifest> manifests;
+    if (entries.empty() || !Prepare(bookPath, &manifests))
+        return VersionResult::Failed;
+    Built built;
+    Build(entries, key, &built, textIds);
+    return AddVersion(bookPath, manifests, built, savedTime, now, rule, kept);
+}
+
+VersionResult VersionStore::RecordFile(const std::string& bookPath,
+                                       const std::vector<VersionEntry>& entries,
+                                       const PasswordKey& key, uint64_t fileSize, uint64_t fileTime,
+                                       std::vector<ObjectId>* textIds)
+{
+    std::vector<Manifest> manifests;
+    if (entries.empty() || !Prepare(bookPath, &manifests))
+        return VersionResult::Failed;
+    Built built;
+    Build(entries, key, &built, textIds);
+    built.info.size = fileSize;
+    built.info.savedTime = fileTime;
+    if (!WritePack(built.pack) ||
+        !WriteAtomically(BookFolder(bookPath) + "/" + kFileState,
+                         EncodeManifest(built.info, bookPath, built.keyCheck, built.chunks)))
+        return VersionResult::Failed;
+    return VersionResult::Done;
+}
+
+VersionResult VersionStore::KeepFile(const std::string& bookPath, uint64_t fileSize,
+                                     uint64_t fileTime, uint64_t now, const RetentionRule& rule,
+                                     VersionInfo* kept)
+{
+    std::vector<Manifest> manifests;
+    std::string bytes;
+    Manifest state;
+    if (!Prepare(bookPath, &manifests))
+        return VersionResult::Failed;
+    if (!files_.Read(BookFolder(bookPath) + "/" + kFileState, &bytes) ||
+        !DecodeManifest(bytes, &state) || !SamePath(state.bookPath, bookPath) ||
+        state.info.size != fileSize || state.info.savedTime != fileTime)
+        return VersionResult::NotFound;
+    Built built;
+    std::string stream;
+    bool whole = false;
+    if (!ReadEntries(state, &stream))
+        return VersionResult::NotFound;
+    built.stored = ParseEntries(stream, &whole);
+    if (!whole || !WellFormed(built.stored))
+        return VersionResult::NotFound;
+    built.chunks = state.chunks;
+    built.keyCheck = state.keyCheck;
+    built.info = state.info;
+    return AddVersion(bookPath, manifests, built, fileTime, now, rule, kept);
 }
 
 bool VersionStore::NeedsPassword(const std::string& bookPath, uint32_t number)
@@ -801,7 +892,7 @@ void VersionStore::CollectGarbage()
         if (!files_.List(folder, &names))
             return;
         for (const std::string& name : names) {
-            if (!EndsWith(name, ".qyv"))
+            if (!EndsWith(name, ".qyv") && name != kFileState)
                 continue;
             std::string bytes;
             Manifest manifest;

@@ -81,6 +81,8 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
     // The wait cursor shows while the book is encoded and written.
     HCURSOR previous = SetCursor(Main().busyCursor);
     SaveBookSafely(*book, &save);
+    if (save.result == Saved)
+        RecordVersionState(*book);
     SetCursor(previous);
     RefreshStatusText();
     if (save.result == Saved) {

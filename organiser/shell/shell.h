@@ -69,6 +69,7 @@ struct MainWindowRecord {
     BookStore store;
     NoteEditor editor;
     RecoveryState recovery;
+    VersionCache versionCache; // the names of the texts the store of versions holds
 };
 
 // The record of the main window that exists; NULL when there is none.
@@ -252,6 +253,8 @@ void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages,
 // A save is about to replace the book's file: unless the settings turn
 // versions off, the file's state is kept as the book's newest version.
 void KeepVersionBeforeSave(const BookRecord& book);
+// The save wrote the book's file: the store records the state it wrote.
+void RecordVersionState(const BookRecord& book);
 // Books -> "Earlier versions": the selected book's versions in dialog 7,
 // and what the user chose there.
 void ShowEarlierVersions(HWND owner);

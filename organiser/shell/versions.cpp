@@ -40,6 +40,12 @@ void KeepVersionBeforeSave(const BookRecord& book)
         KeepFileVersion(book, settings.capBytes);
 }
 
+void RecordVersionState(const BookRecord& book)
+{
+    if (LoadVersionSettings().on)
+        RecordSavedState(book, &Main().versionCache);
+}
+
 static void TellReadFailure(HWND owner, VersionResult result, const char* path)
 {
     for (const VersionMessage& message : kReadMessages) {
@@ -147,7 +153,7 @@ static void OpenVersion(HWND owner, const BookRecord& book, const VersionInfo& i
 // password and its recovery copy are the book's, and it is modified.
 static void RestoreVersion(HWND owner, BookRecord* book, const VersionInfo& info)
 {
-    if (!KeepRecordsVersion(*book, VersionCapSetting())) {
+    if (!KeepRecordsVersion(*book, VersionCapSetting(), &Main().versionCache)) {
         ShowMessage(owner, MB_ICONERROR, NotKeptText, book->filePath);
         return;
     }

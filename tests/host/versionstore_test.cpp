@@ -373,7 +373,10 @@ TEST(VersionStore, AKillAtAnyStepLeavesEveryWholeVersionReadable)
         files.killAt = files.changes + killAt;
         try {
             VersionStore store(files);
-            store.Keep(kBook, books[3].Entries(), kBlank, kNow + 3, kNow + 3, rule);
+            // As a save does: the file's state recorded, then kept when
+            // the next save replaces it.
+            store.RecordFile(kBook, books[3].Entries(), kBlank, 500, kNow + 3);
+            store.KeepFile(kBook, 500, kNow + 3, kNow + 3, rule);
             finished = true;
         } catch (const Killed&) {
         }
@@ -401,6 +404,66 @@ TEST(VersionStore, AKillAtAnyStepLeavesEveryWholeVersionReadable)
                   after.Read(kBook, after.List(kBook).back().number, kBlank, &read));
         ExpectSame(next, read);
     }
+}
+
+// What a save records of the file it wrote is kept, when that save is
+// replaced, without the file being read; a file changed since is not.
+TEST(VersionStore, TheRecordedFileStateIsKeptWhileTheFileIsAsRecorded)
+{
+    const struct {
+        const char* name;
+        uint64_t size, time;
+        VersionResult result;
+    } cases[] = {
+        {"as recorded", 1000, 77, VersionResult::Done},
+        {"another size", 1001, 77, VersionResult::NotFound},
+        {"another time", 1000, 78, VersionResult::NotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFiles files;
+        VersionStore store(files);
+        TestBook book = MakeBook(1, 3, 100);
+        ASSERT_EQ(VersionResult::Done, store.RecordFile(kBook, book.Entries(), kBlank, 1000, 77));
+        EXPECT_TRUE(store.List(kBook).empty()) << "the file's own state is no version";
+        EXPECT_EQ(c.result, store.KeepFile(kBook, c.size, c.time, kNow, kNoCap));
+        std::vector<VersionInfo> list = store.List(kBook);
+        ASSERT_EQ(c.result == VersionResult::Done ? 1u : 0u, list.size());
+        if (list.empty())
+            continue;
+        EXPECT_EQ(77u, list[0].savedTime);
+        VersionBook read;
+        ASSERT_EQ(VersionResult::Done, store.Read(kBook, 1, kBlank, &read));
+        ExpectSame(book, read);
+        EXPECT_EQ(VersionResult::Unchanged, store.KeepFile(kBook, 1000, 77, kNow, kNoCap));
+    }
+}
+
+// Names given for texts are used only when the store holds them: a wrong
+// one would keep another text.
+TEST(VersionStore, GivenTextNamesAreTrustedOnlyWhenTheStoreHoldsThem)
+{
+    MemoryFiles files;
+    VersionStore store(files);
+    TestBook book = MakeBook(1, 3, 100);
+    std::vector<ObjectId> ids;
+    ASSERT_EQ(VersionResult::Done,
+              store.Keep(kBook, book.Entries(), kBlank, kNow, kNow, kNoCap, nullptr, &ids));
+    ASSERT_EQ(book.items.size(), ids.size());
+    EXPECT_EQ(HashBytes(book.items[2].text), ids[2]);
+    book.items[2].text = "changed";
+    book.items[3].text = "changed too";
+    std::vector<VersionEntry> entries = book.Entries();
+    for (size_t i = 0; i < entries.size(); i++)
+        entries[i].textId = &ids[i];
+    ObjectId unknown = HashBytes("nothing the store holds");
+    entries[2].textId = &unknown; // not held: hashed
+    entries[3].textId = nullptr;  // none: hashed
+    entries[4].textId = &ids[4];  // held and right
+    ASSERT_EQ(VersionResult::Done, store.Keep(kBook, entries, kBlank, kNow + 1, kNow + 1, kNoCap));
+    VersionBook read;
+    ASSERT_EQ(VersionResult::Done, store.Read(kBook, 2, kBlank, &read));
+    ExpectSame(book, read);
 }
 
 // The entries as the book encoder walks them: a book file that decodes to

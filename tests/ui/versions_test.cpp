@@ -174,6 +174,25 @@ TEST_F(VersionsTest, EachSaveKeepsTheStateItReplaces)
     }
 }
 
+// What a save recorded of the file stands for the file only while the file
+// is as that save left it: a file another program wrote since is read.
+TEST_F(VersionsTest, AFileChangedElsewhereIsKeptAsItIsNow)
+{
+    Open(SampleBook("Garden"));
+    EditAndSave(kNote, "second text");
+    MemoryBook elsewhere = WithNoteText(SampleBook("Garden"), "written by another program");
+    WriteBook(path, elsewhere);
+    Edit(kNote, "third text");
+    DialogAnswerer answerer;
+    answerer.Press(IDYES); // overwrite the file changed elsewhere
+    SaveAllBooks(Main().window);
+    EXPECT_EQ(1u, answerer.shown.size());
+    std::vector<VersionInfo> versions = ListBookVersions(path.c_str());
+    ASSERT_EQ(2u, versions.size());
+    EXPECT_EQ(Version(2), elsewhere);
+    EXPECT_EQ(Decoded(path), WithNoteText(SampleBook("Garden"), "third text"));
+}
+
 TEST_F(VersionsTest, TheRegistryTurnsVersionsOffAndCapsThem)
 {
     SetRegistryValue(VERSIONS_SETTING, "0");
@@ -246,6 +265,8 @@ TEST_F(VersionsTest, TheDialogListsTheVersionsNewestFirst)
     char first[VERSION_TIME_SIZE], second[VERSION_TIME_SIZE];
     FormatVersionTime(versions[0].savedTime, first);
     FormatVersionTime(versions[1].savedTime, second);
+    // The second was taken from what the first save recorded of the file.
+    EXPECT_EQ(Version(2), WithNoteText(SampleBook("Garden"), "second text"));
     // The first version counts its three notes as added.
     EXPECT_EQ((Rows{{second, secondSize, "1", "0", "0"}, {first, firstSize, "0", "3", "0"}}), rows);
 }
