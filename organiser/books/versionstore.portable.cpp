@@ -37,6 +37,15 @@ constexpr size_t kIndexRecord = 24;
 constexpr size_t kChunkMost = 1024; // entries
 constexpr uint8_t kChunkEndBits = 63;
 
+// A path of the store: folder, a slash, name.
+std::string Inside(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    path += '/';
+    path += name;
+    return path;
+}
+
 bool EndsWith(const std::string& text, const char* end)
 {
     size_t length = strlen(end);
@@ -156,7 +165,7 @@ std::string BookFolder(const std::string& bookPath)
         if (c == '/')
             c = '\\';
     }
-    return std::string(kBooks) + "/" + IdText(HashBytes(folded), 16);
+    return Inside(kBooks, IdText(HashBytes(folded), 16));
 }
 
 bool SamePath(const std::string& one, const std::string& other)
@@ -305,7 +314,7 @@ struct VersionStore::NewPack {
         Put32(bytes, indexOffset);
         Put32(bytes, CheckOf(index));
         bytes += kTailMagic;
-        *name = std::string(kPacks) + "/" + IdText(HashBytes(index), 16) + ".qyp";
+        *name = Inside(kPacks, IdText(HashBytes(index), 16) + ".qyp");
         return std::move(bytes);
     }
 };
@@ -388,7 +397,7 @@ bool VersionStore::LoadIndex()
     for (const std::string& name : names) {
         if (!EndsWith(name, ".qyp"))
             continue;
-        std::string path = std::string(kPacks) + "/" + name;
+        std::string path = Inside(kPacks, name);
         uint64_t size = 0;
         std::string tail;
         if (!files_.Size(path, &size) || size < kTailSize + 4 ||
@@ -472,7 +481,7 @@ bool VersionStore::ReadManifests(const std::string& bookPath, std::vector<Manife
         if (!EndsWith(name, ".qyv"))
             continue;
         std::string bytes;
-        if (!files_.Read(folder + "/" + name, &bytes))
+        if (!files_.Read(Inside(folder, name), &bytes))
             return false;
         Manifest manifest;
         if (DecodeManifest(bytes, &manifest) && ManifestName(manifest.info.number) == name &&
@@ -504,7 +513,7 @@ void VersionStore::RemoveLeftovers(const std::string& folder)
     for (const std::string& name : names) {
         if (!EndsWith(name, kTemporary))
             continue;
-        std::string path = folder + "/" + name;
+        std::string path = Inside(folder, name);
         std::string start;
         uint64_t size = 0;
         if (!files_.Size(path, &size))
@@ -643,7 +652,7 @@ VersionResult VersionStore::AddVersion(const std::string& bookPath,
     info.savedTime = savedTime;
     info.keptTime = now;
     if (!WritePack(built.pack) ||
-        !WriteAtomically(BookFolder(bookPath) + "/" + ManifestName(info.number),
+        !WriteAtomically(Inside(BookFolder(bookPath), ManifestName(info.number)),
                          EncodeManifest(info, bookPath, built.keyCheck, built.chunks)))
         return VersionResult::Failed;
     if (kept)
@@ -687,7 +696,7 @@ VersionResult VersionStore::RecordFile(const std::string& bookPath,
     built.info.size = fileSize;
     built.info.savedTime = fileTime;
     if (!WritePack(built.pack) ||
-        !WriteAtomically(BookFolder(bookPath) + "/" + kFileState,
+        !WriteAtomically(Inside(BookFolder(bookPath), kFileState),
                          EncodeManifest(built.info, bookPath, built.keyCheck, built.chunks)))
         return VersionResult::Failed;
     return VersionResult::Done;
@@ -702,7 +711,7 @@ VersionResult VersionStore::KeepFile(const std::string& bookPath, uint64_t fileS
     Manifest state;
     if (!Prepare(bookPath, &manifests))
         return VersionResult::Failed;
-    if (!files_.Read(BookFolder(bookPath) + "/" + kFileState, &bytes) ||
+    if (!files_.Read(Inside(BookFolder(bookPath), kFileState), &bytes) ||
         !DecodeManifest(bytes, &state) || !SamePath(state.bookPath, bookPath) ||
         state.info.size != fileSize || state.info.savedTime != fileTime)
         return VersionResult::NotFound;
@@ -808,7 +817,7 @@ bool VersionStore::RemoveVersion(const std::string& bookPath, std::vector<Manife
                                  size_t at)
 {
     std::string folder = BookFolder(bookPath);
-    if (!files_.Remove(folder + "/" + ManifestName(manifests[at].info.number)))
+    if (!files_.Remove(Inside(folder, ManifestName(manifests[at].info.number))))
         return false;
     if (at + 1 < manifests.size()) {
         Manifest& next = manifests[at + 1];
@@ -819,7 +828,7 @@ bool VersionStore::RemoveVersion(const std::string& bookPath, std::vector<Manife
             before = ParseEntries(earlier, &whole);
         if (ReadEntries(next, &later)) {
             CountChanges(before, ParseEntries(later, &whole), &next.info);
-            WriteAtomically(folder + "/" + ManifestName(next.info.number),
+            WriteAtomically(Inside(folder, ManifestName(next.info.number)),
                             EncodeManifest(next.info, next.bookPath, next.keyCheck, next.chunks));
         }
     }
@@ -887,7 +896,7 @@ void VersionStore::CollectGarbage()
         return;
     std::unordered_map<ObjectId, uint32_t, ObjectIdHash> live;
     for (const std::string& book : books) {
-        std::string folder = std::string(kBooks) + "/" + book;
+        std::string folder = Inside(kBooks, book);
         std::vector<std::string> names;
         if (!files_.List(folder, &names))
             return;
@@ -896,7 +905,7 @@ void VersionStore::CollectGarbage()
                 continue;
             std::string bytes;
             Manifest manifest;
-            if (!files_.Read(folder + "/" + name, &bytes) || !DecodeManifest(bytes, &manifest) ||
+            if (!files_.Read(Inside(folder, name), &bytes) || !DecodeManifest(bytes, &manifest) ||
                 !ReferencedObjects(manifest, &live))
                 return;
         }
@@ -948,14 +957,14 @@ uint64_t VersionStore::StoreBytes()
     std::vector<std::string> books;
     if (files_.List(kBooks, &books)) {
         for (const std::string& book : books)
-            folders.push_back(std::string(kBooks) + "/" + book);
+            folders.push_back(Inside(kBooks, book));
     }
     for (const std::string& folder : folders) {
         std::vector<std::string> names;
         files_.List(folder, &names);
         for (const std::string& name : names) {
             uint64_t size = 0;
-            if (files_.Size(folder + "/" + name, &size))
+            if (files_.Size(Inside(folder, name), &size))
                 total += size;
         }
     }

@@ -35,7 +35,7 @@ void FormatVersionTime(uint64_t time, char text[VERSION_TIME_SIZE])
 
 static void FormatVersionSize(uint64_t size, char text[32])
 {
-    if (size < 10 * 1024)
+    if (size < 10240)
         wsprintfA(text, "%u bytes", (unsigned)size);
     else
         wsprintfA(text, "%u KB", (unsigned)((size + 1023) / 1024));
