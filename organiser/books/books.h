@@ -243,17 +243,26 @@ class VersionCache {
     std::vector<PasswordKey> keys_;
 };
 
-// The state of the book's file, kept as the book's newest version for a
-// save about to replace it: the state the last save recorded when the file
-// is still as that save left it, else the file read with the key it was
-// last read or written with. capBytes 0 takes the default cap. False when
-// there was no readable book file to keep or the version could not be
-// written: the save goes on either way.
-bool KeepFileVersion(const BookRecord& book, uint64_t capBytes);
-// A save has just written the book's file from its records: the store
-// records that state, so that the next save keeps it without reading the
-// file.
-bool RecordSavedState(const BookRecord& book, VersionCache* cache);
+// A save of the book over its file, as the store of versions sees it: the
+// state the save replaces kept first, the state it writes drafted, and the
+// draft written once the file is.
+struct SaveVersioning {
+    FileStateDraft draft;
+    std::string path, temporary; // the draft's files, full paths
+    bool drafted = false;
+};
+enum class KeepOutcome { Kept, NotKept, NoMemory };
+// Before the save: keeps the file's state as the book's newest version (the
+// state the last save recorded when the file is still as that save left
+// it, else the file read with the key it was last read or written with;
+// capBytes 0 takes the default cap), then takes the texts of the state the
+// save writes into the store. NotKept when there was no readable file, or
+// the store could not be written: the save goes on. NoMemory: it should not.
+KeepOutcome PrepareVersionsForSave(const BookRecord& book, uint64_t capBytes, VersionCache* cache,
+                                   SaveVersioning* versioning);
+// After the save wrote the file: records its state with its size and time.
+// Needs no memory, so a save that succeeded stays one.
+void FinishVersionsAfterSave(const BookRecord& book, SaveVersioning* versioning);
 // The book's state as its records hold it now, with the key its file had.
 bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes, VersionCache* cache);
 // The versions of the book at path, oldest first.

@@ -23,9 +23,9 @@ class WindowsVersionFiles : public VersionFiles {
     bool Remove(const std::string& path) override;
     bool Size(const std::string& path, uint64_t* size) override;
     bool MakeFolder(const std::string& path) override;
-
-  private:
     // The full path; false when it would not fit in MAX_PATH.
     bool FullPath(const std::string& path, std::string* full) const;
+
+  private:
     std::string root_;
 };

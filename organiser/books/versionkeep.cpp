@@ -3,6 +3,7 @@
 // records. Nothing here is shown; the commands say what the outcomes mean.
 #include "books/books.h"
 #include "books/versionfiles.h"
+#include "platform/owners.h"
 
 #include <memory>
 #include <string.h>
@@ -92,11 +93,15 @@ void RememberNames(VersionCache* cache, const std::vector<NodeRecord*>& records,
         cache->Remember(records[i], ids[i], entries[i].text.size(), key);
 }
 
-// The file read whole and kept entry by entry.
+// The file read whole and kept entry by entry. A shortage of memory is
+// thrown on, the image freed first.
 bool KeepFileRead(const BookRecord& book, VersionStore& store, uint64_t capBytes)
 {
     BookImage image;
-    if (ReadBookImage(book.filePath, &image) != Loaded)
+    LoadResult read = ReadBookImage(book.filePath, &image);
+    if (read == LoadNoMemory)
+        throw std::bad_alloc();
+    if (read != Loaded)
         return false;
     bool kept = false;
     BodyView body;
@@ -118,7 +123,9 @@ bool KeepFileRead(const BookRecord& book, VersionStore& store, uint64_t capBytes
                                    RuleFor(capBytes, entries)));
         }
     } catch (const std::bad_alloc&) {
-        kept = false;
+        SecureZeroMemory(&fileKey, sizeof fileKey);
+        FreeBookImage(&image);
+        throw;
     }
     SecureZeroMemory(&fileKey, sizeof fileKey);
     FreeBookImage(&image);
@@ -164,43 +171,71 @@ uint64_t VersionClockNow(void)
     return FileTimeValue(now);
 }
 
-bool KeepFileVersion(const BookRecord& book, uint64_t capBytes)
+// The file's state kept: from the state the last save recorded when the
+// file is as it left it, else read from the file.
+static bool KeepFileVersion(const BookRecord& book, VersionStore& store, uint64_t capBytes)
 {
-    OpenedStore opened;
     uint64_t size = 0, time = 0;
-    if (!opened.store || !FileFactsNow(book.filePath, &size, &time))
+    if (!FileFactsNow(book.filePath, &size, &time))
         return false;
-    try {
-        VersionResult recorded =
-            opened.store->KeepFile(book.filePath, size, time, VersionClockNow(),
-                                   {capBytes ? capBytes : DefaultVersionCap(size)});
-        if (recorded != VersionResult::NotFound)
-            return Kept(recorded);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return KeepFileRead(book, *opened.store, capBytes);
+    VersionResult recorded = store.KeepFile(book.filePath, size, time, VersionClockNow(),
+                                            {capBytes ? capBytes : DefaultVersionCap(size)});
+    if (recorded != VersionResult::NotFound)
+        return Kept(recorded);
+    return KeepFileRead(book, store, capBytes);
 }
 
-bool RecordSavedState(const BookRecord& book, VersionCache* cache)
+// The state the save writes is the records' with the book's key.
+static bool DraftSavedState(const BookRecord& book, OpenedStore& opened, VersionCache* cache,
+                            SaveVersioning* versioning)
 {
-    OpenedStore opened;
-    uint64_t size = 0, time = 0;
-    if (!opened.store || !FileFactsNow(book.filePath, &size, &time))
+    std::vector<VersionEntry> entries;
+    std::vector<NodeRecord*> records;
+    RecordEntries(book, cache, book.passwordKey, &entries, &records);
+    std::vector<ObjectId> ids;
+    if (opened.store->DraftFileState(book.filePath, entries, book.passwordKey, &versioning->draft,
+                                     &ids) != VersionResult::Done ||
+        !opened.files->FullPath(versioning->draft.path, &versioning->path) ||
+        !opened.files->FullPath(versioning->draft.temporary, &versioning->temporary))
         return false;
+    RememberNames(cache, records, entries, ids, book.passwordKey);
+    return true;
+}
+
+KeepOutcome PrepareVersionsForSave(const BookRecord& book, uint64_t capBytes, VersionCache* cache,
+                                   SaveVersioning* versioning)
+{
+    versioning->drafted = false;
     try {
-        std::vector<VersionEntry> entries;
-        std::vector<NodeRecord*> records;
-        RecordEntries(book, cache, book.passwordKey, &entries, &records);
-        std::vector<ObjectId> ids;
-        if (opened.store->RecordFile(book.filePath, entries, book.passwordKey, size, time, &ids) !=
-            VersionResult::Done)
-            return false;
-        RememberNames(cache, records, entries, ids, book.passwordKey);
-        return true;
+        OpenedStore opened;
+        if (!opened.store)
+            return KeepOutcome::NotKept;
+        bool kept = KeepFileVersion(book, *opened.store, capBytes);
+        versioning->drafted = DraftSavedState(book, opened, cache, versioning);
+        return kept ? KeepOutcome::Kept : KeepOutcome::NotKept;
     } catch (const std::bad_alloc&) {
-        return false;
+        versioning->drafted = false;
+        return KeepOutcome::NoMemory;
     }
+}
+
+void FinishVersionsAfterSave(const BookRecord& book, SaveVersioning* versioning)
+{
+    uint64_t size = 0, time = 0;
+    if (!versioning->drafted || !FileFactsNow(book.filePath, &size, &time))
+        return;
+    CompleteFileState(&versioning->draft, size, time);
+    const std::string& bytes = versioning->draft.bytes;
+    FileHandle file(CreateFileA(versioning->temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    bool whole = file.IsOpen() &&
+                 WriteFile(file.Get(), bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+                 written == bytes.size() && FlushFileBuffers(file.Get());
+    if (!file.Close() || !whole ||
+        !MoveFileExA(versioning->temporary.c_str(), versioning->path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        DeleteFileA(versioning->temporary.c_str());
 }
 
 bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes, VersionCache* cache)

@@ -179,6 +179,15 @@ class VersionBookSource {
     std::vector<uint32_t> firstChild_, next_;
 };
 
+// The record of a book file's state, drafted before the file is written.
+struct FileStateDraft {
+    std::string bytes;
+    std::string path, temporary; // in the store
+};
+// Puts the written file's size and last-write time into the draft, in place:
+// after a save it needs no memory.
+void CompleteFileState(FileStateDraft* draft, uint64_t fileSize, uint64_t fileTime);
+
 class VersionStore {
   public:
     explicit VersionStore(VersionFiles& files) : files_(files) {}
@@ -192,13 +201,15 @@ class VersionStore {
                        const PasswordKey& key, uint64_t savedTime, uint64_t now,
                        const RetentionRule& rule, VersionInfo* kept = nullptr,
                        std::vector<ObjectId>* textIds = nullptr);
-    // A save has just written entries to the book's file, which now has
-    // this size and last-write time: the store holds that state (as no
-    // version), so that the save that replaces the file keeps it with
-    // KeepFile instead of reading the file.
-    VersionResult RecordFile(const std::string& bookPath, const std::vector<VersionEntry>& entries,
-                             const PasswordKey& key, uint64_t fileSize, uint64_t fileTime,
-                             std::vector<ObjectId>* textIds = nullptr);
+    // A save is about to write entries to the book's file: the store takes
+    // their texts now and drafts the record of that state (no version),
+    // which CompleteFileState finishes once the file is written and the
+    // caller then writes to draft->temporary and renames to draft->path;
+    // the save after keeps the state with KeepFile instead of reading the
+    // file.
+    VersionResult DraftFileState(const std::string& bookPath,
+                                 const std::vector<VersionEntry>& entries, const PasswordKey& key,
+                                 FileStateDraft* draft, std::vector<ObjectId>* textIds = nullptr);
     // Keeps the recorded state of the book's file as its newest version when
     // the file still has the size and time recorded; NotFound when it has
     // not (or nothing was recorded), and the file is to be read.
@@ -245,6 +256,8 @@ class VersionStore {
     VersionFiles& files_;
     std::unordered_map<ObjectId, Located, ObjectIdHash> index_;
     std::vector<std::string> packs_;
+    bool indexLoaded_ = false;
+    uint64_t packBytes_ = 0; // of the packs in the index
     // The texts each chunk read since the index was loaded names.
     std::unordered_map<ObjectId, std::vector<std::pair<ObjectId, uint32_t>>, ObjectIdHash>
         chunkTexts_;

@@ -293,6 +293,7 @@ struct VersionStore::NewPack {
     std::string index;
     std::unordered_set<ObjectId, ObjectIdHash> ids;
     uint32_t count = 0;
+    uint32_t indexOffset = 0; // once finished
 
     void Add(const ObjectId& id, std::string_view object)
     {
@@ -308,7 +309,7 @@ struct VersionStore::NewPack {
     // The whole file and its name.
     std::string Finish(std::string* name)
     {
-        uint32_t indexOffset = static_cast<uint32_t>(bytes.size());
+        indexOffset = static_cast<uint32_t>(bytes.size());
         bytes += index;
         Put32(bytes, count);
         Put32(bytes, indexOffset);
@@ -386,11 +387,16 @@ std::string EncodeManifest(const VersionInfo& info, const std::string& bookPath,
 // version: such a file was not written whole by this store.
 static bool DecodeManifest(std::string_view bytes, VersionStore::Manifest* manifest);
 
+// Read once per store object: what it writes itself it adds as it goes,
+// and after it removed packs it reads the index again.
 bool VersionStore::LoadIndex()
 {
+    if (indexLoaded_)
+        return true;
     index_.clear();
     packs_.clear();
     chunkTexts_.clear();
+    packBytes_ = 0;
     std::vector<std::string> names;
     if (!files_.List(kPacks, &names))
         return false;
@@ -414,6 +420,7 @@ bool VersionStore::LoadIndex()
             CheckOf(index) != check)
             continue;
         packs_.push_back(path);
+        packBytes_ += size;
         Reader records{index};
         for (uint32_t i = 0; i < count; i++) {
             ObjectId id = records.GetId();
@@ -423,6 +430,7 @@ bool VersionStore::LoadIndex()
                 index_.emplace(id, Located{path, offset, length});
         }
     }
+    indexLoaded_ = true;
     return true;
 }
 
@@ -667,7 +675,20 @@ bool VersionStore::WritePack(NewPack& pack)
         return true;
     std::string name;
     std::string bytes = pack.Finish(&name);
-    return WriteAtomically(name, bytes);
+    if (!WriteAtomically(name, bytes))
+        return false;
+    // Each object's place, as the pack's index gives it.
+    Reader records{
+        std::string_view(bytes).substr(pack.indexOffset, size_t(pack.count) * kIndexRecord)};
+    for (uint32_t i = 0; i < pack.count; i++) {
+        ObjectId id = records.GetId();
+        uint32_t offset = records.Get32();
+        uint32_t length = records.Get32();
+        index_.emplace(id, Located{name, offset, length});
+    }
+    packs_.push_back(name);
+    packBytes_ += bytes.size();
+    return true;
 }
 
 VersionResult VersionStore::Keep(const std::string& bookPath,
@@ -683,23 +704,35 @@ VersionResult VersionStore::Keep(const std::string& bookPath,
     return AddVersion(bookPath, manifests, built, savedTime, now, rule, kept);
 }
 
-VersionResult VersionStore::RecordFile(const std::string& bookPath,
-                                       const std::vector<VersionEntry>& entries,
-                                       const PasswordKey& key, uint64_t fileSize, uint64_t fileTime,
-                                       std::vector<ObjectId>* textIds)
+VersionResult VersionStore::DraftFileState(const std::string& bookPath,
+                                           const std::vector<VersionEntry>& entries,
+                                           const PasswordKey& key, FileStateDraft* draft,
+                                           std::vector<ObjectId>* textIds)
 {
     std::vector<Manifest> manifests;
     if (entries.empty() || !Prepare(bookPath, &manifests))
         return VersionResult::Failed;
     Built built;
     Build(entries, key, &built, textIds);
-    built.info.size = fileSize;
-    built.info.savedTime = fileTime;
-    if (!WritePack(built.pack) ||
-        !WriteAtomically(Inside(BookFolder(bookPath), kFileState),
-                         EncodeManifest(built.info, bookPath, built.keyCheck, built.chunks)))
+    if (!WritePack(built.pack))
         return VersionResult::Failed;
+    draft->bytes = EncodeManifest(built.info, bookPath, built.keyCheck, built.chunks);
+    draft->path = Inside(BookFolder(bookPath), kFileState);
+    draft->temporary = draft->path + kTemporary;
     return VersionResult::Done;
+}
+
+// The facts lie where EncodeManifest puts them: the saved time after the
+// magic, the format and the number, the size after the kept time.
+void CompleteFileState(FileStateDraft* draft, uint64_t fileSize, uint64_t fileTime)
+{
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&draft->bytes[0]);
+    size_t length = draft->bytes.size();
+    PutUint32(bytes + 12, static_cast<uint32_t>(fileTime));
+    PutUint32(bytes + 16, static_cast<uint32_t>(fileTime >> 32));
+    PutUint32(bytes + 28, static_cast<uint32_t>(fileSize));
+    PutUint32(bytes + 32, static_cast<uint32_t>(fileSize >> 32));
+    PutUint32(bytes + length - 4, CheckOf(std::string_view(draft->bytes.data(), length - 4)));
 }
 
 VersionResult VersionStore::KeepFile(const std::string& bookPath, uint64_t fileSize,
@@ -842,6 +875,17 @@ void VersionStore::ApplyRetention(const std::string& bookPath, uint64_t now,
     std::vector<Manifest> manifests;
     if (!ReadManifests(bookPath, &manifests) || !LoadIndex())
         return;
+    // Nothing to weigh while no version is a day old and all the packs and
+    // the book's versions together fit the cap.
+    uint64_t most = packBytes_;
+    bool old = false;
+    for (const Manifest& manifest : manifests) {
+        most += manifest.bytes;
+        uint64_t time = manifest.info.savedTime ? manifest.info.savedTime : manifest.info.keptTime;
+        old = old || now - std::min(now, time) >= kFileTimeDay;
+    }
+    if (!old && most <= rule.capBytes)
+        return;
     std::vector<RetentionCandidate> candidates;
     std::vector<uint64_t> objectBytes;
     std::unordered_map<ObjectId, uint32_t, ObjectIdHash> numbers;
@@ -892,6 +936,7 @@ VersionResult VersionStore::Delete(const std::string& bookPath, uint32_t number)
 void VersionStore::CollectGarbage()
 {
     std::vector<std::string> books;
+    indexLoaded_ = false;
     if (!files_.List(kBooks, &books) || !LoadIndex())
         return;
     std::unordered_map<ObjectId, uint32_t, ObjectIdHash> live;
@@ -947,6 +992,7 @@ void VersionStore::CollectGarbage()
         }
         files_.Remove(pack);
     }
+    indexLoaded_ = false;
     LoadIndex();
 }
 

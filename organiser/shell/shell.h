@@ -251,10 +251,9 @@ void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages,
 // shell/versions.cpp, shell/versionsdialog.cpp: earlier versions of the books
 // ---------------------------------------------------------------------------
 // A save is about to replace the book's file: unless the settings turn
-// versions off, the file's state is kept as the book's newest version.
-void KeepVersionBeforeSave(const BookRecord& book);
-// The save wrote the book's file: the store records the state it wrote.
-void RecordVersionState(const BookRecord& book);
+// versions off, the file's state is kept as the book's newest version, and
+// the state the save writes is drafted (PrepareVersionsForSave).
+KeepOutcome KeepVersionBeforeSave(const BookRecord& book, SaveVersioning* versioning);
 // Books -> "Earlier versions": the selected book's versions in dialog 7,
 // and what the user chose there.
 void ShowEarlierVersions(HWND owner);

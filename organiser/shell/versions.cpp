@@ -33,17 +33,12 @@ static uint64_t VersionCapSetting(void)
     return LoadVersionSettings().capBytes;
 }
 
-void KeepVersionBeforeSave(const BookRecord& book)
+KeepOutcome KeepVersionBeforeSave(const BookRecord& book, SaveVersioning* versioning)
 {
     VersionSettings settings = LoadVersionSettings();
-    if (settings.on)
-        KeepFileVersion(book, settings.capBytes);
-}
-
-void RecordVersionState(const BookRecord& book)
-{
-    if (LoadVersionSettings().on)
-        RecordSavedState(book, &Main().versionCache);
+    if (!settings.on)
+        return KeepOutcome::NotKept;
+    return PrepareVersionsForSave(book, settings.capBytes, &Main().versionCache, versioning);
 }
 
 static void TellReadFailure(HWND owner, VersionResult result, const char* path)
@@ -91,7 +86,9 @@ static bool ShowVersionBook(BookRecord* record)
     return true;
 }
 
-// <store>\Opened\<book's file name> (version N).QY; false when it does not fit.
+// <store>\Opened\<book's file name> (version N, <8 hex digits>).QY, the
+// digits drawn from the book's path so that books of one file name in two
+// folders have versions of their own; false when it does not fit.
 static bool OpenedVersionPath(const BookRecord& book, uint32_t number, char path[MAX_PATH])
 {
     char folder[MAX_PATH];
@@ -105,8 +102,9 @@ static bool OpenedVersionPath(const BookRecord& book, uint32_t number, char path
     int stem = lstrlenA(name);
     if (stem > 4 && lstrcmpiA(name + stem - 3, ".QY") == 0)
         stem -= 3;
-    char tail[40];
-    wsprintfA(tail, " (version %u).QY", number);
+    char tail[48];
+    std::string digits = IdText(HashBytes(book.filePath), 8);
+    wsprintfA(tail, " (version %u, %s).QY", number, digits.c_str());
     if (lstrlenA(folder) + 8 + stem + lstrlenA(tail) >= MAX_PATH)
         return false;
     CreateDirectoryA(folder, nullptr);

@@ -13,6 +13,22 @@
 namespace {
 
 const PasswordKey kBlank = {};
+
+// What a save does around writing the book's file: the draft before, the
+// record written and renamed into place after.
+VersionResult RecordFile(VersionStore& store, MemoryFiles& files, const std::string& book,
+                         const std::vector<VersionEntry>& entries, uint64_t size, uint64_t time)
+{
+    FileStateDraft draft;
+    VersionResult result = store.DraftFileState(book, entries, kBlank, &draft);
+    if (result != VersionResult::Done)
+        return result;
+    CompleteFileState(&draft, size, time);
+    files.Remove(draft.temporary);
+    return files.WriteNew(draft.temporary, draft.bytes) && files.Rename(draft.temporary, draft.path)
+               ? VersionResult::Done
+               : VersionResult::Failed;
+}
 constexpr uint64_t kHour = kFileTimeDay / 24;
 constexpr uint64_t kNow = 400 * kFileTimeDay;
 const RetentionRule kNoCap = {~0ull};
@@ -375,7 +391,7 @@ TEST(VersionStore, AKillAtAnyStepLeavesEveryWholeVersionReadable)
             VersionStore store(files);
             // As a save does: the file's state recorded, then kept when
             // the next save replaces it.
-            store.RecordFile(kBook, books[3].Entries(), kBlank, 500, kNow + 3);
+            RecordFile(store, files, kBook, books[3].Entries(), 500, kNow + 3);
             store.KeepFile(kBook, 500, kNow + 3, kNow + 3, rule);
             finished = true;
         } catch (const Killed&) {
@@ -424,7 +440,7 @@ TEST(VersionStore, TheRecordedFileStateIsKeptWhileTheFileIsAsRecorded)
         MemoryFiles files;
         VersionStore store(files);
         TestBook book = MakeBook(1, 3, 100);
-        ASSERT_EQ(VersionResult::Done, store.RecordFile(kBook, book.Entries(), kBlank, 1000, 77));
+        ASSERT_EQ(VersionResult::Done, RecordFile(store, files, kBook, book.Entries(), 1000, 77));
         EXPECT_TRUE(store.List(kBook).empty()) << "the file's own state is no version";
         EXPECT_EQ(c.result, store.KeepFile(kBook, c.size, c.time, kNow, kNoCap));
         std::vector<VersionInfo> list = store.List(kBook);
