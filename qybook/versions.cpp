@@ -4,6 +4,7 @@
 #include "commands.h"
 
 #include "bookfile.h"
+#include "codepage.h"
 #include "failure.h"
 #include "output.h"
 #include "versionaccess.h"
@@ -52,7 +53,8 @@ int RunRestore(const VersionsOptions& options, const CommonOptions& common)
     VersionStore store(*files);
     PasswordKey key = {};
     if (store.NeedsPassword(book, options.number)) {
-        PasswordSource passwords(common.passwordStdin);
+        CodePage page = CodePageOf(common);
+        PasswordSource passwords(common.passwordStdin, page);
         key = passwords.KeyFor(options.book);
     }
     VersionBook version;

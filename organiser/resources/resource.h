@@ -72,6 +72,7 @@
 #define CMD_FIND_AGAIN 210       // F3
 #define CMD_CONTEXT_MENU 211     // Shift+F10 and the menu key
 #define CMD_WORD_WRAP 212        // "&Notes": "&Word wrap"
+#define CMD_REDO 213             // "&Edit": "&Redo", Ctrl+Y and Ctrl+Shift+Z
 #define CMD_EARLIER_VERSIONS 215 // "&Books": "Earlier &versions" and an ellipsis
 #define CMD_RECENT_FIRST 221     // the recent books in "&Books", the most recent first
 #define CMD_RECENT_LAST 228
@@ -118,13 +119,6 @@
 #define IDC_DEST_LABEL 104
 
 // --- dialog 3: search across books (search.rc) ---------------------------------
-#define IDD_VERSIONS 7
-#define IDC_VERSIONS_LIST 101
-#define IDC_VERSIONS_OPEN 102
-#define IDC_VERSIONS_RESTORE 103
-#define IDC_VERSIONS_DELETE 104
-#define IDC_VERSIONS_NONE 105 // shown instead of the list when there is no version
-
 #define IDD_SEARCH 3
 #define IDC_SEARCH_WHERE 101 // group box "Where to search"
 #define IDC_SEARCH_SCOPE_TREE 102
@@ -154,3 +148,11 @@
 #define IDC_ABOUT_NOTICE 108
 #define IDC_ABOUT_VERSION 109
 #define IDC_ABOUT_PURPOSE 110
+
+// --- dialog 7: earlier versions of a book (versions.rc) -------------------------
+#define IDD_VERSIONS 7
+#define IDC_VERSIONS_LIST 101
+#define IDC_VERSIONS_OPEN 102
+#define IDC_VERSIONS_RESTORE 103
+#define IDC_VERSIONS_DELETE 104
+#define IDC_VERSIONS_NONE 105 // shown instead of the list when there is no version
