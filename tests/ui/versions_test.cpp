@@ -299,6 +299,7 @@ TEST_F(VersionsTest, OpenShowsTheVersionAsABookToCopyFrom)
     answerer.Handle([](HWND dialog) {
         SelectRow(dialog, 0);
         PressButton(dialog, IDC_VERSIONS_OPEN);
+        PressButton(dialog, IDCANCEL); // ends the dialog should the button not
     });
     RunVersionsCommand();
     char when[VERSION_TIME_SIZE];
@@ -355,11 +356,13 @@ TEST_F(VersionsTest, RestoreMakesTheVersionTheBooksState)
     Open(SampleBook("Garden"));
     EditAndSave(kNote, "second text");
     Edit(kNote, "third text, not saved");
+    ASSERT_EQ(1u, ListBookVersions(path.c_str()).size());
     std::string saved = ReadWholeFile(path);
     DialogAnswerer answerer;
     answerer.Handle([](HWND dialog) {
         SelectRow(dialog, 0);
         PressButton(dialog, IDC_VERSIONS_RESTORE);
+        PressButton(dialog, IDCANCEL); // ends the dialog should the button not
     });
     RunVersionsCommand();
     EXPECT_EQ(0, answerer.unanswered);
