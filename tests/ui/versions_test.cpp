@@ -242,6 +242,43 @@ TEST_F(VersionsTest, APasswordBooksVersionsAreScrambled)
     EXPECT_EQ(Version(1, "basil"), SampleBook("Garden"));
 }
 
+// A version kept under the password the book had then asks for it when
+// the book has another now, as a book file does: a wrong one is told, the
+// right one opens it.
+TEST_F(VersionsTest, AVersionKeptUnderAnEarlierPasswordAsksForIt)
+{
+    Open(SampleBook("Garden"), "basil");
+    EditAndSave(kNote, "second text");
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, "thyme"));
+        SelectItem(Book());
+        SendMessageA(Main().window, WM_COMMAND, CMD_SET_PASSWORD, 0);
+    }
+    EditAndSave(kNote, "third text");
+    ASSERT_EQ(2u, ListBookVersions(path.c_str()).size());
+    EXPECT_EQ(Decoded(path, "thyme"), WithNoteText(SampleBook("Garden"), "third text"));
+    DialogAnswerer answerer;
+    answerer.Handle([](HWND dialog) {
+        SelectRow(dialog, 1); // the oldest
+        PressButton(dialog, IDC_VERSIONS_OPEN);
+        PressButton(dialog, IDCANCEL); // ends the dialog should the button not
+    });
+    answerer.Handle(TypePassword("parsley"));
+    answerer.Press(IDOK);
+    answerer.Handle(TypePassword("basil"));
+    RunVersionsCommand();
+    EXPECT_EQ(0, answerer.unanswered);
+    ASSERT_EQ(4u, answerer.shown.size());
+    EXPECT_EQ(Format("File: %s\n\nPassword is incorrect!", path), answerer.shown[2].text);
+    NodeRecord* opened = SelectedRecord();
+    ASSERT_TRUE(opened && opened != Book());
+    MemoryBook shown = TreeBook(opened);
+    shown.name = "Garden";
+    EXPECT_EQ(SampleBook("Garden"), shown);
+    EXPECT_TRUE(AsBook(opened)->hasPassword);
+}
+
 TEST_F(VersionsTest, TheDialogListsTheVersionsNewestFirst)
 {
     Open(SampleBook("Garden"));
