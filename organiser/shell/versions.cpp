@@ -86,10 +86,23 @@ static bool ShowVersionBook(BookRecord* record)
     return true;
 }
 
-// <store>\Opened\<book's file name> (version N, <8 hex digits>).QY, the
-// digits drawn from the book's path so that books of one file name in two
-// folders have versions of their own; false when it does not fit.
-static bool OpenedVersionPath(const BookRecord& book, uint32_t number, char path[MAX_PATH])
+static BookRecord* OpenBookWithPath(const char* path)
+{
+    for (NodeRecord* record = FirstBookRecord(); record; record = NextSiblingRecord(record)) {
+        if (SamePathText(AsBook(record)->filePath, path))
+            return AsBook(record);
+    }
+    return nullptr;
+}
+
+// The file an opened version takes: <store>\Opened\<book's file name>
+// (version N, <8 hex digits>[, copy]).QY, the digits drawn from the book's
+// path so that books of one file name in two folders have versions of
+// their own. The first name that an open book has (this version, opened
+// before: *open tells) or that no file has yet (a file there is a version
+// opened and saved before, which is left alone); false when none fits.
+static bool OpenedVersionPath(const BookRecord& book, uint32_t number, char path[MAX_PATH],
+                              BookRecord** open)
 {
     char folder[MAX_PATH];
     if (!VersionStoreFolder(folder))
@@ -102,37 +115,37 @@ static bool OpenedVersionPath(const BookRecord& book, uint32_t number, char path
     int stem = lstrlenA(name);
     if (stem > 4 && lstrcmpiA(name + stem - 3, ".QY") == 0)
         stem -= 3;
-    char tail[48];
+    char stemText[MAX_PATH];
+    lstrcpynA(stemText, name, stem + 1);
     std::string digits = IdText(HashBytes(book.filePath), 8);
-    wsprintfA(tail, " (version %u, %s).QY", number, digits.c_str());
-    if (lstrlenA(folder) + 8 + stem + lstrlenA(tail) >= MAX_PATH)
-        return false;
     CreateDirectoryA(folder, nullptr);
     lstrcatA(folder, "\\Opened");
     CreateDirectoryA(folder, nullptr);
-    char stemText[MAX_PATH];
-    lstrcpynA(stemText, name, stem + 1);
-    wsprintfA(path, "%s\\%s%s", folder, stemText, tail);
-    return true;
-}
-
-static BookRecord* OpenBookWithPath(const char* path)
-{
-    for (NodeRecord* record = FirstBookRecord(); record; record = NextSiblingRecord(record)) {
-        if (SamePathText(AsBook(record)->filePath, path))
-            return AsBook(record);
+    for (unsigned copy = 1; copy < 100; copy++) {
+        char tail[64];
+        if (copy == 1)
+            wsprintfA(tail, " (version %u, %s).QY", number, digits.c_str());
+        else
+            wsprintfA(tail, " (version %u, %s, %u).QY", number, digits.c_str(), copy);
+        if (lstrlenA(folder) + 1 + stem + lstrlenA(tail) >= MAX_PATH)
+            return false;
+        wsprintfA(path, "%s\\%s%s", folder, stemText, tail);
+        *open = OpenBookWithPath(path);
+        if (*open || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 static void OpenVersion(HWND owner, const BookRecord& book, const VersionInfo& info)
 {
     char path[MAX_PATH];
-    if (!OpenedVersionPath(book, info.number, path)) {
+    BookRecord* opened = nullptr;
+    if (!OpenedVersionPath(book, info.number, path, &opened)) {
         TellReadFailure(owner, VersionResult::Failed, book.filePath);
         return;
     }
-    if (BookRecord* opened = OpenBookWithPath(path)) {
+    if (opened) {
         SelectRecord(opened);
         return;
     }

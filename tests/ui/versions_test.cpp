@@ -386,6 +386,43 @@ TEST_F(VersionsTest, OpenShowsTheVersionAsABookToCopyFrom)
     EXPECT_EQ(Decoded(path), WithNoteText(SampleBook("Garden"), "second text"));
 }
 
+// An opened version saved and closed keeps its file: opening the version
+// again takes a file of its own; opening it while it is open selects it.
+TEST_F(VersionsTest, AnOpenedVersionSavedBeforeIsLeftAlone)
+{
+    Open(SampleBook("Garden"));
+    EditAndSave(kNote, "second text");
+    auto openOldest = [this]() {
+        DialogAnswerer answerer;
+        answerer.Handle([](HWND dialog) {
+            SelectRow(dialog, 0);
+            PressButton(dialog, IDC_VERSIONS_OPEN);
+            PressButton(dialog, IDCANCEL); // ends the dialog should the button not
+        });
+        RunVersionsCommand();
+        NodeRecord* selected = SelectedRecord();
+        return selected != Book() ? AsBook(selected) : NULL;
+    };
+    BookRecord* first = openOldest();
+    ASSERT_TRUE(first);
+    std::string firstPath = first->filePath;
+    ReplaceRecordText(RecordAt(first, kNote), strcpy(new char[16], "edited version"));
+    MarkBookModified(first);
+    SaveAllBooks(Main().window);
+    ASSERT_FALSE(first->modified);
+    std::string saved = ReadWholeFile(firstPath);
+    EXPECT_EQ(first, openOldest()) << "open already: selected";
+    EXPECT_EQ(2, BookCount());
+    ASSERT_TRUE(CloseBook(Main().window, first));
+    BookRecord* again = openOldest();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(SamePathText(again->filePath, firstPath.c_str()));
+    MemoryBook shown = TreeBook(again);
+    shown.name = "Garden";
+    EXPECT_EQ(SampleBook("Garden"), shown);
+    ExpectFileIs(firstPath, saved);
+}
+
 // Restore makes the version the book's state, modified and not yet saved;
 // the state it replaces became a version first.
 TEST_F(VersionsTest, RestoreMakesTheVersionTheBooksState)
