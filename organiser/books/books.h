@@ -49,6 +49,50 @@ LoadResult ReadBookRecords(const BookImage& image, const char* path, const Passw
 bool ReadFileFacts(HANDLE file, FileFacts* facts);
 
 // ---------------------------------------------------------------------------
+// books/booklabels.cpp: files named after a book's path, each with a label
+// beside it that names the book
+// ---------------------------------------------------------------------------
+// A copy of something of a book's, and its label.
+struct LabelledFiles {
+    char copy[MAX_PATH];
+    char label[MAX_PATH];
+};
+// How the names are made: name(bookPath, attempt, extension, name), with
+// the copy's extension or the label's.
+struct LabelScheme {
+    void (*name)(const char* bookPath, unsigned attempt, const char* extension, char* name);
+    const char* copyExtension;
+    const char* labelExtension;
+};
+// The identity of a book file as a copy was made from it: its size and
+// last-write time as read, and, when it could be had, a hash of its bytes
+// (books/contenthash.h).
+struct SourceIdentity {
+    DWORD size;
+    FILETIME writeTime;
+    uint64_t hash;
+    bool hashKnown;
+};
+// What a label says: the book's path, and for a recovery copy the identity
+// of the book file the copy was made from (hasSource).
+struct BookLabel {
+    char bookPath[MAX_PATH];
+    bool hasSource;
+    SourceIdentity source;
+};
+// False when the label cannot be read or says nothing sound.
+bool ReadBookLabel(const char* labelPath, BookLabel* label);
+bool LabelNamesBook(const char* labelPath, const char* bookPath);
+// Written as a book is: a new file, flushed, then one rename.
+bool WriteBookLabel(const char* labelPath, const BookLabel& label);
+// The files in folder whose label names the book (*labelled), or else the
+// first names with neither a label nor a copy; false when none is free.
+bool FindLabelledFiles(const char* folder, const char* bookPath, const LabelScheme& scheme,
+                       LabelledFiles* files, bool* labelled);
+// Removes the copy and its label, and the new files a write of either left.
+void DeleteLabelledFiles(const LabelledFiles& files);
+
+// ---------------------------------------------------------------------------
 // books/saver.cpp and books/safereplace.cpp
 // ---------------------------------------------------------------------------
 enum SaveResult { Saved = 1, CannotCreate = 0, NoMemory = 2, WriteFailed = -1 };
@@ -69,8 +113,12 @@ SaveResult SaveBook(const BookRecord& book, const char* path);
 bool SamePathText(const char* one, const char* other);
 bool CanOpenForWriting(const char* path);
 // The copy of the book that a rewrite in place takes first lies in the
-// temporary folder under the name KeptCopyFileName gives; false when the
-// folder's path leaves no room for it.
+// temporary folder under a name KeptCopyFileName gives, with a label beside
+// it that names the book: the files whose label names the book (*labelled),
+// or the first free names; false when the folder's path leaves no room for
+// them, or no name is free.
+bool FindKeptFiles(const char* path, LabelledFiles* files, bool* labelled);
+// The kept copy's path from FindKeptFiles, whether or not it is there.
 bool KeptCopyPath(const char* path, char keptPath[MAX_PATH]);
 bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
 bool RestoreTempCopy(const char* tempName, const char* path);
@@ -107,8 +155,11 @@ void SaveBookSafely(const BookRecord& book, SafeSave* save);
 // ---------------------------------------------------------------------------
 // books/saveleftovers.cpp: what a save cut short left, found when its book opens
 // ---------------------------------------------------------------------------
-// The kept copy of a book's previous version, when there is one; false else.
+// The kept copy of a book's previous version, when there is one whose label
+// names the book; false else.
 bool FindKeptCopy(const char* path, char keptPath[MAX_PATH]);
+// Removes the book's kept copy and its label; another book's stay.
+void RemoveKeptCopy(const char* path);
 // The new file beside the book that a save made (empty, or starting as a
 // book file does) and that never took the book's place; the book itself is
 // as it was, since only a rename would have changed it.
@@ -121,11 +172,9 @@ void RemoveSaveLeftovers(const char* path);
 // books' unsaved state
 // ---------------------------------------------------------------------------
 // A book's recovery copy and, beside it, the text that names the book's
-// path; under the names RecoveryFileName gives in the recovery folder.
-struct RecoveryFiles {
-    char copy[MAX_PATH];
-    char label[MAX_PATH];
-};
+// path and the identity of the book file the copy was made from; under the
+// names RecoveryFileName gives in the recovery folder.
+using RecoveryFiles = LabelledFiles;
 // The recovery folder, %LOCALAPPDATA%\Quillory\Recovery, made when missing;
 // false when it is not there and cannot be made (folder then names it, or
 // is empty when not even its name can be had).
@@ -136,14 +185,29 @@ bool RecoveryFolder(char folder[MAX_PATH]);
 bool FindRecoveryFiles(const char* path, RecoveryFiles* files);
 // The book at path has a recovery copy: its files, and when it was written.
 bool FindRecoveryCopy(const char* path, RecoveryFiles* files, FILETIME* written);
-// The book file at path is gone, or was last written before the copy: the
-// copy holds changes the file does not.
-bool RecoveryCopyIsNewer(const char* path, const FILETIME& written);
+// Where a recovery copy stands against the book file as it is now.
+enum RecoveryStanding {
+    CopyOverSameFile,    // the file holds what the copy was made from
+    CopyOverChangedFile, // the file has changed since the copy was made from it
+    CopyOverGoneFile,    // the file is not there
+    CopyAddsNothing      // the file holds the copy's very bytes: a save wrote them
+};
+struct RecoveryCopy {
+    RecoveryFiles files;
+    FILETIME written; // when the copy was written
+    RecoveryStanding standing;
+    bool hasSource; // the label names the identity of the file the copy was made from
+    SourceIdentity source;
+};
+// The recovery copy of the book at path and where it stands; false when
+// there is none.
+bool JudgeRecoveryCopy(const char* path, RecoveryCopy* copy);
 // Removes the copy, its label and what a write of it cut short left.
 void DeleteRecoveryFiles(const RecoveryFiles& files);
-// The book at path has just been read from its file: a copy older than the
-// file holds nothing the file does not, and goes.
-void DropStaleRecoveryCopy(const char* path);
+// At start, before any copy is written: what writes cut short by the end of
+// the program left (a new file of a copy or a label, a label whose copy was
+// never whole) holds nothing the user could get back, and goes.
+void RemoveCutRecoveryWrites(void);
 // The book paths the labels in the recovery folder name, and the copies
 // whose label is missing or unreadable (unknown).
 struct RecoveryListing {
@@ -161,6 +225,7 @@ struct RecoveryJob {
     size_t imageSize = 0;
     PasswordKey key = {};
     char bookPath[MAX_PATH] = "";
+    SourceIdentity source = {}; // of the book file the records were read from (or last written to)
     RecoveryFiles files = {};
     SaveResult result = CannotCreate;
 
@@ -176,8 +241,10 @@ struct RecoveryJob {
 // image cannot.
 SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
                               std::string_view pendingText, RecoveryJob* job);
-// Writes the label when it names no book yet, then the copy: a new file
-// that takes the copy's place in one rename. The outcome also goes into
+// Writes the label when it does not name the book and its file's identity
+// yet (hashing the file when its identity is still the one the records were
+// read from), then the copy: a new file that takes the copy's place in one
+// rename. The outcome also goes into
 // job->result. Touches no record: it may run on any thread.
 SaveResult WriteRecoveryJob(RecoveryJob* job);
 

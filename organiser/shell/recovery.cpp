@@ -173,13 +173,13 @@ static bool OtherBookModified(const BookRecord* book)
     return false;
 }
 
-void ForgetRecoveryCopy(BookRecord* book)
+void ForgetRecoveryCopy(BookRecord* book, RecoveryEnd end)
 {
     CollectRecoveryWrite();
     book->recovery.changed = false;
     if (!OtherBookModified(book))
         Main().recovery.spare.reset();
-    if (!book->recovery.kept)
+    if (!book->recovery.kept && end != BookSavedOverCopy)
         return;
     book->recovery.kept = false;
     RecoveryFiles files;

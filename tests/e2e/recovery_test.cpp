@@ -5,6 +5,7 @@
 #include "../ui/booktests.h"
 #include "unixcommands.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -155,6 +156,128 @@ TEST_F(RecoveryRestartTest, ANormalCloseLeavesNoCopy)
     EXPECT_EQ(WaitForExit(running->process), 0u);
     EXPECT_EQ(RecoveryFiles(), std::vector<std::string>());
     ExpectFileIs(book, bytes);
+}
+
+// A book of some 30 MB, so that a copy takes a while to write: the note
+// typed into comes first, then the heavy ones.
+MemoryBook HeavyBook()
+{
+    static const std::string text(30000, 'q');
+    MemoryBook heavy{"Heavy", "thirty megabytes of notes", {}};
+    heavy.entries.push_back({kEntryNote, "a typed note", "", 0});
+    for (int note = 0; note < 1000; note++)
+        heavy.entries.push_back({kEntryNote, "note " + std::to_string(note), text, 0});
+    return heavy;
+}
+
+bool EndsWith(const std::string& name, const std::string& end)
+{
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// The one name among names that ends so, "" when none does.
+std::string NameEnding(const std::vector<std::string>& names, const std::string& end)
+{
+    for (const std::string& name : names) {
+        if (EndsWith(name, end))
+            return name;
+    }
+    return "";
+}
+
+long long SizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+// Killed while a copy's new file is written, the organiser leaves it cut
+// short; the next start removes it before anything else, and offers the
+// previous whole copy when there is one. Nothing is offered after the first
+// copy's write was cut: there is nothing whole to offer.
+TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
+{
+    const char FirstText[] = "the first words, in a whole copy";
+    const char SecondText[] = " and then more words, in a copy cut short";
+    struct Moment {
+        const char* name;
+        bool laterCopy; // a whole copy was written before the one cut short
+    } const moments[] = {{"the first copy", false}, {"a later copy", true}};
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        local = folder + "\\local-" + std::to_string(&moment - moments);
+        CreateDirectoryA(local.c_str(), NULL);
+        SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
+        std::string bytes = WriteBook(book, HeavyBook());
+        std::string recovery = local + "\\Quillory\\Recovery\\";
+        Start();
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 1002; }));
+        HTREEITEM top = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        HTREEITEM note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)top);
+        ASSERT_EQ(RemoteItemText(tree, note), "a typed note");
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        auto type = [&](const char* text) {
+            for (const char* c = text; *c; c++)
+                PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+        };
+        type(FirstText);
+        std::string copy;
+        if (moment.laterCopy) {
+            ASSERT_TRUE(WaitUntil(
+                [&] { return !(copy = NameEnding(RecoveryFiles(), ".QY")).empty(); }, 20000));
+            type(SecondText);
+        }
+        // The new file of a copy is longer than the book once whole.
+        long long whole = (long long)bytes.size();
+        bool cut = false;
+        DWORD exit = STILL_ACTIVE;
+        for (DWORD start = GetTickCount();
+             !cut && GetTickCount() - start < 20000 &&
+             GetExitCodeProcess(running->process.info.hProcess, &exit) && exit == STILL_ACTIVE;) {
+            std::string fresh = NameEnding(RecoveryFiles(), ".QY.qysave");
+            long long size = fresh.empty() ? -1 : SizeOf(recovery + fresh);
+            cut = size >= 0 && size < whole;
+        }
+        TerminateProcess(running->process.info.hProcess, 1);
+        ASSERT_NE(WaitForExit(running->process), (DWORD)STILL_ACTIVE);
+        ASSERT_TRUE(cut) << "no copy was seen being written";
+        std::vector<std::string> left = RecoveryFiles();
+        std::string label = NameEnding(left, ".txt");
+        EXPECT_EQ(left.size(), moment.laterCopy ? 3u : 2u) << "the label and the cut copy";
+        ASSERT_LT(SizeOf(recovery + NameEnding(left, ".QY.qysave")), whole);
+        ExpectFileIs(book, bytes);
+
+        Start();
+        if (moment.laterCopy) {
+            std::string text;
+            HWND offer = Box(&text);
+            ASSERT_NE(offer, (HWND)NULL);
+            EXPECT_EQ(text.find("Quillory did not close normally.\n\nThe book \"" + book + "\""),
+                      0u)
+                << text;
+            std::vector<std::string> kept = RecoveryFiles();
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, (std::vector<std::string>{copy, label}))
+                << "the cut copy went before the question";
+            PostMessageA(offer, WM_COMMAND, IDYES, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 1002; }));
+        top = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)top);
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        EXPECT_EQ(WindowText(textBox), moment.laterCopy ? FirstText : "");
+        EXPECT_EQ(FindProcessDialog(running->process.info.dwProcessId, 0), (HWND)NULL)
+            << "no other question";
+        if (!moment.laterCopy) {
+            EXPECT_EQ(RecoveryFiles(), std::vector<std::string>()) << "the cut copy and its label";
+        }
+        TerminateProcess(running->process.info.hProcess, 1);
+        WaitForExit(running->process);
+        running.reset();
+    }
 }
 
 } // namespace

@@ -13,6 +13,11 @@ namespace {
 
 const char OfferText[] = "Quillory did not close normally.\n\nThe book \"%s\" has changes that "
                          "were never saved (last kept %s).\n\nOpen them?";
+const char OfferChangedText[] =
+    "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
+    "(last kept %s). Its file has changed since then.\n\nOpen them?";
+const char ChangedElsewhereText[] =
+    "The book file was changed by another program after it was opened.\nOverwrite it?";
 const char OfferGoneText[] =
     "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
     "(last kept %s), and its file is no longer there.\n\nOpen them? Then keep them with "
@@ -44,6 +49,20 @@ std::string CopyOf(const std::string& path)
     RecoveryFiles files;
     FILETIME written;
     return FindRecoveryCopy(path.c_str(), &files, &written) ? files.copy : "";
+}
+
+// Moves the file's last-write time a year on, its bytes as they are.
+void MoveTimeForward(const std::string& path)
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    now.wYear++;
+    FILETIME later;
+    SystemTimeToFileTime(&now, &later);
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(SetFileTime(file, NULL, NULL, &later));
+    CloseHandle(file);
 }
 
 FILETIME WrittenAt(const std::string& path)
@@ -201,6 +220,107 @@ TEST_F(RecoveryTest, OpeningOffersTheChangesAndDiscardsOnlyWhenAskedTwice)
         EXPECT_EQ(TreeBook(FindBook("Sample")), SampleBook());
         EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
     }
+}
+
+// What happens to the book's file after the copy, before the next start:
+// only a file that holds the copy's very bytes takes the copy away unasked;
+// a file whose time alone moved is the same book; one that another program
+// changed is said to have changed, and the changes, taken, save over it only
+// after the question about a change made elsewhere.
+TEST_F(RecoveryTest, TheNextStartJudgesTheCopyByTheFileItWasMadeFrom)
+{
+    MemoryBook theirs = SampleBook();
+    theirs.description = "changed by another program";
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& file, const MemoryBook& other);
+        const char* offer; // NULL: no question
+        MemoryBook (*afterSave)(const MemoryBook& mine, const MemoryBook& other);
+    } const cases[] = {
+        {"time moved forward",
+         [](const std::string& file, const MemoryBook&) { MoveTimeForward(file); }, OfferText,
+         [](const MemoryBook& mine, const MemoryBook&) { return mine; }},
+        {"changed by another program, time forward",
+         [](const std::string& file, const MemoryBook& other) {
+             WriteBook(file, other);
+             MoveTimeForward(file);
+         },
+         OfferChangedText, [](const MemoryBook&, const MemoryBook& other) { return other; }},
+        {"saved with the copy's state",
+         [](const std::string& file, const MemoryBook&) {
+             ASSERT_TRUE(CommitTextBox());
+             ASSERT_EQ(SaveBook(*BookOf(FindBook("Sample")), file.c_str()), Saved);
+         },
+         NULL, NULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = TestFolder() + "\\judged" + std::to_string(&c - cases) + ".qy";
+        WriteBook(path, SampleBook());
+        EditUntilCopied();
+        std::string copy = CopyOf(path);
+        std::string when = KeptTime(copy);
+        c.change(path, theirs);
+        std::string fileBytes = ReadWholeFile(path);
+        DiscardAllBooks();
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        // The save that follows, when the file changed: No keeps their file.
+        answerer.Press(IDNO);
+        OfferRecoveredBooks();
+        if (!c.offer) {
+            EXPECT_EQ(answerer.shown.size(), 0u);
+            EXPECT_EQ(FindBook("Sample"), (NodeRecord*)NULL) << "nothing to offer opens nothing";
+            EXPECT_EQ(CopyOf(path), "");
+            ExpectFileIs(path, fileBytes);
+            continue;
+        }
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, Format(c.offer, path, when));
+        NodeRecord* book = FindBook("Sample");
+        ASSERT_NE(book, (NodeRecord*)NULL);
+        EXPECT_EQ(TreeBook(book), edited);
+        EXPECT_EQ(BookOf(book)->modified, 1);
+        ExpectFileIs(path, fileBytes);
+        SaveAllBooks(Main().window);
+        bool asked = c.offer == OfferChangedText;
+        ASSERT_EQ(answerer.shown.size(), asked ? 2u : 1u);
+        if (asked) {
+            EXPECT_EQ(answerer.shown[1].text, ChangedElsewhereText);
+        }
+        EXPECT_EQ(Decoded(path), c.afterSave(edited, theirs));
+        EXPECT_EQ(CopyOf(path), asked ? copy : "") << "a save that did not happen keeps the copy";
+        DiscardAllBooks();
+        RecoveryFiles files;
+        FILETIME written;
+        if (FindRecoveryCopy(path.c_str(), &files, &written))
+            DeleteRecoveryFiles(files);
+    }
+}
+
+// A book the killed run opened by Open book is in no start-up list: No, then
+// No again at the next start, opens it from its file and keeps the copy.
+TEST_F(RecoveryTest, NoTwiceAtStartOpensTheFileOfABookOpenedByHand)
+{
+    std::string bytes = WriteBook(path, SampleBook());
+    EditUntilCopied();
+    DiscardAllBooks();
+    std::string copy = CopyOf(path);
+    std::string copyBytes = ReadWholeFile(copy);
+    DialogAnswerer answerer;
+    answerer.Press(IDNO);
+    answerer.Press(IDNO);
+    OfferRecoveredBooks();
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[0].text, Format(OfferText, path, KeptTime(copy)));
+    EXPECT_EQ(answerer.shown[1].text, Format(DiscardText, path));
+    NodeRecord* book = FindBook("Sample");
+    ASSERT_NE(book, (NodeRecord*)NULL) << "the book opens from its file";
+    EXPECT_EQ(TreeBook(book), SampleBook());
+    EXPECT_EQ(BookOf(book)->modified, 0);
+    EXPECT_EQ(CopyOf(path), copy);
+    ExpectFileIs(copy, copyBytes);
+    ExpectFileIs(path, bytes);
 }
 
 // A save cut short beside the book leaves its new file there and the book
