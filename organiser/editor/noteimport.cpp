@@ -5,7 +5,6 @@
 #include "editor/editor.h"
 #include "platform/owners.h"
 #include "platform/ui.h"
-#include "tree/tree.h"
 
 #include "editor/textsearch.h"
 #include "editor/utf8text.h"
@@ -111,7 +110,7 @@ int ReadTextFile(const char* path)
 // for a note only.
 LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
 {
-    NodeRecord* record = SelectedRecord();
+    NodeRecord* record = ShownRecord();
     if (!record)
         return 0;
     char path[MAX_PATH];
