@@ -149,7 +149,7 @@ bool FindLabelledFiles(const char* folder, const char* bookPath, const LabelSche
     return free;
 }
 
-static void DeleteWithNewFile(const char* path)
+void DeleteWithNewFile(const char* path)
 {
     DeleteFileA(path);
     char newPath[MAX_PATH];

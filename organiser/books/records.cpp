@@ -38,6 +38,7 @@ static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const
 
 void DiscardRecord(NodeRecord* record)
 {
+    ClearRecordsForChange();
     if (record->ownText)
         delete[] record->text;
     if (record->ownTitle)
@@ -45,6 +46,7 @@ void DiscardRecord(NodeRecord* record)
     if (BookRecord* book = AsBook(record)) {
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
         SecureZeroMemory(&book->recovery.fileKey, sizeof book->recovery.fileKey);
+        SecureZeroMemory(&book->recovery.copyKey, sizeof book->recovery.copyKey);
     }
     free(record);
 }
@@ -56,6 +58,7 @@ NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 
 void ReplaceRecordText(NodeRecord* record, char* text)
 {
+    RecordEdited(record, EditedText);
     if (record->ownText)
         delete[] record->text;
     record->text = text;
@@ -99,6 +102,7 @@ void DiscardBranch(NodeRecord* record)
 
 void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
 {
+    RecordsReshaped();
     record->place.parent = parent;
     record->place.previous = owner.lastChild;
     record->place.next = nullptr;
@@ -111,6 +115,7 @@ void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
 
 void Unlink(RecordPlace& owner, NodeRecord* record)
 {
+    RecordsReshaped();
     NodeRecord* previous = record->place.previous;
     NodeRecord* next = record->place.next;
     if (previous)
@@ -154,6 +159,7 @@ void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
 // its own, with room for any later rename.
 bool SetRecordTitle(NodeRecord* record, const char* title)
 {
+    RecordEdited(record, EditedTitle);
     size_t length = CutToCharacters(title, RENAME_LIMIT, LocaleExactFold());
     if (!record->ownTitle && length > strlen(record->place.title)) {
         char* block = static_cast<char*>(calloc(RENAME_LIMIT + 1, 1));

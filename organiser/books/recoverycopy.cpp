@@ -11,6 +11,9 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <new>
+
 static const char RecoverySubfolder[] = "\\Quillory\\Recovery";
 static const LabelScheme RecoveryScheme = {RecoveryFileName, RecoveryCopyExtension,
                                            RecoveryLabelExtension};
@@ -58,8 +61,14 @@ static bool LookUpFiles(const char* path, RecoveryFiles* files, bool* labelled)
 {
     *labelled = false;
     char folder[MAX_PATH];
-    return RecoveryFolder(folder) &&
-           FindLabelledFiles(folder, path, RecoveryScheme, files, labelled);
+    if (!RecoveryFolder(folder) ||
+        !FindLabelledFiles(folder, path, RecoveryScheme, files, labelled))
+        return false;
+    // The copy's name with the journal's extension.
+    lstrcpyA(files->journal, files->copy);
+    lstrcpyA(files->journal + strlen(files->journal) - strlen(RecoveryCopyExtension),
+             RecoveryJournalExtension);
+    return true;
 }
 
 bool FindRecoveryFiles(const char* path, RecoveryFiles* files)
@@ -173,7 +182,7 @@ static RecoveryStanding StandingOf(const char* path, const RecoveryCopy& copy)
         bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return gone ? CopyOverGoneFile : CopyOverSameFile;
     }
-    if (SameBytes(path, copy.files.copy))
+    if (!copy.journalled && SameBytes(path, copy.files.copy))
         return CopyAddsNothing;
     if (!copy.hasSource)
         return CopyOverSameFile;
@@ -197,12 +206,18 @@ bool JudgeRecoveryCopy(const char* path, RecoveryCopy* copy)
         return false;
     copy->hasSource = label.hasSource;
     copy->source = label.source;
+    copy->journalled = JournalAddsToCopy(copy->files);
+    WIN32_FILE_ATTRIBUTE_DATA journal;
+    if (copy->journalled &&
+        GetFileAttributesExA(copy->files.journal, GetFileExInfoStandard, &journal))
+        copy->written = journal.ftLastWriteTime;
     copy->standing = StandingOf(path, *copy);
     return true;
 }
 
 void DeleteRecoveryFiles(const RecoveryFiles& files)
 {
+    DeleteWithNewFile(files.journal);
     DeleteLabelledFiles(files);
 }
 
@@ -235,27 +250,32 @@ template <class Found> static void EachRecoveryFile(const char* extension, Found
     FindClose(search);
 }
 
+// The new files of the copies, labels and journals, and the labels and
+// journals whose copy was never whole.
 void RemoveCutRecoveryWrites(void)
 {
-    char copyWrite[16], labelWrite[16];
-    wsprintfA(copyWrite, "%s%s", RecoveryCopyExtension, NewBookFileExtension);
-    wsprintfA(labelWrite, "%s%s", RecoveryLabelExtension, NewBookFileExtension);
+    static const char* const Companions[] = {RecoveryLabelExtension, RecoveryJournalExtension};
     auto remove = [](const char* folder, const char* name) {
         char path[MAX_PATH];
         wsprintfA(path, "%s\\%s", folder, name);
         DeleteFileA(path);
     };
-    EachRecoveryFile(copyWrite, remove);
-    EachRecoveryFile(labelWrite, remove);
-    EachRecoveryFile(RecoveryLabelExtension, [](const char* folder, const char* name) {
-        char label[MAX_PATH], copy[MAX_PATH];
-        wsprintfA(label, "%s\\%s", folder, name);
-        lstrcpyA(copy, label);
-        lstrcpyA(copy + strlen(copy) - strlen(RecoveryLabelExtension), RecoveryCopyExtension);
-        if (GetFileAttributesA(copy) == INVALID_FILE_ATTRIBUTES &&
-            GetLastError() == ERROR_FILE_NOT_FOUND)
-            DeleteFileA(label);
-    });
+    char newFile[16];
+    wsprintfA(newFile, "%s%s", RecoveryCopyExtension, NewBookFileExtension);
+    EachRecoveryFile(newFile, remove);
+    for (const char* extension : Companions) {
+        wsprintfA(newFile, "%s%s", extension, NewBookFileExtension);
+        EachRecoveryFile(newFile, remove);
+        EachRecoveryFile(extension, [extension](const char* folder, const char* name) {
+            char companion[MAX_PATH], copy[MAX_PATH];
+            wsprintfA(companion, "%s\\%s", folder, name);
+            lstrcpyA(copy, companion);
+            lstrcpyA(copy + strlen(copy) - strlen(extension), RecoveryCopyExtension);
+            if (GetFileAttributesA(copy) == INVALID_FILE_ATTRIBUTES &&
+                GetLastError() == ERROR_FILE_NOT_FOUND)
+                DeleteFileA(companion);
+        });
+    }
 }
 
 RecoveryListing ListRecoveryCopies(void)
@@ -277,9 +297,54 @@ RecoveryListing ListRecoveryCopies(void)
 
 RecoveryJob::~RecoveryJob()
 {
-    if (image)
-        HeapFree(GetProcessHeap(), 0, image);
     SecureZeroMemory(&key, sizeof key);
+}
+
+// A journal this long, against the whole copy's size, makes the next copy a
+// whole one: reading the copy back never costs much more than the copy.
+static bool JournalTooLong(const BookRecord& book)
+{
+    DWORD limit = std::max<DWORD>(4u << 20, book.recovery.copySize / 8);
+    return book.recovery.journalSize > limit;
+}
+
+static bool NeedsWholeCopy(const BookRecord& book, const PasswordKey& key)
+{
+    const auto& recovery = book.recovery;
+    return !recovery.journalReady || recovery.copyShape != RecordShape() || recovery.tooManyEdits ||
+           memcmp(&recovery.copyKey, &key, sizeof key) != 0 || JournalTooLong(book);
+}
+
+// The edits noted since the whole copy, with their titles and texts as
+// they are now, and the pending text in place of its record's.
+static void TakeEdits(const BookRecord& book, const NodeRecord* pending,
+                      std::string_view pendingText, std::vector<RecoveryEdit>* edits)
+{
+    const auto& recovery = book.recovery;
+    bool pendingTaken = false;
+    for (UINT at = 0; at < recovery.editedCount; at++) {
+        const NodeRecord* record = recovery.edited[at];
+        RecoveryEdit edit;
+        edit.record = record;
+        edit.hasTitle = (recovery.editedWhat[at] & EditedTitle) != 0;
+        edit.hasText = (recovery.editedWhat[at] & EditedText) != 0 || record == pending;
+        if (edit.hasTitle)
+            edit.title = record->place.title;
+        if (record == pending) {
+            edit.text = pendingText;
+            pendingTaken = true;
+        } else if (edit.hasText && record->text) {
+            edit.text = record->text;
+        }
+        edits->push_back(std::move(edit));
+    }
+    if (pending && !pendingTaken) {
+        RecoveryEdit edit;
+        edit.record = pending;
+        edit.hasText = true;
+        edit.text = pendingText;
+        edits->push_back(std::move(edit));
+    }
 }
 
 SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
@@ -291,26 +356,80 @@ SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
     job->source = SourceIdentity{book.fileSize, book.writeTime, 0, false};
     // Never easier to read than the book's file.
     job->key = KeyIsBlank(book.passwordKey) ? book.recovery.fileKey : book.passwordKey;
-    TreeBookSource source;
-    source.record = &book;
-    source.pending = pending;
-    source.pendingText = pendingText;
+    job->book = &book;
+    job->shape = RecordShape();
+    job->changeMark = book.recovery.changeMark;
+    job->whole = NeedsWholeCopy(book, job->key);
     job->result = NoMemory;
-    if (!MeasureBookImage(source, &job->imageSize))
+    try {
+        job->pending = pending;
+        job->pendingText = pendingText;
+        if (!job->whole) {
+            job->copyHash = book.recovery.copyHash;
+            job->copySize = book.recovery.copySize;
+            TakeEdits(book, pending, pendingText, &job->edits);
+        }
+    } catch (const std::bad_alloc&) {
         return job->result;
-    // A block filled before is not emptied: the image is written over whole.
-    if (job->capacity < job->imageSize) {
-        if (job->image)
-            HeapFree(GetProcessHeap(), 0, job->image);
-        job->capacity = 0;
-        job->image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, job->imageSize);
-        if (!job->image)
-            return job->result;
-        job->capacity = job->imageSize;
     }
-    if (FillBookImage(source, job->key, job->image))
-        job->result = Saved;
-    return job->result;
+    return job->result = Saved;
+}
+
+// The book's records as the encoder walks them, read on the writer's
+// thread: the walk ends as soon as the window's thread is to change one.
+struct HeldBookSource : TreeBookSource {
+    Node FirstChild(Node parent) const
+    {
+        return RecordReadingMustStop() ? nullptr : TreeBookSource::FirstChild(parent);
+    }
+    Node Next(Node node) const
+    {
+        return RecordReadingMustStop() ? nullptr : TreeBookSource::Next(node);
+    }
+};
+
+// The plain image of the held book, or NULL (job->stopped when the walk was
+// stopped, else no memory).
+static uint8_t* EncodeHeldBook(RecoveryJob* job, size_t* imageSize)
+{
+    HeldBookSource source;
+    source.record = job->book;
+    source.pending = job->pending;
+    source.pendingText = job->pendingText;
+    uint8_t* image = nullptr;
+    if (MeasureBookImage(source, imageSize) && !RecordReadingMustStop())
+        image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, *imageSize);
+    if (image && !FillBookImage(source, job->key, image)) {
+        HeapFree(GetProcessHeap(), 0, image);
+        image = nullptr;
+    }
+    if (RecordReadingMustStop()) {
+        job->stopped = true;
+        if (image)
+            HeapFree(GetProcessHeap(), 0, image);
+        image = nullptr;
+    }
+    return image;
+}
+
+// Each edit's index in the held book; false when the walk was stopped or a
+// record is not in the book.
+static bool FindEditIndices(RecoveryJob* job)
+{
+    size_t found = 0;
+    WalkBookRecords(const_cast<BookRecord*>(job->book), [&](NodeRecord* record, uint32_t index) {
+        if (RecordReadingMustStop())
+            return false;
+        for (RecoveryEdit& edit : job->edits) {
+            if (edit.record == record) {
+                edit.index = index;
+                found++;
+            }
+        }
+        return found < job->edits.size();
+    });
+    job->stopped = RecordReadingMustStop();
+    return !job->stopped && found == job->edits.size();
 }
 
 // The label as the job needs it: the book's path and its file's identity,
@@ -330,17 +449,56 @@ static bool LabelTheCopy(const RecoveryJob& job)
     return WriteBookLabel(job.files.label, label);
 }
 
-SaveResult WriteRecoveryJob(RecoveryJob* job)
+// Written beside the copy and renamed over it, then a new journal that
+// names it; the image goes as soon as it is written.
+static SaveResult WriteWholeCopy(RecoveryJob* job, uint8_t* image, size_t imageSize)
 {
-    if (job->result != Saved)
-        return job->result;
-    if (!LabelTheCopy(*job))
-        return job->result = CannotCreate;
     // A write cut short by the end of the program left its new file.
     char newPath[MAX_PATH];
     if (NewBookFilePath(job->files.copy, newPath, MAX_PATH))
         DeleteFileA(newPath);
-    job->result =
-        SealAndWriteBookFile(job->files.copy, job->image, job->imageSize, job->key, RouteBeside);
-    return job->result;
+    SaveResult result =
+        SealAndWriteBookFile(job->files.copy, image, imageSize, job->key, RouteBeside);
+    if (result == Saved) {
+        // Sealed and framed in place: the bytes the copy's file begins with.
+        ContentHash hash;
+        hash.Add(image, imageSize);
+        job->copyHash = hash.Value();
+        job->copySize = (DWORD)imageSize;
+    }
+    HeapFree(GetProcessHeap(), 0, image);
+    if (result == Saved &&
+        !StartRecoveryJournal(job->files.journal, job->copyHash, &job->journalSize))
+        result = CannotCreate;
+    return result;
+}
+
+SaveResult WriteRecoveryJob(RecoveryJob* job)
+{
+    if (job->result != Saved) {
+        EndRecordReading();
+        return job->result;
+    }
+    size_t imageSize = 0;
+    uint8_t* image = nullptr;
+    bool read =
+        job->whole ? (image = EncodeHeldBook(job, &imageSize)) != nullptr : FindEditIndices(job);
+    EndRecordReading();
+    if (!read) {
+        job->rejected = !job->whole && !job->stopped;
+        return job->result = job->stopped || job->rejected ? CannotCreate : NoMemory;
+    }
+    if (!LabelTheCopy(*job)) {
+        if (image)
+            HeapFree(GetProcessHeap(), 0, image);
+        return job->result = CannotCreate;
+    }
+    if (job->whole)
+        return job->result = WriteWholeCopy(job, image, imageSize);
+    if (!AppendRecoveryJournal(job->files.journal, job->copyHash, job->edits, job->key,
+                               &job->journalSize)) {
+        job->rejected = true;
+        return job->result = CannotCreate;
+    }
+    return job->result = Saved;
 }

@@ -35,7 +35,9 @@ void KeptCopyFileName(const char* bookPath, unsigned attempt, const char* extens
 // on to the next ones.
 constexpr char RecoveryCopyExtension[] = ".QY";
 constexpr char RecoveryLabelExtension[] = ".txt";
+constexpr char RecoveryJournalExtension[] = ".QYJ";
 constexpr size_t kRecoveryNameSize = 16; // at most 15 characters and the terminator
-// extension: RecoveryCopyExtension or RecoveryLabelExtension.
+// extension: RecoveryCopyExtension, RecoveryLabelExtension or
+// RecoveryJournalExtension (the journal of changes made after the copy).
 void RecoveryFileName(const char* bookPath, unsigned attempt, const char* extension,
                       char name[kRecoveryNameSize]);

@@ -126,13 +126,18 @@ static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
 // The facts are those of the book file the changes were made to (source),
 // so that a save sees a change made to it since; without source, the file's
 // own as it is now; a gone file has none.
-LoadResult LoadRecoveredBook(const char* copy, const char* path, const SourceIdentity* source)
+LoadResult LoadRecoveredBook(const RecoveryFiles& files, const char* path,
+                             const SourceIdentity* source)
 {
     BookRecord* record;
     bool lost;
-    LoadResult result = ReadBookFile(copy, path, &record, &lost);
+    LoadResult result = ReadBookFile(files.copy, path, &record, &lost);
     if (result != Loaded)
         return result;
+    if (!ApplyRecoveryJournal(files, record)) {
+        DiscardBranch(record);
+        return LoadNoMemory;
+    }
     record->fileSize = 0;
     record->savedTime = SYSTEMTIME();
     record->writeTime = FILETIME();

@@ -78,7 +78,7 @@ RecoveryOffer OfferRecoveredChanges(const char* path)
         return RecoveryNotTaken;
     }
     const SourceIdentity* source = copy.standing == CopyOverChangedFile ? &copy.source : nullptr;
-    switch (LoadRecoveredBook(copy.files.copy, path, source)) {
+    switch (LoadRecoveredBook(copy.files, path, source)) {
     case Loaded:
         return RecoveryOpened;
     case LoadCancelled:

@@ -32,9 +32,6 @@ struct RecoveryState {
     DWORD firstChange = 0; // when the oldest change not yet in a copy came (GetTickCount)
     bool failureTold = false;
     RecoveryWriter writer;
-    // The job written last, kept for its image's block while a book is
-    // modified: the next copy is filled into it without a new allocation.
-    std::unique_ptr<RecoveryJob> spare;
 };
 
 // Everything one main window holds: its children, accelerators, cursors and
@@ -202,10 +199,12 @@ bool LoadBook(const char* path, bool quiet);
 // LoadBook with "Loading file: " in the status bar and the busy state, after
 // which the tree has the focus.
 bool LoadBookWithProgress(const char* path, bool quiet);
-// Opens the recovery copy at copy as the book whose file is path: modified,
+// Opens the recovery copy, with the edits its journal adds, as the book
+// whose file is path: modified,
 // the file's facts those of source (the file the changes were made to), or
 // without it its own (none when it is gone), the file untouched.
-LoadResult LoadRecoveredBook(const char* copy, const char* path, const SourceIdentity* source);
+LoadResult LoadRecoveredBook(const RecoveryFiles& files, const char* path,
+                             const SourceIdentity* source);
 
 struct PasswordRequest {
     char path[MAX_PATH];

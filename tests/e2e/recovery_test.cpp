@@ -74,7 +74,8 @@ class RecoveryRestartTest : public ::testing::Test {
         for (const char* c = TypedText; *c; c++)
             PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
         ASSERT_TRUE(WaitUntil([&] { return !RecoveryFiles().empty(); }, 20000));
-        ASSERT_TRUE(WaitUntil([&] { return RecoveryFiles().size() == 2; }, 20000));
+        // The copy, its label and its journal.
+        ASSERT_TRUE(WaitUntil([&] { return RecoveryFiles().size() == 3; }, 20000));
     }
 
     std::vector<std::string> RecoveryFiles()
@@ -194,10 +195,11 @@ long long SizeOf(const std::string& path)
     return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
 }
 
-// Killed while a copy's new file is written, the organiser leaves it cut
-// short; the next start removes it before anything else, and offers the
-// previous whole copy when there is one. Nothing is offered after the first
-// copy's write was cut: there is nothing whole to offer.
+// Killed while a whole copy's new file is written (the first copy, or one
+// that a new note made whole), the organiser leaves it cut short; the next
+// start removes it before anything else, and offers the previous copy when
+// there is one. Nothing is offered after the first copy's write was cut:
+// there is nothing whole to offer.
 TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
 {
     const char FirstText[] = "the first words, in a whole copy";
@@ -205,7 +207,7 @@ TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
     struct Moment {
         const char* name;
         bool laterCopy; // a whole copy was written before the one cut short
-    } const moments[] = {{"the first copy", false}, {"a later copy", true}};
+    } const moments[] = {{"the first copy", false}, {"a whole copy after a new note", true}};
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         local = folder + "\\local-" + std::to_string(&moment - moments);
@@ -227,7 +229,16 @@ TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
         std::string copy;
         if (moment.laterCopy) {
             ASSERT_TRUE(WaitUntil(
-                [&] { return !(copy = NameEnding(RecoveryFiles(), ".QY")).empty(); }, 20000));
+                [&] {
+                    copy = NameEnding(RecoveryFiles(), ".QY");
+                    return !copy.empty() && !NameEnding(RecoveryFiles(), ".QYJ").empty();
+                },
+                20000));
+            // A new note in the book changes the records' shape: the next
+            // copy is whole.
+            SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)top);
+            SendTo(window, WM_COMMAND, CMD_ADD_NOTE, 0);
+            ASSERT_EQ(SendTo(tree, TVM_GETCOUNT, 0, 0), 1003);
             type(SecondText);
         }
         // The new file of a copy is longer than the book once whole.
@@ -246,7 +257,8 @@ TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
         ASSERT_TRUE(cut) << "no copy was seen being written";
         std::vector<std::string> left = RecoveryFiles();
         std::string label = NameEnding(left, ".txt");
-        EXPECT_EQ(left.size(), moment.laterCopy ? 3u : 2u) << "the label and the cut copy";
+        EXPECT_EQ(left.size(), moment.laterCopy ? 4u : 2u)
+            << "the label and the cut copy, and the whole copy and its journal before it";
         ASSERT_LT(SizeOf(recovery + NameEnding(left, ".QY.qysave")), whole);
         ExpectFileIs(book, bytes);
 
@@ -260,7 +272,7 @@ TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
                 << text;
             std::vector<std::string> kept = RecoveryFiles();
             std::sort(kept.begin(), kept.end());
-            EXPECT_EQ(kept, (std::vector<std::string>{copy, label}))
+            EXPECT_EQ(kept, (std::vector<std::string>{copy, copy + "J", label}))
                 << "the cut copy went before the question";
             PostMessageA(offer, WM_COMMAND, IDYES, 0);
         }

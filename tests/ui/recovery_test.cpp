@@ -323,6 +323,151 @@ TEST_F(RecoveryTest, NoTwiceAtStartOpensTheFileOfABookOpenedByHand)
     ExpectFileIs(path, bytes);
 }
 
+long long SizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+// The journal beside the book's copy.
+std::string JournalOf(const std::string& path)
+{
+    return CopyOf(path) + "J";
+}
+
+// Waits until the journal has grown past size; its new size.
+long long JournalGrownPast(const std::string& journal, long long size)
+{
+    long long now = size;
+    EXPECT_TRUE(WaitUntil([&] { return (now = SizeOf(journal)) > size; }, 15000));
+    return now;
+}
+
+// After the whole copy, edits of titles and texts go into its journal, and
+// each costs about what it changed; the copy is left as it was. Yes at the
+// next open gives the copy with every edit, and a password book's journal
+// is scrambled with its key.
+TEST_F(RecoveryTest, EditsAfterTheCopyGoIntoItsJournal)
+{
+    for (const char* password : {"", "Open sesame"}) {
+        SCOPED_TRACE(*password ? "with a password" : "without");
+        DiscardAllBooks();
+        path = TestFolder() + "\\journal" + (*password ? "-password" : "") + ".qy";
+        edited = SampleBook();
+        edited.entries[0].text = "typed after the last save";
+        WriteBook(path, SampleBook(), password);
+        EditUntilCopied(password);
+        std::string copy = CopyOf(path), journal = JournalOf(path);
+        std::string copyBytes = ReadWholeFile(copy);
+        long long before = SizeOf(journal);
+        ASSERT_GT(before, 0);
+
+        NodeRecord* book = FindBook("Sample");
+        edited.entries[2].title = "renamed inner";
+        ASSERT_TRUE(SetItemTitle(RecordAt(book, "Section B/inner"), "renamed inner"));
+        MarkBookModified(book);
+        edited.entries[4].text = "the leaf, typed later";
+        TypeOver(RecordAt(book, "Section B/Deeper/leaf"), edited.entries[4].text);
+        long long after = JournalGrownPast(journal, before);
+        ExpectFileIs(copy, copyBytes);
+        // Three edits: the note left (stored), the rename, the note typed into.
+        size_t changed = edited.entries[0].text.size() + edited.entries[2].title.size() +
+                         edited.entries[4].text.size();
+        EXPECT_LT(after - before, (long long)changed + 3 * 40) << "about what changed";
+        std::string journalBytes = ReadWholeFile(journal);
+        if (*password) {
+            EXPECT_EQ(journalBytes.find("typed later"), std::string::npos);
+            EXPECT_EQ(journalBytes.find("renamed inner"), std::string::npos);
+        }
+        DiscardAllBooks();
+
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        if (*password)
+            answerer.Handle(TypePassword(password));
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.unanswered, 0);
+        EXPECT_EQ(TreeBook(FindBook("Sample")), edited);
+        EXPECT_EQ(BookOf(FindBook("Sample"))->modified, 1);
+    }
+}
+
+// A journal whose end a kill cut short, or that names another copy: the
+// copy opens with every edit that is whole and follows it, and no other.
+TEST_F(RecoveryTest, AJournalCutShortGivesTheEditsWholeBeforeTheCut)
+{
+    WriteBook(path, SampleBook());
+    EditUntilCopied();
+    std::string journal = JournalOf(path);
+    long long start = SizeOf(journal);
+    NodeRecord* book = FindBook("Sample");
+    MemoryBook first = edited, second = edited;
+    first.entries[4].text = second.entries[4].text = "the leaf, typed first";
+    TypeOver(RecordAt(book, "Section B/Deeper/leaf"), first.entries[4].text);
+    long long one = JournalGrownPast(journal, start);
+    second.entries[2].text = "the inner note, typed second";
+    TypeOver(RecordAt(book, "Section B/inner"), second.entries[2].text);
+    JournalGrownPast(journal, one);
+    DiscardAllBooks();
+    const std::string whole = ReadWholeFile(journal);
+
+    struct Case {
+        const char* name;
+        std::string journal;
+        const MemoryBook& opens;
+    } const cases[] = {
+        {"whole", whole, second},
+        {"the last edit cut short", whole.substr(0, whole.size() - 3), first},
+        {"the last edit cut at its length", whole.substr(0, (size_t)one + 2), first},
+        {"bytes after the last edit", whole + "and more", second},
+        {"a byte of the last edit changed",
+         whole.substr(0, whole.size() - 20) + "X" + whole.substr(whole.size() - 19), first},
+        {"naming another copy", whole.substr(0, 5) + char(whole[5] ^ 1) + whole.substr(6), edited},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(journal, c.journal));
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(TreeBook(FindBook("Sample")), c.opens);
+        DiscardAllBooks();
+    }
+}
+
+// A new note changes the records' shape, which no journal of titles and
+// texts can tell: the next copy is whole again, with a new empty journal.
+TEST_F(RecoveryTest, ANewNoteMakesTheNextCopyWhole)
+{
+    WriteBook(path, SampleBook());
+    EditUntilCopied();
+    std::string copy = CopyOf(path), journal = JournalOf(path);
+    long long emptyJournal = SizeOf(journal);
+    FILETIME before = WrittenAt(copy);
+    NodeRecord* book = FindBook("Sample");
+    SelectItem(book);
+    AddNote(Main().window);
+    ASSERT_TRUE(CommitTextBox());
+    MemoryBook now = TreeBook(book);
+    ASSERT_EQ(now.entries.size(), edited.entries.size() + 1);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FILETIME written = WrittenAt(copy);
+            return CompareFileTime(&written, &before) != 0;
+        },
+        15000));
+    EXPECT_EQ(Decoded(copy), now);
+    ASSERT_TRUE(WaitUntil([&] { return SizeOf(journal) == emptyJournal; }, 15000));
+    DiscardAllBooks();
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(TreeBook(FindBook("Sample")), now);
+}
+
 // A save cut short beside the book leaves its new file there and the book
 // as it was: the recovered changes, taken, save over the book all the same.
 TEST_F(RecoveryTest, RecoveredChangesSaveOverANewFileACutSaveLeft)
