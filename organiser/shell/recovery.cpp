@@ -19,7 +19,7 @@
 // The pause after the last change before a copy is written, and the longest
 // a change waits for its copy while changes keep coming.
 static const DWORD kRecoveryDelay = 750;
-static const DWORD kRecoveryLongest = 2000;
+static const DWORD kRecoveryLongest = 1500;
 
 static const char CannotKeepText[] =
     "Unsaved changes are not kept for recovery: the folder %s cannot be written.";
@@ -101,7 +101,10 @@ static void CollectRecoveryWrite(void)
     std::unique_ptr<RecoveryJob> job(Main().recovery.writer.Finish());
     if (!job)
         return;
+    // A book opened again at that path since is another book.
     BookRecord* book = OpenBookAt(job->bookPath);
+    if (book != job->book)
+        book = nullptr;
     if (job->result == Saved) {
         if (book)
             KeepWritten(book, *job);

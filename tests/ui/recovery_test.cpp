@@ -115,7 +115,34 @@ class RecoveryTest : public OrganiserTest {
         ASSERT_TRUE(LoadBook(path.c_str(), false));
         TypeOver(RecordAt(FindBook("Sample"), "zebra note"), edited.entries[0].text);
         ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
+        WaitUntilCopiesDone();
         EXPECT_EQ(answerer.shown.size(), *password ? 1u : 0u);
+    }
+
+    // Waits until every change has gone into a copy.
+    void WaitUntilCopiesDone()
+    {
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
+                    if (BookOf(book)->recovery.changed)
+                        return false;
+                }
+                return !Main().recovery.armed && !Main().recovery.writer.Busy();
+            },
+            15000));
+    }
+
+    // What Yes to the next open of the book opens: the copy with what its
+    // journal adds. The copy stays.
+    MemoryBook Recovered()
+    {
+        DiscardAllBooks();
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        EXPECT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.shown.size(), 1u);
+        return FirstBookRecord() ? TreeBook(FirstBookRecord()) : MemoryBook{};
     }
 
     std::string path;
@@ -152,11 +179,12 @@ TEST_F(RecoveryTest, CopyMadeWhileABranchIsCollapsedHoldsEveryRecord)
     ASSERT_FALSE(section->childrenShown);
     TypeOver(RecordAt(book, "zebra note"), edited.entries[0].text);
     ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
+    WaitUntilCopiesDone();
     EXPECT_FALSE(section->childrenShown);
     EXPECT_EQ(RecordAt(book, "Section B/Deeper/leaf")->item, (HTREEITEM)NULL);
     EXPECT_TRUE(TextBoxModified()) << "the copy stored the edit";
-    EXPECT_EQ(Decoded(CopyOf(path)), edited);
     ExpectFileIs(path, bytes);
+    EXPECT_EQ(Recovered(), edited);
 }
 
 // Closing the book and answering No to the save question takes the copy
@@ -371,6 +399,7 @@ TEST_F(RecoveryTest, EditsAfterTheCopyGoIntoItsJournal)
         edited.entries[4].text = "the leaf, typed later";
         TypeOver(RecordAt(book, "Section B/Deeper/leaf"), edited.entries[4].text);
         long long after = JournalGrownPast(journal, before);
+        WaitUntilCopiesDone();
         ExpectFileIs(copy, copyBytes);
         // Three edits: the note left (stored), the rename, the note typed into.
         size_t changed = edited.entries[0].text.size() + edited.entries[2].title.size() +
@@ -406,10 +435,13 @@ TEST_F(RecoveryTest, AJournalCutShortGivesTheEditsWholeBeforeTheCut)
     MemoryBook first = edited, second = edited;
     first.entries[4].text = second.entries[4].text = "the leaf, typed first";
     TypeOver(RecordAt(book, "Section B/Deeper/leaf"), first.entries[4].text);
-    long long one = JournalGrownPast(journal, start);
+    JournalGrownPast(journal, start);
+    WaitUntilCopiesDone();
+    long long one = SizeOf(journal);
     second.entries[2].text = "the inner note, typed second";
     TypeOver(RecordAt(book, "Section B/inner"), second.entries[2].text);
     JournalGrownPast(journal, one);
+    WaitUntilCopiesDone();
     DiscardAllBooks();
     const std::string whole = ReadWholeFile(journal);
 
@@ -459,8 +491,9 @@ TEST_F(RecoveryTest, ANewNoteMakesTheNextCopyWhole)
             return CompareFileTime(&written, &before) != 0;
         },
         15000));
+    WaitUntilCopiesDone();
     EXPECT_EQ(Decoded(copy), now);
-    ASSERT_TRUE(WaitUntil([&] { return SizeOf(journal) == emptyJournal; }, 15000));
+    EXPECT_EQ(SizeOf(journal), emptyJournal);
     DiscardAllBooks();
     DialogAnswerer answerer;
     answerer.Press(IDYES);
