@@ -102,17 +102,20 @@ void RecordEdited(NodeRecord* record, BYTE what)
     if (!book)
         return;
     auto& recovery = book->recovery;
-    recovery.changeMark++;
+    UINT mark = ++recovery.changeMark;
     for (UINT at = 0; at < recovery.editedCount; at++) {
         if (recovery.edited[at] == record) {
             recovery.editedWhat[at] |= what;
+            recovery.editedMark[at] = mark;
             return;
         }
     }
     if (recovery.editedCount == kEditedLimit) {
         recovery.tooManyEdits = true;
+        recovery.tooManyMark = mark;
         return;
     }
     recovery.edited[recovery.editedCount] = record;
-    recovery.editedWhat[recovery.editedCount++] = what;
+    recovery.editedWhat[recovery.editedCount] = what;
+    recovery.editedMark[recovery.editedCount++] = mark;
 }

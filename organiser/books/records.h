@@ -71,12 +71,16 @@ struct BookRecord : NodeRecord {
         DWORD copySize;
         DWORD journalSize;
         // The records whose title (1) or text (2) changed since, as noted
-        // before each change; more than fit make the next copy a whole one.
+        // before each change, with the count of changes noted then; more
+        // than fit make the next copy a whole one. Each stays until a copy
+        // taken after its last change is written.
         UINT changeMark; // counts the changes noted
         UINT editedCount;
         bool tooManyEdits;
+        UINT tooManyMark;
         NodeRecord* edited[kEditedLimit];
         BYTE editedWhat[kEditedLimit];
+        UINT editedMark[kEditedLimit];
     } recovery;
 };
 

@@ -72,8 +72,7 @@ static void TellCannotKeep(void)
 }
 
 // What the written job leaves the book: a whole copy of this run and its
-// journal, or a journal grown by the edits; the edits noted meanwhile wait
-// for the next copy.
+// journal, or a journal grown by the edits.
 static void KeepWritten(BookRecord* book, const RecoveryJob& job)
 {
     auto& recovery = book->recovery;
@@ -86,10 +85,20 @@ static void KeepWritten(BookRecord* book, const RecoveryJob& job)
         recovery.copySize = job.copySize;
     }
     recovery.journalSize = job.journalSize;
-    if (recovery.changeMark == job.changeMark) {
-        recovery.editedCount = 0;
-        recovery.tooManyEdits = false;
+    // The edits noted since the job was taken wait for the next copy; a
+    // record of those is still in the book, or the shape has changed since
+    // and the next copy is whole.
+    UINT kept = 0;
+    for (UINT at = 0; at < recovery.editedCount; at++) {
+        if (recovery.editedMark[at] > job.changeMark) {
+            recovery.edited[kept] = recovery.edited[at];
+            recovery.editedWhat[kept] = recovery.editedWhat[at];
+            recovery.editedMark[kept++] = recovery.editedMark[at];
+        }
     }
+    recovery.editedCount = kept;
+    if (recovery.tooManyMark <= job.changeMark)
+        recovery.tooManyEdits = false;
 }
 
 // The job the writer has done, if any: its book now has a copy, or, when

@@ -1,20 +1,21 @@
 // What recovery copies cost the window's thread and the memory, in the real
-// organiser under Wine, for flat books of 300k and 1M notes (about 30 and
-// 100 MB). Each book is opened by a process of its own (this program with
+// organiser under Wine, for flat books of 300k and 1M notes (about 33 and
+// 112 MB). Each book is opened by a process of its own (this program with
 // --case), its main window shown, a note of the first section selected.
 // That process then goes through its phases, which it tells through a
 // shared page:
-//   idle         two seconds with nothing to do: the floor;
-//   whole copy   a key typed, until the first (whole) copy is written;
-//   edit copy    one more key, until the copy of that edit is written;
-//   typing       ten keys a second for eight seconds, then quiet until the
-//                last copy is written.
+//   idle          two seconds with nothing to do;
+//   key alone     a key typed with no copy made, 1.5 s: the floor of the next two;
+//   whole copy    a key typed, until the first (whole) copy is written;
+//   edit copy     one more key, until the copy of that edit is written;
+//   typing alone  ten keys a second for eight seconds, no copy made: the floor of
+//   typing        the same with copies, then quiet until the last copy is written.
 // Meanwhile this process sends WM_NULL to the main window every 5 ms and
 // keeps, for each phase, the longest a ping waited for its answer. The
-// process with the book reports VmRSS and VmHWM (its /proc/self/status)
-// before the first copy and after each, and how the copies came while
-// typing; a process that only shows the empty main window reports its own
-// beside them.
+// process with the book also times the copies' own messages on its thread,
+// reports VmRSS and VmHWM before the first copy and after each, and how the
+// copies came while typing; a process that only shows the empty main window
+// reports its own memory beside them.
 //   bench_recovery.exe [SIZES]          (default 300k,1M)
 //   bench_recovery.exe --case FILE | --empty
 #include "bigbooks.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,9 +38,19 @@
 namespace {
 
 const char PhaseMapping[] = "QuilloryRecoveryBenchPhase";
-enum Phase : LONG { Loading, Idle, WholeCopy, EditCopy, Typing, Done, PhaseCount };
-const char* const PhaseNames[PhaseCount] = {"loading",   "idle",   "whole copy",
-                                            "edit copy", "typing", "done"};
+enum Phase : LONG {
+    Loading,
+    Idle,
+    KeyAlone,
+    WholeCopy,
+    EditCopy,
+    TypingAlone,
+    Typing,
+    Done,
+    PhaseCount
+};
+const char* const PhaseNames[PhaseCount] = {"loading",   "idle",         "key alone", "whole copy",
+                                            "edit copy", "typing alone", "typing",    "done"};
 
 typedef std::map<std::string, double> Figures;
 
@@ -60,6 +72,10 @@ bool IsCopyMessage(const MSG& message)
            message.message == QY_RECOVERY_WRITTEN;
 }
 
+// While set, no recovery copy is made: the timer a change starts is
+// stopped at once.
+bool copiesOff = false;
+
 void Pump()
 {
     MSG message;
@@ -69,6 +85,10 @@ void Pump()
         DispatchMessageA(&message);
         if (IsCopyMessage(message))
             longestCopyMessage = std::max(longestCopyMessage, Now() - start);
+        if (copiesOff) {
+            KillTimer(Main().window, RECOVERY_TIMER);
+            Main().recovery.armed = false;
+        }
     }
 }
 
@@ -161,6 +181,12 @@ int RunCase(const char* path, volatile LONG* phase)
 
     InterlockedExchange(phase, Idle);
     PumpUntil(Now() + 2);
+    // The floors of the phases below: the same keys with no copy made.
+    copiesOff = true;
+    InterlockedExchange(phase, KeyAlone);
+    TypeKey(textBox, 0);
+    PumpUntil(Now() + 1.5);
+    copiesOff = false;
     PrintMemory("before");
     longestCopyMessage = 0;
 
@@ -187,12 +213,26 @@ int RunCase(const char* path, volatile LONG* phase)
     printf("edit.bytes %lld\n", SizeOf(files.journal) - journal);
     PrintMemory("edit");
 
-    // Ten keys a second: when each copy came, the moment its files changed.
+    // Ten keys a second, first with no copy made; when each copy came, the
+    // moment its files changed.
+    const double typing = 8;
+    auto typeFor = [&](double seconds, const std::function<void()>& watch) {
+        double from = Now();
+        for (int key = 0; key * 0.1 < seconds; key++) {
+            PumpUntil(from + key * 0.1);
+            TypeKey(textBox, key);
+            watch();
+        }
+    };
+    copiesOff = true;
+    InterlockedExchange(phase, TypingAlone);
+    typeFor(typing, [] {});
+    PumpUntil(Now() + 0.1);
+    copiesOff = false;
     InterlockedExchange(phase, Typing);
     std::vector<double> copies;
     state = RecoveryState(files);
     start = Now();
-    const double typing = 8;
     auto watch = [&] {
         std::string now = RecoveryState(files);
         if (now != state) {
@@ -200,11 +240,7 @@ int RunCase(const char* path, volatile LONG* phase)
             state = now;
         }
     };
-    for (int key = 0; key * 0.1 < typing; key++) {
-        PumpUntil(start + key * 0.1);
-        TypeKey(textBox, key);
-        watch();
-    }
+    typeFor(typing, watch);
     double lastKey = Now() - start;
     PumpUntilDone(
         [&] {
@@ -350,14 +386,20 @@ double Get(const Figures& figures, const std::string& name)
 
 void PrintBook(const std::string& label, double fileMB, const Figures& book, const Figures& empty)
 {
-    double idle = Get(book, "ping.idle");
     printf("\n%s notes, file %.1f MB\n", label.c_str(), fileMB);
-    printf("  longest wait of a WM_NULL ping every 5 ms (floor: the same window idle)\n");
-    const char* const phases[] = {"whole copy", "edit copy", "typing"};
-    for (const char* phase : phases) {
-        double ms = Get(book, std::string("ping.") + phase);
-        printf("    %-36s %8.1f ms   floor %6.1f ms   beyond it %6.1f ms\n", phase, ms, idle,
-               ms - idle);
+    printf("  longest wait of a WM_NULL ping every 5 ms (floor: the same keys with no copy made; "
+           "idle %.1f ms)\n",
+           Get(book, "ping.idle"));
+    struct Row {
+        const char* phase;
+        const char* floor;
+    } const rows[] = {
+        {"whole copy", "key alone"}, {"edit copy", "key alone"}, {"typing", "typing alone"}};
+    for (const Row& row : rows) {
+        double ms = Get(book, std::string("ping.") + row.phase);
+        double floor = Get(book, std::string("ping.") + row.floor);
+        printf("    %-14s %8.1f ms   floor (%s) %6.1f ms   beyond it %6.1f ms\n", row.phase, ms,
+               row.floor, floor, ms - floor);
     }
     printf("  longest the window's thread spent on a message of the copies (their timer, the "
            "writer's end):\n    whole copy %.1f ms, edit copy %.1f ms, typing %.1f ms\n",
