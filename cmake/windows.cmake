@@ -1,5 +1,9 @@
 # The 32-bit Windows programs, their resources and the tests that run under Wine.
 set(QY_LINK_STATIC -static -static-libgcc -static-libstdc++)
+# Every program may use the whole 4 GB a 32-bit process gets on 64-bit
+# Windows (and under 64-bit Wine), not only the lower 2 GB: a book of three
+# million notes takes about 300 MB as a file and more as records.
+add_link_options(-Wl,--large-address-aware)
 set(QY_SYSTEM_LIBS comctl32 comdlg32 gdi32 user32 advapi32 shell32 kernel32)
 add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600 NOMINMAX)
 
@@ -54,7 +58,8 @@ target_include_directories(qy_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests/suppo
 target_compile_options(qy_testsupport PRIVATE ${QY_WARNINGS})
 target_link_libraries(qy_testsupport PUBLIC qy_core gtest)
 target_compile_definitions(qy_testsupport PUBLIC
-  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>" QY_QYBOOK_EXE="$<TARGET_FILE:qybook>")
+  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>" QY_QYBOOK_EXE="$<TARGET_FILE:qybook>"
+  QY_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 
 # Each test file is a program of its own, in a folder of its own, so that the
 # files beside the program (the start-up list) belong to one test program.
@@ -88,9 +93,10 @@ function(qy_wine_tests kind)
 endfunction()
 qy_wine_tests(ui)
 qy_wine_tests(e2e)
-# Wine takes the ANSI code page from the locale: this program runs with the
+# Wine takes the ANSI code page from the locale: these programs run with the
 # double-byte code page 932.
-set_tests_properties(ui.codepage932_test PROPERTIES ENVIRONMENT QY_WINE_LOCALE=ja_JP.UTF-8)
+set_tests_properties(ui.codepage932_test e2e.qybook932_test
+                     PROPERTIES ENVIRONMENT QY_WINE_LOCALE=ja_JP.UTF-8)
 
 # Benchmarks that run under Wine: each tests/bench/<name>.winbench.cpp is a
 # program of its own with the organiser's code and the test library, built

@@ -42,11 +42,12 @@ static bool FocusIs(HWND window)
 
 // --- the shell's own actions -------------------------------------------------
 
-static LRESULT Undo(HWND window, WPARAM wParam, LPARAM lParam)
+// Undo and Redo act on the text box's history, with the focus there.
+template <void (*Step)(void)> static LRESULT InTextBox(HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (!FocusIs(Editor().textBox))
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
-    SendMessageA(Editor().textBox, WM_UNDO, 0, 0);
+    Step();
     RefreshStatusText();
     return 0;
 }
@@ -153,7 +154,8 @@ static const CommandEntry kCommands[] = {
     {CMD_SAVE_AS, WithOwner<SaveBookAs>},
     {CMD_SEARCH, SearchBooks},
     {CMD_EXIT, Exit},
-    {CMD_UNDO, Undo},
+    {CMD_UNDO, InTextBox<UndoInTextBox>},
+    {CMD_REDO, InTextBox<RedoInTextBox>},
     {CMD_CUT, SendToFocus<WM_CUT>},
     {CMD_COPY, SendToFocus<WM_COPY>},
     {CMD_PASTE, SendToFocus<WM_PASTE>},

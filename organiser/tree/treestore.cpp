@@ -215,6 +215,7 @@ void DeleteSubtree(NodeRecord* record)
         SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
+    ForgetTextHistories(record);
     DiscardBranch(record);
     if (parent && !parent->place.firstChild)
         RedrawButton(parent);

@@ -20,7 +20,7 @@ struct MenuItems {
 // Every item the menu state sets, by the pop-up that holds it.
 const MenuItems kTracked[] = {
     {0, {CMD_SAVE_ALL, CMD_SAVE_AS, CMD_SEARCH}},
-    {1, {CMD_UNDO, CMD_CUT, CMD_COPY, CMD_PASTE, CMD_SELECT_ALL, CMD_DATE_TIME}},
+    {1, {CMD_UNDO, CMD_REDO, CMD_CUT, CMD_COPY, CMD_PASTE, CMD_SELECT_ALL, CMD_DATE_TIME}},
     {2, {CMD_CLOSE_BOOK, CMD_SET_PASSWORD}},
     {3, {CMD_ADD_SECTION, CMD_DELETE_SECTION, CMD_MOVE_SECTION, CMD_COPY_SECTION}},
     {4,
