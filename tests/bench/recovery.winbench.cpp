@@ -9,7 +9,9 @@
 //   whole copy    a key typed, until the first (whole) copy is written;
 //   edit copy     one more key, until the copy of that edit is written;
 //   typing alone  ten keys a second for eight seconds, no copy made: the floor of
-//   typing        the same with copies, then quiet until the last copy is written.
+//   typing        the same with copies, then quiet until the last copy is written;
+//   then a selection that stores an edit, timed with no copy made and right
+//   after a whole copy began reading the records.
 // Meanwhile this process sends WM_NULL to the main window every 5 ms and
 // keeps, for each phase, the longest a ping waited for its answer. The
 // process with the book also times the copies' own messages on its thread,
@@ -46,11 +48,14 @@ enum Phase : LONG {
     EditCopy,
     TypingAlone,
     Typing,
+    ChangeDuringCopy,
     Done,
     PhaseCount
 };
-const char* const PhaseNames[PhaseCount] = {"loading",   "idle",         "key alone", "whole copy",
-                                            "edit copy", "typing alone", "typing",    "done"};
+const char* const PhaseNames[PhaseCount] = {
+    "loading",   "idle",         "key alone", "whole copy",
+    "edit copy", "typing alone", "typing",    "change during a copy",
+    "done"};
 
 typedef std::map<std::string, double> Figures;
 
@@ -75,6 +80,8 @@ bool IsCopyMessage(const MSG& message)
 // While set, no recovery copy is made: the timer a change starts is
 // stopped at once.
 bool copiesOff = false;
+// Run once, right after the copies' timer has started a copy.
+std::function<void()> afterCopyStarted;
 
 void Pump()
 {
@@ -85,6 +92,12 @@ void Pump()
         DispatchMessageA(&message);
         if (IsCopyMessage(message))
             longestCopyMessage = std::max(longestCopyMessage, Now() - start);
+        if (afterCopyStarted && message.message == WM_TIMER && message.wParam == RECOVERY_TIMER &&
+            Main().recovery.writer.Busy()) {
+            std::function<void()> run = std::move(afterCopyStarted);
+            afterCopyStarted = nullptr;
+            run();
+        }
         if (copiesOff) {
             KillTimer(Main().window, RECOVERY_TIMER);
             Main().recovery.armed = false;
@@ -224,9 +237,10 @@ int RunCase(const char* path, volatile LONG* phase)
             watch();
         }
     };
+    // The same look at the files after each key as below.
     copiesOff = true;
     InterlockedExchange(phase, TypingAlone);
-    typeFor(typing, [] {});
+    typeFor(typing, [&] { RecoveryState(files); });
     PumpUntil(Now() + 0.1);
     copiesOff = false;
     InterlockedExchange(phase, Typing);
@@ -258,6 +272,29 @@ int RunCase(const char* path, volatile LONG* phase)
     printf("typing.longestApart %.3f\n", longest);
     printf("typing.afterLastKey %.3f\n", copies.empty() ? -1 : copies.back() - lastKey);
     PrintMemory("typing");
+
+    // A change while a whole copy reads the records: leaving the note typed
+    // into for another stores its edit, right after the copy began; beside
+    // the same with no copy made.
+    InterlockedExchange(phase, ChangeDuringCopy);
+    NodeRecord* first = FirstChildRecord(section);
+    NodeRecord* second = NextSiblingRecord(first);
+    copiesOff = true;
+    SelectItem(second);
+    TypeKey(textBox, 0);
+    PumpUntil(Now() + 0.2);
+    printf("change.alone %.3f\n", Timed([&] { SelectItem(first); }) * 1000);
+    PumpUntil(Now() + 0.2);
+    copiesOff = false;
+    // A new note changes the shape: the next copy is whole.
+    SelectItem(section);
+    AddNote(Main().window);
+    TypeKey(textBox, 1);
+    double during = -1;
+    afterCopyStarted = [&] { during = Timed([&] { SelectItem(first); }) * 1000; };
+    PumpUntilDone([&] { return during >= 0 && WriterIdle(); }, 60);
+    printf("change.duringCopy %.3f\n", during);
+    PumpUntilDone([&] { return WriterIdle(); }, 60);
     InterlockedExchange(phase, Done);
     DiscardAllBooks();
     DeleteRecoveryFiles(files);
@@ -404,6 +441,9 @@ void PrintBook(const std::string& label, double fileMB, const Figures& book, con
     printf("  longest the window's thread spent on a message of the copies (their timer, the "
            "writer's end):\n    whole copy %.1f ms, edit copy %.1f ms, typing %.1f ms\n",
            Get(book, "whole.onThread"), Get(book, "edit.onThread"), Get(book, "typing.onThread"));
+    printf("  a selection that stores an edit: %.1f ms right after a whole copy began reading "
+           "the records (it stops the reading and waits for it), %.1f ms with no copy made\n",
+           Get(book, "change.duringCopy"), Get(book, "change.alone"));
     printf("  copies: whole %.1f MB written %.2f s after its key; an edit %.0f bytes, %.2f s "
            "after its key\n",
            Get(book, "whole.bytes") / 1e6, Get(book, "whole.seconds"), Get(book, "edit.bytes"),

@@ -6,6 +6,7 @@
 #include "unixcommands.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -286,6 +287,75 @@ TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
         if (!moment.laterCopy) {
             EXPECT_EQ(RecoveryFiles(), std::vector<std::string>()) << "the cut copy and its label";
         }
+        TerminateProcess(running->process.info.hProcess, 1);
+        WaitForExit(running->process);
+        running.reset();
+    }
+}
+
+// Typed in bursts, each waited for until its copy is written (the first
+// whole, the others into its journal), then killed at a moment of one more
+// burst: the next start offers, and Yes opens, the bursts of the copies
+// written whole, with the last burst when its copy was done in time; never
+// a part of a burst, never without the earlier ones.
+TEST_F(RecoveryRestartTest, AKillWhileTypingLeavesTheBurstsOfTheWholeCopies)
+{
+    const char* const Bursts[] = {"first burst. ", "second burst. ", "third burst. ",
+                                  "the last burst."};
+    struct Moment {
+        const char* name;
+        bool onJournalChange; // killed as soon as the journal's size changes
+        DWORD after;          // else killed this long after the last burst
+    } const moments[] = {{"at once", false, 0},
+                         {"as the journal grows", true, 0},
+                         {"before its copy is due", false, 400},
+                         {"after its copy is due", false, 1500}};
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        local = folder + "\\local-typing-" + std::to_string(&moment - moments);
+        CreateDirectoryA(local.c_str(), NULL);
+        SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
+        WriteBook(book, GardenBook());
+        std::string recovery = local + "\\Quillory\\Recovery\\";
+        auto journalSize = [&] {
+            std::string journal = NameEnding(RecoveryFiles(), ".QYJ");
+            return journal.empty() ? -1 : SizeOf(recovery + journal);
+        };
+        Start();
+        HTREEITEM note = ToolsNote();
+        ASSERT_EQ(RemoteItemText(tree, note), "Tools");
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        SendTo(textBox, EM_SETSEL, 0, -1);
+        std::string typed;
+        auto type = [&](const char* burst) {
+            for (const char* c = burst; *c; c++)
+                PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+            typed += burst;
+        };
+        for (size_t b = 0; b + 1 < std::size(Bursts); b++) {
+            long long before = journalSize();
+            type(Bursts[b]);
+            ASSERT_TRUE(WaitUntil([&] { return journalSize() > before; }, 20000)) << b;
+        }
+        std::string written = typed;
+        long long before = journalSize();
+        type(Bursts[std::size(Bursts) - 1]);
+        if (moment.onJournalChange)
+            ASSERT_TRUE(WaitUntil([&] { return journalSize() != before; }, 20000));
+        else
+            WaitForSingleObject(running->process.info.hProcess, moment.after);
+        TerminateProcess(running->process.info.hProcess, 1);
+        ASSERT_NE(WaitForExit(running->process), (DWORD)STILL_ACTIVE);
+
+        Start();
+        std::string text;
+        HWND offer = Box(&text);
+        ASSERT_NE(offer, (HWND)NULL);
+        PostMessageA(offer, WM_COMMAND, IDYES, 0);
+        note = ToolsNote();
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        std::string kept = WindowText(textBox);
+        EXPECT_TRUE(kept == written || kept == typed) << kept;
         TerminateProcess(running->process.info.hProcess, 1);
         WaitForExit(running->process);
         running.reset();
