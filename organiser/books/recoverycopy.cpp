@@ -388,30 +388,6 @@ struct HeldBookSource : TreeBookSource {
     }
 };
 
-// The plain image of the held book, or NULL (job->stopped when the walk was
-// stopped, else no memory).
-static uint8_t* EncodeHeldBook(RecoveryJob* job, size_t* imageSize)
-{
-    HeldBookSource source;
-    source.record = job->book;
-    source.pending = job->pending;
-    source.pendingText = job->pendingText;
-    uint8_t* image = nullptr;
-    if (MeasureBookImage(source, imageSize) && !RecordReadingMustStop())
-        image = (uint8_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, *imageSize);
-    if (image && !FillBookImage(source, job->key, image)) {
-        HeapFree(GetProcessHeap(), 0, image);
-        image = nullptr;
-    }
-    if (RecordReadingMustStop()) {
-        job->stopped = true;
-        if (image)
-            HeapFree(GetProcessHeap(), 0, image);
-        image = nullptr;
-    }
-    return image;
-}
-
 // Each edit's index in the held book; false when the walk was stopped or a
 // record is not in the book.
 static bool FindEditIndices(RecoveryJob* job)
@@ -449,28 +425,115 @@ static bool LabelTheCopy(const RecoveryJob& job)
     return WriteBookLabel(job.files.label, label);
 }
 
-// Written beside the copy and renamed over it, then a new journal that
-// names it; the image goes as soon as it is written.
-static SaveResult WriteWholeCopy(RecoveryJob* job, uint8_t* image, size_t imageSize)
-{
-    // A write cut short by the end of the program left its new file.
-    char newPath[MAX_PATH];
-    if (NewBookFilePath(job->files.copy, newPath, MAX_PATH))
-        DeleteFileA(newPath);
-    SaveResult result =
-        SealAndWriteBookFile(job->files.copy, image, imageSize, job->key, RouteBeside);
-    if (result == Saved) {
-        // Sealed and framed in place: the bytes the copy's file begins with.
-        ContentHash hash;
-        hash.Add(image, imageSize);
-        job->copyHash = hash.Value();
-        job->copySize = (DWORD)imageSize;
+// The pieces of a whole copy as they go to its new file: the byte counts
+// of the plain body, then the body scrambled with the key (each piece with
+// the key turned to where it starts), the hash of what the file holds.
+class SealedPieces {
+  public:
+    SealedPieces(HANDLE file, const PasswordKey& key) : file_(file)
+    {
+        memcpy(working_, key.bytes, kKeySize);
+        AdjustKey(working_);
     }
-    HeapFree(GetProcessHeap(), 0, image);
-    if (result == Saved &&
-        !StartRecoveryJournal(job->files.journal, job->copyHash, &job->journalSize))
-        result = CannotCreate;
-    return result;
+    ~SealedPieces()
+    {
+        WipeKeyBytes(working_, sizeof working_);
+    }
+    SealedPieces(const SealedPieces&) = delete;
+    SealedPieces& operator=(const SealedPieces&) = delete;
+
+    bool Take(uint8_t* piece, size_t length)
+    {
+        size_t head = at_ < kHeaderSize ? std::min<size_t>(kHeaderSize - at_, length) : 0;
+        uint8_t* body = piece + head;
+        size_t bodyLength = length - head, from = at_ + head - kHeaderSize;
+        uint32_t counts[256];
+        CountBytes(body, bodyLength, counts);
+        for (size_t value = 0; value < 256; value++)
+            counts_[value] += counts[value];
+        uint8_t turned[kKeySize];
+        for (size_t i = 0; i < kKeySize; i++)
+            turned[i] = working_[(from + i) % kKeySize];
+        XorWithKey(body, bodyLength, turned);
+        WipeKeyBytes(turned, sizeof turned);
+        hash_.Add(piece, length);
+        at_ += length;
+        DWORD written = 0;
+        return !RecordReadingMustStop() &&
+               WriteFile(file_, piece, (DWORD)length, &written, nullptr) && written == length;
+    }
+    // The byte-count block after the image, and the flush.
+    bool Finish()
+    {
+        uint8_t block[kTableBlockSize];
+        WriteTableBlock(counts_, block);
+        DWORD written = 0;
+        return WriteFile(file_, block, sizeof block, &written, nullptr) &&
+               written == sizeof block && FlushFileBuffers(file_);
+    }
+    uint64_t Hash() const
+    {
+        return hash_.Value();
+    }
+    size_t Size() const
+    {
+        return at_;
+    }
+
+  private:
+    HANDLE file_;
+    uint8_t working_[kKeySize];
+    uint32_t counts_[256] = {};
+    ContentHash hash_;
+    size_t at_ = 0;
+};
+
+// The held book streamed into the copy's new file, which then takes the
+// copy's place in one rename, after the label; then a new journal that names
+// it. No image of the book is held: the file is written as it is encoded,
+// and the reading ends with the encoding.
+static SaveResult WriteWholeCopy(RecoveryJob* job)
+{
+    char newPath[MAX_PATH];
+    if (!NewBookFilePath(job->files.copy, newPath, MAX_PATH)) {
+        EndRecordReading();
+        return CannotCreate;
+    }
+    // A write cut short by the end of the program left it.
+    DeleteFileA(newPath);
+    FileHandle file(CreateFileA(newPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        EndRecordReading();
+        return CannotCreate;
+    }
+    HeldBookSource source;
+    source.record = job->book;
+    source.pending = job->pending;
+    source.pendingText = job->pendingText;
+    SealedPieces pieces(file.Get(), job->key);
+    bool streamed = false;
+    try {
+        streamed = StreamImage(source, !KeyIsBlank(job->key), [&](uint8_t* piece, size_t length) {
+            return pieces.Take(piece, length);
+        });
+    } catch (const std::bad_alloc&) {
+        streamed = false;
+    }
+    job->stopped = RecordReadingMustStop();
+    EndRecordReading();
+    bool whole = streamed && !job->stopped && pieces.Finish();
+    if (!file.Close() || !whole || !LabelTheCopy(*job) ||
+        !MoveFileExA(newPath, job->files.copy,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(newPath);
+        return job->stopped ? CannotCreate : WriteFailed;
+    }
+    job->copyHash = pieces.Hash();
+    job->copySize = (DWORD)pieces.Size();
+    return StartRecoveryJournal(job->files.journal, job->copyHash, &job->journalSize)
+               ? Saved
+               : CannotCreate;
 }
 
 SaveResult WriteRecoveryJob(RecoveryJob* job)
@@ -479,22 +542,16 @@ SaveResult WriteRecoveryJob(RecoveryJob* job)
         EndRecordReading();
         return job->result;
     }
-    size_t imageSize = 0;
-    uint8_t* image = nullptr;
-    bool read =
-        job->whole ? (image = EncodeHeldBook(job, &imageSize)) != nullptr : FindEditIndices(job);
+    if (job->whole)
+        return job->result = WriteWholeCopy(job);
+    bool found = FindEditIndices(job);
     EndRecordReading();
-    if (!read) {
-        job->rejected = !job->whole && !job->stopped;
-        return job->result = job->stopped || job->rejected ? CannotCreate : NoMemory;
-    }
-    if (!LabelTheCopy(*job)) {
-        if (image)
-            HeapFree(GetProcessHeap(), 0, image);
+    if (!found) {
+        job->rejected = !job->stopped;
         return job->result = CannotCreate;
     }
-    if (job->whole)
-        return job->result = WriteWholeCopy(job, image, imageSize);
+    if (!LabelTheCopy(*job))
+        return job->result = CannotCreate;
     if (!AppendRecoveryJournal(job->files.journal, job->copyHash, job->edits, job->key,
                                &job->journalSize)) {
         job->rejected = true;

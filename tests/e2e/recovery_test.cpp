@@ -258,8 +258,8 @@ TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
         ASSERT_TRUE(cut) << "no copy was seen being written";
         std::vector<std::string> left = RecoveryFiles();
         std::string label = NameEnding(left, ".txt");
-        EXPECT_EQ(left.size(), moment.laterCopy ? 4u : 2u)
-            << "the label and the cut copy, and the whole copy and its journal before it";
+        EXPECT_EQ(left.size(), moment.laterCopy ? 4u : 1u)
+            << "the cut copy, and the whole copy before it with its journal and label";
         ASSERT_LT(SizeOf(recovery + NameEnding(left, ".QY.qysave")), whole);
         ExpectFileIs(book, bytes);
 
