@@ -208,11 +208,15 @@ bool SetItemTitle(NodeRecord* record, const char* title)
 // --- freeing ---------------------------------------------------------------
 
 // The items go first, while every record they name is still there; then the
-// records, shown or not.
+// records, shown or not. The tree selects another item when the selected one
+// goes, but says nothing when none is left: the text box then shows nothing.
 void DeleteSubtree(NodeRecord* record)
 {
-    if (record->item)
+    if (record->item) {
         SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
+        if (!SelectedItem())
+            ShowNote(nullptr, false);
+    }
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
     ForgetTextHistories(record);

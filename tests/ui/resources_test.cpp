@@ -56,7 +56,7 @@ TEST(MenuResources, MainMenuHasEveryItemByPosition)
         {"111 &Undo\tCtrl+Z", "213 &Redo\tCtrl+Y", "-", "112 Cu&t\tCtrl+X", "113 &Copy\tCtrl+C",
          "114 &Paste\tCtrl+V", "116 &Select all\tCtrl+A", "-", "115 Paste &date/time\tCtrl+D"},
         {"121 Create &new book\tCtrl+B", "122 &Open book\tCtrl+O", "123 &Close book\tCtrl+W", "-",
-         "126 Set &password"},
+         "126 Set &password", "215 Earlier &versions\x85"},
         {"131 &Add new\tCtrl+1", "-", "132 &Delete\tCtrl+Del", "-", "133 &Move to\tCtrl+M",
          "134 &Copy to\tCtrl+N"},
         {"141 &Add new\tCtrl+2", "-", "142 &Delete\tCtrl+Del", "-", "143 &Move to\tCtrl+M",
@@ -116,11 +116,11 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'S', 101},
     };
     // The keys added to the ones above, after them: find again, the
-    // context menu and redo.
+    // context menu, redo and find previous.
     const ACCEL added[] = {
         {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},     {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
         {FVIRTKEY, VK_APPS, CMD_CONTEXT_MENU}, {ctrl, 'Y', CMD_REDO},
-        {ctrl | FSHIFT, 'Z', CMD_REDO},
+        {ctrl | FSHIFT, 'Z', CMD_REDO},        {FVIRTKEY | FSHIFT, VK_F3, CMD_FIND_PREVIOUS},
     };
     std::vector<ACCEL> all(std::begin(expected), std::end(expected));
     all.insert(all.end(), std::begin(added), std::end(added));
@@ -181,6 +181,8 @@ TEST(StringResources, EveryMenuCommandHasItsDescription)
         {162, "Information about author, program version, etc."},
         {CMD_WORD_WRAP, "Wraps long lines at the edge of Textbox"},
         {CMD_REDO, "Redo last undone operation"},
+        {CMD_EARLIER_VERSIONS,
+         "Lists earlier versions of selected book to open, restore or delete"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadText(c.command), c.description) << c.command;
@@ -308,14 +310,18 @@ const DialogLayout kDialogs[] = {
          {103, "Button", "Mask password", kCheckBox, {12, 44, 80, 12}},
          {104, "Static", "File: ", SS_LEFT | SS_SUNKEN, {8, 76, 224, 20}},
      }},
+    // The row where the password is typed again (113, 114) is 24 units high:
+    // what lies below it is that much lower than with one box.
     {IDD_SET_PASSWORD,
      "Set or change password for book",
-     {231, 147},
+     {231, 147 + 24},
      {
-         {104, "Button", "Password", BS_GROUPBOX, {8, 4, 164, 104}},
+         {104, "Button", "Password", BS_GROUPBOX, {8, 4, 164, 104 + 24}},
          {105, "Static", "Type your password here:", SS_LEFT, {16, 68, 88, 8}},
          {106, "Edit", "", kPasswordEdit, {16, 76, 148, 12}},
-         {109, "Button", "Mask password", kCheckBox, {16, 92, 80, 12}},
+         {114, "Static", "Type it again:", SS_LEFT, {16, 92, 88, 8}},
+         {113, "Edit", "", kPasswordEdit, {16, 100, 148, 12}},
+         {109, "Button", "Mask password", kCheckBox, {16, 92 + 24, 80, 12}},
          {1, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {176, 72, 50, 20}},
          {2, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, {176, 8, 50, 20}},
          {111,
@@ -329,7 +335,7 @@ const DialogLayout kDialogs[] = {
           "Static",
           "\nPassword length must be from 1 to 15 characters.",
           SS_CENTER,
-          {8, 112, 164, 28}},
+          {8, 112 + 24, 164, 28}},
      }},
 };
 
