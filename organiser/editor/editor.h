@@ -72,6 +72,14 @@ LRESULT ToggleWordWrap(HWND window, WPARAM wParam, LPARAM lParam); // editor/wor
 #define QY_TEXT_BOX_REPLACED (WM_APP + 3)
 
 // ---------------------------------------------------------------------------
+// editor/textboxundo.cpp: undo and redo in TextBox
+// ---------------------------------------------------------------------------
+bool TextBoxCanUndo(void);
+void UndoInTextBox(void);
+bool TextBoxCanRedo(void);
+void RedoInTextBox(void);
+
+// ---------------------------------------------------------------------------
 // editor/infopanel.cpp (formatters in editor/infoformat.portable.cpp)
 // ---------------------------------------------------------------------------
 LRESULT CALLBACK InfoPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

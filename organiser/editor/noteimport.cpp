@@ -108,11 +108,12 @@ int ReadTextFile(const char* path)
 }
 
 // The text goes into whatever item is selected: the menus offer the command
-// for a note only.
+// for a note only. The note's text as it was, a pending edit stored first,
+// is kept for an undo in the tree.
 LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
 {
     NodeRecord* record = SelectedRecord();
-    if (!record)
+    if (!record || !CommitTextBox())
         return 0;
     char path[MAX_PATH];
     if (!ChooseOpenFile(window, ImportFilter, path, nullptr))
@@ -120,8 +121,10 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     bool loaded =
         MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
         ReadTextFile(path);
-    if (loaded)
+    if (loaded) {
         MarkBookModified(record);
+        RecordTextLoad(record, record->text);
+    }
     SetFocus(Editor().textBox);
     // Said after the focus moved: the text box's focus shows the caret position.
     if (loaded && Editor().importReplaced) {

@@ -72,6 +72,7 @@
 #define CMD_FIND_AGAIN 210   // F3
 #define CMD_CONTEXT_MENU 211 // Shift+F10 and the menu key
 #define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
+#define CMD_REDO 213         // "&Edit": "&Redo", Ctrl+Y and Ctrl+Shift+Z
 #define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
 #define CMD_RECENT_LAST 228
 

@@ -42,15 +42,6 @@ static bool FocusIs(HWND window)
 
 // --- the shell's own actions -------------------------------------------------
 
-static LRESULT Undo(HWND window, WPARAM wParam, LPARAM lParam)
-{
-    if (!FocusIs(Editor().textBox))
-        return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
-    SendMessageA(Editor().textBox, WM_UNDO, 0, 0);
-    RefreshStatusText();
-    return 0;
-}
-
 // Cut, Copy and Paste act on whichever window has the focus: TextBox, the
 // editor of a tree label, or TreeControl (where they do nothing).
 template <UINT Message> static LRESULT SendToFocus(HWND, WPARAM, LPARAM)
@@ -153,7 +144,8 @@ static const CommandEntry kCommands[] = {
     {CMD_SAVE_AS, WithOwner<SaveBookAs>},
     {CMD_SEARCH, SearchBooks},
     {CMD_EXIT, Exit},
-    {CMD_UNDO, Undo},
+    {CMD_UNDO, UndoCommand},
+    {CMD_REDO, RedoCommand},
     {CMD_CUT, SendToFocus<WM_CUT>},
     {CMD_COPY, SendToFocus<WM_COPY>},
     {CMD_PASTE, SendToFocus<WM_PASTE>},
@@ -201,11 +193,12 @@ static const CommandEntry kCommands[] = {
     {CMD_RECENT_LAST, OpenRecentBook},
 };
 
-// Two keys act differently from their menu items (F6 and the context menu
+// Three keys act differently from their menu items (F6 and the context menu
 // keys have none at all).
 static const CommandEntry kKeyOnlyCommands[] = {
     {CMD_SWITCH_FOCUS, SwitchFocus},
     {CMD_RENAME, EditLabelFromKey},
+    {CMD_UNDO, UndoKey},
     {CMD_CONTEXT_MENU, ContextMenuFromKey},
 };
 

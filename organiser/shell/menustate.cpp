@@ -16,6 +16,8 @@ enum MenuCondition {
     ALWAYS,
     WHEN_EDITING, // the focus is TextBox or the editor of a tree label
     WHEN_TEXT_BOX,
+    WHEN_UNDO, // the focused control has something to undo
+    WHEN_REDO,
 };
 
 struct MenuRule {
@@ -27,7 +29,8 @@ struct MenuRule {
 
 static const MenuRule kMenuRules[] = {
     {0, CMD_SAVE_AS, MF_BYCOMMAND, FOR_BOOK},
-    {1, CMD_UNDO, MF_BYCOMMAND, WHEN_EDITING},
+    {1, CMD_UNDO, MF_BYCOMMAND, WHEN_UNDO},
+    {1, CMD_REDO, MF_BYCOMMAND, WHEN_REDO},
     {1, CMD_CUT, MF_BYCOMMAND, WHEN_EDITING},
     {1, CMD_COPY, MF_BYCOMMAND, WHEN_EDITING},
     {1, CMD_PASTE, MF_BYCOMMAND, WHEN_EDITING},
@@ -76,6 +79,10 @@ static bool ConditionHolds(MenuCondition condition, NodeKind kind)
                (focus == Editor().textBox || focus == TreeView_GetEditControl(Store().tree));
     case WHEN_TEXT_BOX:
         return focus && focus == Editor().textBox;
+    case WHEN_UNDO:
+        return UndoAvailable();
+    case WHEN_REDO:
+        return RedoAvailable();
     }
     return false;
 }

@@ -74,6 +74,7 @@ static void AddNewItem(NewItemChoice choice)
             SortChildren(parentRecord);
             SelectRecord(record);
             MarkBookModified(record);
+            RecordNewItem(record);
         }
     }
     SetFocus(Store().tree);
@@ -89,7 +90,7 @@ void AddNote(HWND)
     AddNewItem(NEW_NOTE);
 }
 
-// Books are closed, never deleted here.
+// Books are closed, never deleted here. The branch is kept for an undo.
 void DeleteSelected(HWND)
 {
     NodeKind kind = SelectedKind();
@@ -100,7 +101,7 @@ void DeleteSelected(HWND)
         return;
     CommitTextBox();
     MarkBookModified(record);
-    DeleteSubtree(record);
+    DeleteWithHistory(record);
 }
 
 void RenameSelected(HWND)

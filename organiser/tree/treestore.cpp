@@ -189,35 +189,72 @@ NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title,
     return record;
 }
 
+// The item shows the record's title as it now is.
+static void ShowTitle(NodeRecord* record)
+{
+    if (!record->item)
+        return;
+    TVITEMA change = {};
+    change.mask = TVIF_HANDLE | TVIF_TEXT;
+    change.hItem = record->item;
+    change.pszText = record->place.title;
+    SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+}
+
 bool SetItemTitle(NodeRecord* record, const char* title)
 {
     char cut[RENAME_LIMIT + 1] = {};
     memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
     if (!SetRecordTitle(record, cut))
         return false;
-    if (!record->item)
-        return true;
-    TVITEMA change = {};
-    change.mask = TVIF_HANDLE | TVIF_TEXT;
-    change.hItem = record->item;
-    change.pszText = cut;
-    SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    ShowTitle(record);
+    return true;
+}
+
+bool RestoreItemTitle(NodeRecord* record, const char* title)
+{
+    if (!RestoreRecordTitle(record, title))
+        return false;
+    ShowTitle(record);
     return true;
 }
 
 // --- freeing ---------------------------------------------------------------
 
-// The items go first, while every record they name is still there; then the
-// records, shown or not.
-void DeleteSubtree(NodeRecord* record)
+void TakeOutSubtree(NodeRecord* record)
 {
     if (record->item)
         SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
-    DiscardBranch(record);
     if (parent && !parent->place.firstChild)
         RedrawButton(parent);
+}
+
+// The items go first, while every record they name is still there; then the
+// records, shown or not. A book takes the history's steps of it along.
+void DeleteSubtree(NodeRecord* record)
+{
+    if (BookRecord* book = AsBook(record))
+        ForgetBookChanges(book);
+    TakeOutSubtree(record);
+    DiscardBranch(record);
+}
+
+// The branch comes back closed: one item, whatever it holds, and only where
+// the parent's children are shown.
+bool PutBackSubtree(NodeRecord* parent, NodeRecord* previous, NodeRecord* record)
+{
+    bool first = !parent->place.firstChild;
+    LinkAfter(parent->place, parent, previous, record);
+    if (parent->childrenShown && !InsertRecordItem(parent->item, record)) {
+        Unlink(parent->place, record);
+        return false;
+    }
+    if (first)
+        RedrawButton(parent);
+    SortChildren(parent);
+    return true;
 }
 
 // The record stays: only the store frees it.

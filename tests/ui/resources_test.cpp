@@ -53,8 +53,8 @@ TEST(MenuResources, MainMenuHasEveryItemByPosition)
     const Lines expected[] = {
         {"101 &Save all modified books\tCtrl+S", "102 Save &book as...", "-",
          "103 Sea&rch...\tCtrl+T", "-", "108 E&xit"},
-        {"111 &Undo\tCtrl+Z", "-", "112 Cu&t\tCtrl+X", "113 &Copy\tCtrl+C", "114 &Paste\tCtrl+V",
-         "116 &Select all\tCtrl+A", "-", "115 Paste &date/time\tCtrl+D"},
+        {"111 &Undo\tCtrl+Z", "213 &Redo\tCtrl+Y", "-", "112 Cu&t\tCtrl+X", "113 &Copy\tCtrl+C",
+         "114 &Paste\tCtrl+V", "116 &Select all\tCtrl+A", "-", "115 Paste &date/time\tCtrl+D"},
         {"121 Create &new book\tCtrl+B", "122 &Open book\tCtrl+O", "123 &Close book\tCtrl+W", "-",
          "126 Set &password"},
         {"131 &Add new\tCtrl+1", "-", "132 &Delete\tCtrl+Del", "-", "133 &Move to\tCtrl+M",
@@ -115,12 +115,15 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'A', 116}, {ctrl, 'L', 160},       {ctrl, 'W', 123},       {ctrl, 'B', 121},
         {ctrl, 'S', 101},
     };
-    // The keys added to the ones above, after them: find again and the
-    // context menu.
+    // The keys added to the ones above, after them: find again, the
+    // context menu, undo and redo.
     const ACCEL added[] = {
         {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
         {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
         {FVIRTKEY, VK_APPS, CMD_CONTEXT_MENU},
+        {ctrl, 'Z', CMD_UNDO},
+        {ctrl, 'Y', CMD_REDO},
+        {ctrl | FSHIFT, 'Z', CMD_REDO},
     };
     std::vector<ACCEL> all(std::begin(expected), std::end(expected));
     all.insert(all.end(), std::begin(added), std::end(added));
@@ -180,6 +183,7 @@ TEST(StringResources, EveryMenuCommandHasItsDescription)
         {161, "How to work with Quillory"},
         {162, "Information about author, program version, etc."},
         {CMD_WORD_WRAP, "Wraps long lines at the edge of Textbox"},
+        {CMD_REDO, "Redo last undone operation"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadText(c.command), c.description) << c.command;
