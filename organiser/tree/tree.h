@@ -179,7 +179,7 @@ void DeleteSubtree(NodeRecord* record);
 // its branch, linked nowhere.
 void TakeOutSubtree(NodeRecord* record);
 // Links such a branch back under parent right after previous (NULL: first),
-// shown closed where the parent's children are, and sorts the siblings.
+// shown closed where the parent's children are; the siblings are not sorted.
 // False, with the branch still out, when the control has no room.
 bool PutBackSubtree(NodeRecord* parent, NodeRecord* previous, NodeRecord* record);
 // TreeControl deleted an item: its record is no longer shown.

@@ -43,14 +43,15 @@ static TVINSERTSTRUCTA InsertRequest(HTREEITEM parent, HTREEITEM insertAfter, UI
 
 // --- showing records as items ---------------------------------------------
 
-// The item of a record, last under parentItem (TVI_ROOT for a book). A book
-// or section asks for its button (I_CHILDRENCALLBACK), so the button follows
-// its records without a message naming the item.
-static HTREEITEM InsertRecordItem(HTREEITEM parentItem, NodeRecord* record)
+// The item of a record under parentItem (TVI_ROOT for a book), after
+// insertAfter. A book or section asks for its button (I_CHILDRENCALLBACK),
+// so the button follows its records without a message naming the item.
+static HTREEITEM InsertRecordItem(HTREEITEM parentItem, NodeRecord* record,
+                                  HTREEITEM insertAfter = TVI_LAST)
 {
     int image = KindImage(record->kind);
     TVINSERTSTRUCTA insert =
-        InsertRequest(parentItem, TVI_LAST,
+        InsertRequest(parentItem, insertAfter,
                       TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
                       record->place.title, image, image + 1, reinterpret_cast<LPARAM>(record));
     insert.item.cChildren = record->kind == KIND_NOTE ? 0 : I_CHILDRENCALLBACK;
@@ -242,18 +243,20 @@ void DeleteSubtree(NodeRecord* record)
 }
 
 // The branch comes back closed: one item, whatever it holds, and only where
-// the parent's children are shown.
+// the parent's children are shown. The siblings are not sorted again: the
+// branch goes back exactly where it was, in a book whose file kept its own
+// order too.
 bool PutBackSubtree(NodeRecord* parent, NodeRecord* previous, NodeRecord* record)
 {
     bool first = !parent->place.firstChild;
     LinkAfter(parent->place, parent, previous, record);
-    if (parent->childrenShown && !InsertRecordItem(parent->item, record)) {
+    if (parent->childrenShown &&
+        !InsertRecordItem(parent->item, record, previous ? previous->item : TVI_FIRST)) {
         Unlink(parent->place, record);
         return false;
     }
     if (first)
         RedrawButton(parent);
-    SortChildren(parent);
     return true;
 }
 
