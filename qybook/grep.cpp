@@ -12,7 +12,7 @@
 #include "output.h"
 #include "show.h"
 
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 namespace {
 

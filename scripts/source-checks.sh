@@ -18,9 +18,11 @@ else
 fi
 
 # The layers, bottom up: the platform helpers and the resource ids; the book
-# model (records, codec, book files) and the settings; the tree view and the
-# note editor; the shell. No file includes a header of a higher layer.
-declare -A layer=([platform]=0 [resources]=0 [books]=1 [settings]=1 [tree]=2 [editor]=2 [shell]=3)
+# model (records, codec, book files) and the settings; the note editor with
+# its note session; the tree view, which asks the session to show a record
+# and to commit; the shell. No file includes a header of a higher layer, nor
+# of another folder in its own layer.
+declare -A layer=([platform]=0 [resources]=0 [books]=1 [settings]=1 [editor]=2 [tree]=3 [shell]=4)
 layered=0
 crossed=0
 while IFS=: read -r file included; do
@@ -32,6 +34,9 @@ while IFS=: read -r file included; do
         crossed=1
     elif [ "${layer[$to]}" -gt "${layer[$from]}" ]; then
         echo "layers: $file ($from) includes $included ($to, a higher layer)" >&2
+        crossed=1
+    elif [ "${layer[$to]}" -eq "${layer[$from]}" ] && [ "$to" != "$from" ]; then
+        echo "layers: $file ($from) includes $included ($to, beside it in its layer)" >&2
         crossed=1
     fi
     layered=$((layered + 1))

@@ -154,6 +154,13 @@ NodeRecord* ParentRecord(const NodeRecord* record)
     return record->place.parent;
 }
 
+BookRecord* BookOf(NodeRecord* record)
+{
+    while (record && record->place.parent)
+        record = record->place.parent;
+    return AsBook(record);
+}
+
 void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
 {
     lstrcpynA(title, record->place.title, TITLE_LIMIT);

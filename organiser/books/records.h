@@ -114,6 +114,8 @@ void Unlink(RecordPlace& owner, NodeRecord* record);
 NodeRecord* FirstChildRecord(const NodeRecord* record);
 NodeRecord* NextSiblingRecord(const NodeRecord* record);
 NodeRecord* ParentRecord(const NodeRecord* record);
+// The book the record belongs to (the record itself for a book; NULL for none).
+BookRecord* BookOf(NodeRecord* record);
 // The record's title (at most 258 characters) into title.
 void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER]);
 // Sets the title, cut to RENAME_LIMIT bytes of whole characters; false, with

@@ -5,6 +5,11 @@
 
 #include "platform/platform.h"
 
+#include <string>
+
+struct NodeRecord; // books/records.h
+struct BookRecord;
+
 #define FIND_TEXT_SIZE 80
 #define INFO_LINE_COUNT 6
 
@@ -13,6 +18,21 @@ struct DialogRecord {
     FINDREPLACEA record;
     char findWhat[FIND_TEXT_SIZE];
     char replaceWith[FIND_TEXT_SIZE];
+};
+
+// The note the text box shows: its record (through it, its book) and the
+// edit typed into the text box that the record does not hold yet, which
+// the control's modified flag marks. The tree asks it to show a record and
+// to commit the edit; it tells the main window what changed by the main
+// window's messages (QY_BOOK_CHANGED, QY_REFRESH_STATUS), and knows nothing
+// of the tree. Its functions are in editor/notesession.cpp, and the
+// conversions between the text's byte offsets and the control's positions
+// in editor/textboxunits.cpp.
+struct NoteSession {
+    NodeRecord* shown = nullptr; // NULL while the text box shows no record
+    bool itemSelected = false;   // the tree has a selection, an item without a record too
+    const char* caretNote = nullptr;
+    DWORD noteStart = 0, noteEnd = 0; // the selection the note is about
 };
 
 // The note editor of the main window: RightPanel with TextBox and InfoPanel,
@@ -36,6 +56,7 @@ struct NoteEditor {
     bool lastMatchCase = false;
     bool wordWrap = false;     // TextBox wraps its lines (a setting of its own)
     size_t importReplaced = 0; // characters of the last UTF-8 file the code page lacked
+    NoteSession session;
 
     NoteEditor() = default;
     ~NoteEditor();
@@ -46,6 +67,54 @@ struct NoteEditor {
 // The editor of the main window that exists; attached while it does.
 NoteEditor& Editor(void);
 void AttachNoteEditor(NoteEditor* editor);
+
+// ---------------------------------------------------------------------------
+// editor/notesession.cpp: the record the text box shows and its pending edit
+// ---------------------------------------------------------------------------
+// The tree's selection has changed, to an item (itemSelected) or to none:
+// the text box shows the item's record's text (none for NULL) with no edit
+// pending, and the panels and the status bar show what fits it. An item
+// without a record leaves the panels as they are.
+void ShowNote(NodeRecord* record, bool itemSelected);
+// The record the text box shows, and its book (NULL for none).
+NodeRecord* ShownRecord(void);
+BookRecord* ShownBook(void);
+bool ShowsNote(void); // the shown record is a note
+// The record is going: the text box no longer shows it.
+void ForgetShownRecord(const NodeRecord* record);
+// The text box's text into the record (when there is one), and no edit
+// pending. False, with the edit left in the text box and still marked, when
+// no memory for the new text could be had.
+bool StoreNodeText(NodeRecord* record);
+// The text box shows the record's text (none for NULL), with no edit pending.
+void ShowNodeText(const NodeRecord* record);
+// Stores a pending edit into the shown record and marks its book; false
+// when memory for it ran out, after telling the user.
+bool CommitTextBox(void);
+// The same without a word, for the opening of a menu.
+bool StorePendingEdit(void);
+// Before the tree's selection moves: a pending edit goes into the record
+// the text box shows; false, after telling the user, when it could not, and
+// the selection stays.
+bool StoreEditBeforeLeaving(void);
+// The text box holds an edit of the book that its records do not have yet.
+bool HasPendingEdit(const BookRecord& book);
+// The shown record when it has, with that edit's text; NULL otherwise.
+const NodeRecord* PendingEdit(const BookRecord& book, std::string* text);
+// The text box's text changed: a pending edit marks its book changed since
+// its last recovery copy, and the main window hears of it.
+void OnTextBoxChange(void);
+// The first key release that changed the text marks the shown book modified.
+void MarkFirstEdit(void);
+// A word for the status bar about the caret where it stands (why Ctrl+L
+// opened nothing): the status bar shows it instead of the caret's place
+// until the selection moves or the text changes. CaretNote gives it, NULL
+// once that happened.
+void SetCaretNote(const char* note);
+const char* CaretNote(void);
+// The record's book is modified and changed since its last recovery copy,
+// and the main window hears of it.
+void MarkBookModified(NodeRecord* record);
 
 // ---------------------------------------------------------------------------
 // editor/rightpanel.cpp, editor/fontcolors.cpp, editor/textbox.cpp
@@ -122,6 +191,24 @@ bool EditCountsCharacters(void);
 // The control's position of a byte offset in its text, and back.
 DWORD ControlPosition(const char* text, size_t offset);
 size_t TextOffset(const char* text, DWORD position);
+// Where the selection's end stands in the text box, for the status bar:
+// the bytes of the whole text (a line break counts two), the line (from 1)
+// and the count of lines, and the column (from 1) in the control's own
+// positions, as the user counts characters.
+struct CaretPlace {
+    int bytes, line, lines, column;
+};
+CaretPlace TextBoxCaretPlace(void);
+// The line of the text box that holds the selection's start, with the
+// selection's start and end as byte offsets in that line (the end cut at
+// the line's end), and whether there is a selection at all. False without
+// memory for the line.
+struct CaretLine {
+    std::string text;
+    size_t start, end;
+    bool selected;
+};
+bool TextBoxCaretLine(CaretLine* line);
 // TextBox's subclass asks before text goes in by typing (WM_CHAR), pasting
 // or EM_REPLACESEL: true lets the message through; false when the note
 // would pass NOTE_LIMIT bytes, after putting in what fits and reporting
@@ -133,6 +220,10 @@ bool FitsNoteLimit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 // ---------------------------------------------------------------------------
 LRESULT SaveNoteToFile(HWND window, WPARAM wParam, LPARAM lParam);   // 145
 LRESULT LoadNoteFromFile(HWND window, WPARAM wParam, LPARAM lParam); // 146
+// Sent to the owner when a file's text has gone into TextBox for the record
+// (wParam), whose text as it was is lParam (NULL for none; valid during the
+// call only).
+#define QY_NOTE_LOADED (WM_APP + 6)
 // 1 when the file's text is now in TextBox (marked modified), else 0 after
 // the file's message, if any.
 int ReadTextFile(const char* path);

@@ -4,7 +4,6 @@
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/ui.h"
-#include "tree/tree.h"
 
 #include "platform/textfold.h"
 
@@ -23,7 +22,7 @@ static void ClearTexts(DialogRecord& dialog)
 static LRESULT OpenDialog(HWND window, DialogRecord& dialog, DialogOpener open)
 {
     CommitTextBox();
-    if (SelectedKind() != KIND_NOTE)
+    if (!ShowsNote())
         return 0;
     SetFocus(Editor().textBox);
     ClearTexts(Editor().findRecord);
@@ -188,7 +187,7 @@ LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam)
         }
         return OpenFindDialog(window, wParam, lParam);
     }
-    if (SelectedKind() != KIND_NOTE)
+    if (!ShowsNote())
         return 0;
     HWND wasActive = GetActiveWindow();
     char pattern[FIND_TEXT_SIZE];

@@ -3,7 +3,6 @@
 #include "editor/editor.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "tree/tree.h"
 
 #include "platform/owners.h"
 

@@ -5,7 +5,6 @@
 #include "platform/owners.h"
 #include "platform/ui.h"
 #include "resources/resource.h"
-#include "tree/tree.h"
 
 #include "editor/infoformat.h"
 
@@ -125,13 +124,12 @@ void RefreshInfoPanel(void)
     if (!Editor().infoPanel || !Editor().textBox) // RightPanel's children are still being created
         return;
     int lineHeight = InfoLineHeight();
-    HTREEITEM selected = SelectedItem();
-    if (!selected) {
+    if (!Editor().session.itemSelected) {
         ShowNothing();
         return;
     }
     // An item without a record leaves the panels as they are.
-    NodeRecord* record = ItemRecord(selected);
+    NodeRecord* record = ShownRecord();
     if (!record)
         return;
     char title[TITLE_BUFFER];

@@ -5,7 +5,6 @@
 #include "editor/editor.h"
 #include "platform/owners.h"
 #include "platform/ui.h"
-#include "tree/tree.h"
 
 #include "editor/textsearch.h"
 
@@ -91,7 +90,7 @@ static ExportResult WriteTextFile(const char* path, const char* text)
 // The tests before the commit look at the stored record.
 LRESULT SaveNoteToFile(HWND window, WPARAM, LPARAM)
 {
-    NodeRecord* record = SelectedRecord();
+    NodeRecord* record = ShownRecord();
     if (!record || record->kind != KIND_NOTE || !record->text)
         return 0;
     if (!CommitTextBox())

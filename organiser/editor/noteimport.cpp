@@ -5,7 +5,6 @@
 #include "editor/editor.h"
 #include "platform/owners.h"
 #include "platform/ui.h"
-#include "tree/tree.h"
 
 #include "editor/textsearch.h"
 #include "editor/utf8text.h"
@@ -108,11 +107,11 @@ int ReadTextFile(const char* path)
 }
 
 // The text goes into whatever item is selected: the menus offer the command
-// for a note only. The note's text as it was, a pending edit stored first,
-// is kept for an undo in the tree.
+// for a note only. The main window is told of the note's text as it was, a
+// pending edit stored first, so that the load can be undone in the tree.
 LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
 {
-    NodeRecord* record = SelectedRecord();
+    NodeRecord* record = ShownRecord();
     if (!record || !CommitTextBox())
         return 0;
     char path[MAX_PATH];
@@ -123,7 +122,8 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
         ReadTextFile(path);
     if (loaded) {
         MarkBookModified(record);
-        RecordTextLoad(record, record->text);
+        SendMessageA(Editor().owner, QY_NOTE_LOADED, reinterpret_cast<WPARAM>(record),
+                     reinterpret_cast<LPARAM>(record->text));
     }
     SetFocus(Editor().textBox);
     // Said after the focus moved: the text box's focus shows the caret position.

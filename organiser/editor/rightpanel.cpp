@@ -7,7 +7,6 @@
 #include "platform/ui.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "tree/tree.h"
 
 // Lines do not wrap; long lines scroll sideways. With word wrap on, the two
 // horizontal styles go and lines wrap at the edge.

@@ -5,20 +5,6 @@
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/ui.h"
-#include "tree/tree.h"
-
-// The first key release that changed the text marks the book of the record
-// TextBox shows; the information panel shows it at once when that record is
-// the book itself. Called for every key release, so it asks the tree nothing.
-static void MarkFirstEdit(void)
-{
-    BookRecord* book = ShownBook();
-    if (!book || book->modified || !SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0))
-        return;
-    book->modified = 1;
-    if (Store().selected == book)
-        RefreshInfoPanel();
-}
 
 static LRESULT CALLBACK TextBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -2,11 +2,14 @@
 // counts bytes; the ANSI edit control counts bytes in a single-byte code
 // page, and in a double-byte one Wine's counts characters. Which one this
 // control counts is measured once, on a control of its own holding one
-// two-byte character.
+// two-byte character. The caret's place for the status bar and the caret's
+// line for Ctrl+L come from the control in bytes of the text.
 #include "platform/codepage.h"
 #include "editor/editor.h"
 
 #include "platform/textfold.h"
+
+#include <new>
 
 // A two-byte character of the code page; false when it has none.
 static bool FirstPair(char pair[3])
@@ -61,4 +64,44 @@ size_t TextOffset(const char* text, DWORD position)
     if (!EditCountsCharacters())
         return position;
     return CharacterOffset(text, position, LocaleExactFold());
+}
+
+CaretPlace TextBoxCaretPlace(void)
+{
+    HWND box = Editor().textBox;
+    CaretPlace place = {};
+    place.bytes = GetWindowTextLengthA(box);
+    place.lines = (int)SendMessageA(box, EM_GETLINECOUNT, 0, 0);
+    DWORD start = 0, end = 0;
+    SendMessageA(box, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    int line = (int)SendMessageA(box, EM_LINEFROMCHAR, end, 0);
+    place.line = line + 1;
+    place.column = (int)end - (int)SendMessageA(box, EM_LINEINDEX, line, 0) + 1;
+    return place;
+}
+
+// The control's line length and positions count its own units, so the line
+// is cut from the whole text by the byte offsets of its ends.
+bool TextBoxCaretLine(CaretLine* line)
+{
+    HWND box = Editor().textBox;
+    DWORD start = 0, end = 0;
+    SendMessageA(box, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    DWORD number = (DWORD)SendMessageA(box, EM_LINEFROMCHAR, start, 0);
+    DWORD first = (DWORD)SendMessageA(box, EM_LINEINDEX, number, 0);
+    DWORD length = (DWORD)SendMessageA(box, EM_LINELENGTH, start, 0);
+    try {
+        std::string text(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+        text.resize(static_cast<size_t>(GetWindowTextA(box, &text[0], (int)text.size())));
+        size_t lineStart = TextOffset(text.c_str(), first);
+        size_t lineEnd = TextOffset(text.c_str(), first + length);
+        size_t selectionEnd = TextOffset(text.c_str(), end);
+        line->text.assign(text, lineStart, lineEnd - lineStart);
+        line->start = TextOffset(text.c_str(), start) - lineStart;
+        line->end = (selectionEnd < lineEnd ? selectionEnd : lineEnd) - lineStart;
+        line->selected = start != end;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }

@@ -4,7 +4,7 @@
 // Platform-free.
 #pragma once
 
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 #include <cstddef>
 

@@ -41,6 +41,20 @@ const char* LinkPrefix(const char* text, size_t length)
     return nullptr;
 }
 
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (Lower(c) >= 'a' && Lower(c) <= 'f');
+}
+
+// A text that begins like an address and has more than that beginning.
+bool IsFullAddress(const char* text, size_t length)
+{
+    for (const LinkStart& entry : kLinkStarts)
+        if (BeginsWith(text, length, entry.start) && length > strlen(entry.start))
+            return true;
+    return false;
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -64,6 +78,17 @@ bool FitsCommandLine(const char* text, size_t length)
     return true;
 }
 
+// The shell reads %NAME% as the value of NAME; an escape such as %20 it
+// leaves alone.
+bool EscapesOnly(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == '%' &&
+            (length - i < 3 || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])))
+            return false;
+    return true;
+}
+
 } // namespace
 
 size_t LinkRunAt(const char* line, size_t length, size_t caret, size_t* runLength)
@@ -78,7 +103,7 @@ size_t LinkRunAt(const char* line, size_t length, size_t caret, size_t* runLengt
     return start;
 }
 
-bool MakeShellLink(const char* text, size_t length, char* link)
+LinkVerdict ShellLinkVerdict(const char* text, size_t length, char* link)
 {
     while (length > 0 && IsBlank(*text)) {
         ++text;
@@ -86,16 +111,40 @@ bool MakeShellLink(const char* text, size_t length, char* link)
     }
     while (length > 0 && IsBlank(text[length - 1]))
         --length;
-    if (length == 0 || !FitsCommandLine(text, length))
-        return false;
     const char* prefix = LinkPrefix(text, length);
     if (!prefix)
-        return false;
+        return LINK_NONE;
     size_t prefixLength = strlen(prefix);
-    if (prefixLength + length > LINK_LENGTH_LIMIT)
-        return false;
+    if (!FitsCommandLine(text, length) || !EscapesOnly(text, length) ||
+        prefixLength + length > LINK_LENGTH_LIMIT)
+        return LINK_UNSAFE;
     memcpy(link, prefix, prefixLength);
     memcpy(link + prefixLength, text, length);
     link[prefixLength + length] = 0;
-    return true;
+    return LINK_OPENED;
+}
+
+bool MakeShellLink(const char* text, size_t length, char* link)
+{
+    return ShellLinkVerdict(text, length, link) == LINK_OPENED;
+}
+
+LinkVerdict ChooseLineLink(const char* line, size_t length, size_t start, size_t end, bool selected,
+                           char* link)
+{
+    if (selected)
+        return ShellLinkVerdict(line + start, end - start, link);
+    size_t count = 0;
+    size_t from = LinkRunAt(line, length, start, &count);
+    if (LinkPrefix(line + from, count))
+        return ShellLinkVerdict(line + from, count, link);
+    for (size_t at = 0; at < length;) {
+        size_t runEnd = at;
+        while (runEnd < length && !EndsRun(line[runEnd]))
+            ++runEnd;
+        if (IsFullAddress(line + at, runEnd - at))
+            return ShellLinkVerdict(line + at, runEnd - at, link);
+        at = runEnd > at ? runEnd : at + 1;
+    }
+    return LINK_NONE;
 }

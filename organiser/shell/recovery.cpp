@@ -88,12 +88,6 @@ static void PostWritten(void* window)
     PostMessageA(static_cast<HWND>(window), QY_RECOVERY_WRITTEN, 0, 0);
 }
 
-// TextBox holds an edit for the book that its records do not have yet.
-static bool HasPendingEdit(const BookRecord& book)
-{
-    return &book == ShownBook() && SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0);
-}
-
 // The book's state with the edit TextBox holds for it.
 static RecoveryJob* PrepareJob(const BookRecord& book)
 {
@@ -102,14 +96,8 @@ static RecoveryJob* PrepareJob(const BookRecord& book)
         job = new (std::nothrow) RecoveryJob;
     if (!job)
         return nullptr;
-    const NodeRecord* pending = nullptr;
     std::string text;
-    if (HasPendingEdit(book)) {
-        int length = GetWindowTextLengthA(Editor().textBox);
-        text.resize(static_cast<size_t>(length) + 1);
-        text.resize(static_cast<size_t>(GetWindowTextA(Editor().textBox, &text[0], length + 1)));
-        pending = Store().selected;
-    }
+    const NodeRecord* pending = PendingEdit(book, &text);
     if (PrepareRecoveryJob(book, pending, text, job) != Saved) {
         delete job;
         return nullptr;

@@ -37,18 +37,18 @@ static void ShowKeyHints(void)
     SetStatusText(known ? KeyHints[record->kind] : "");
 }
 
-// The position is the selection's end; line breaks count as two bytes.
+// The position is the selection's end; line breaks count as two bytes. A
+// note about the caret (why Ctrl+L opened nothing) stands in for it.
 static void ShowCaretPosition(void)
 {
-    int bytes = GetWindowTextLengthA(Editor().textBox);
-    int lines = (int)SendMessageA(Editor().textBox, EM_GETLINECOUNT, 0, 0);
-    DWORD start = 0, end = 0;
-    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    int line = (int)SendMessageA(Editor().textBox, EM_LINEFROMCHAR, end, 0);
-    int column = (int)end - (int)SendMessageA(Editor().textBox, EM_LINEINDEX, line, 0) + 1;
+    if (const char* note = CaretNote()) {
+        SetStatusText(note);
+        return;
+    }
+    CaretPlace place = TextBoxCaretPlace();
     char text[STATUS_TEXT_BUFFER];
-    wsprintfA(text, "Bytes used: %d; Current line: %d of %d; Current column: %d", bytes, line + 1,
-              lines, column);
+    wsprintfA(text, "Bytes used: %d; Current line: %d of %d; Current column: %d", place.bytes,
+              place.line, place.lines, place.column);
     SetStatusText(text);
 }
 

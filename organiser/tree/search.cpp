@@ -10,7 +10,7 @@
 #include "editor/editor.h"
 #include "tree/tree.h"
 
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 #include <algorithm>
 #include <new>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "books/books.h"
+#include "editor/editor.h"
 #include "platform/platform.h"
 
 #include <memory>
@@ -118,8 +119,6 @@ struct BookStore {
     HCURSOR arrowCursor = nullptr, copyCursor = nullptr, noDropCursor = nullptr,
             busyCursor = nullptr;
     RecordPlace books = {}; // the books in the control's order
-    // The selected item's record, whose text TextBox shows (NULL for none).
-    NodeRecord* selected = nullptr;
     TreeDragRecord drag = {};
     // A refused rename is being told: the in-place editor, losing the focus
     // to the message, ends once more, and that end changes nothing.
@@ -207,7 +206,6 @@ NodeKind SelectedKind(void);
 // Whether candidate is one of the record's ancestors (never for NULL).
 bool IsAncestor(const NodeRecord* record, const NodeRecord* candidate);
 bool AnyBookModified(void);
-void MarkBookModified(NodeRecord* record);
 // Puts the children of parent (NULL: the books) in CompareNodes' order, an
 // equal pair as it stood; the control, where it shows them, takes the
 // records' new order.
@@ -216,7 +214,6 @@ int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM unused);
 
 // tree/treeitems.cpp: small readers of TreeControl items.
 NodeRecord* ItemRecord(HTREEITEM item); // NULL when the item has none
-BookRecord* BookOf(NodeRecord* record); // the owning book's record
 HTREEITEM SelectedItem(void);
 NodeRecord* SelectedRecord(void);                  // the selected item's record, NULL for none
 HTREEITEM NextItem(HTREEITEM item, UINT relation); // TVM_GETNEXTITEM
@@ -228,28 +225,6 @@ bool SelectRecord(NodeRecord* record);
 // the records link the rest (books/records.h), so walks over them send the
 // control no message at all.
 NodeRecord* FirstBookRecord(void);
-
-// ---------------------------------------------------------------------------
-// tree/textbinding.cpp: TextBox shows the selected item's text
-// ---------------------------------------------------------------------------
-// False, with the edit left in TextBox and still marked, when no memory for
-// the new text could be had.
-bool StoreNodeText(NodeRecord* record);
-// Stores a pending edit into the selected item and marks its book; false
-// when memory for it ran out, after telling the user.
-bool CommitTextBox(void);
-// The same without a word, for the opening of a menu.
-bool StorePendingEdit(void);
-void ShowNodeText(NodeRecord* record);
-// TVN_SELCHANGING: a pending edit goes into the record TextBox shows first;
-// false, after telling the user, when it could not, and the selection stays.
-bool StoreEditBeforeLeaving(void);
-void OnSelectionChanged(NMTREEVIEWA* change);
-// The book whose text TextBox shows, found from the records (NULL for none).
-BookRecord* ShownBook(void);
-// TextBox's text changed: a pending edit marks its book changed since its
-// last recovery copy, and the main window hears of it.
-void OnTextBoxChange(void);
 
 // ---------------------------------------------------------------------------
 // tree/treeedit.cpp and tree/treenotify.cpp: adding, deleting, renaming,
@@ -322,7 +297,7 @@ CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single,
 
 // ---------------------------------------------------------------------------
 // tree/search.cpp, tree/searchresults.cpp and tree/searchdialog.cpp:
-// searching the open books (the substring test in tree/searchmatch.portable.cpp)
+// searching the open books (the substring test in platform/searchmatch.portable.cpp)
 // ---------------------------------------------------------------------------
 #define SEARCH_TEXT_LIMIT 50
 #define SEARCH_TEXT_BUFFER (SEARCH_TEXT_LIMIT + 1)

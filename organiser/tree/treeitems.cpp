@@ -29,13 +29,6 @@ NodeRecord* ItemRecord(HTREEITEM item)
     return reinterpret_cast<NodeRecord*>(TreeItemParameter(Store().tree, item));
 }
 
-BookRecord* BookOf(NodeRecord* record)
-{
-    while (record && record->place.parent)
-        record = record->place.parent;
-    return AsBook(record);
-}
-
 HTREEITEM SelectedItem(void)
 {
     return NextTreeItem(Store().tree, nullptr, TVGN_CARET);
@@ -85,14 +78,4 @@ bool AnyBookModified(void)
             return true;
     }
     return false;
-}
-
-void MarkBookModified(NodeRecord* record)
-{
-    BookRecord* book = BookOf(record);
-    if (!book)
-        return;
-    book->modified = 1;
-    book->recovery.changed = true;
-    ReportBookChange(Store().owner);
 }

@@ -105,11 +105,11 @@ LRESULT OnMainContextMenu(HWND window, WPARAM wParam, LPARAM lParam)
 // the same, the branch keeps its items and the edit its record.
 static bool SelectBranchBeforeCollapse(NodeRecord* record)
 {
-    NodeRecord* selected = Store().selected;
-    if (!selected || !IsAncestor(selected, record))
+    NodeRecord* shown = ShownRecord();
+    if (!shown || !IsAncestor(shown, record))
         return true;
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(record->item));
-    return Store().selected == record;
+    return ShownRecord() == record;
 }
 
 // A branch expanding gets its children's items; refused when the control
@@ -130,6 +130,12 @@ static void OnItemExpanded(const NMTREEVIEWA* change)
     NodeRecord* record = reinterpret_cast<NodeRecord*>(change->itemNew.lParam);
     if (record && ExpandAction(change) == TVE_COLLAPSE)
         HideChildren(record);
+}
+
+static void OnSelectionChanged(const NMTREEVIEWA* change)
+{
+    ShowNote(reinterpret_cast<NodeRecord*>(change->itemNew.lParam),
+             change->itemNew.hItem != nullptr);
 }
 
 static LRESULT OnTreeFocus(void)

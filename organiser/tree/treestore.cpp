@@ -96,7 +96,7 @@ bool ShowChildren(NodeRecord* record)
 // memory when the collapse moved it up) keeps the branch shown.
 void HideChildren(NodeRecord* record)
 {
-    if (!record->childrenShown || IsAncestor(Store().selected, record))
+    if (!record->childrenShown || IsAncestor(ShownRecord(), record))
         return;
     SendMessageA(Store().tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
                  reinterpret_cast<LPARAM>(record->item));
@@ -268,8 +268,7 @@ void OnItemDeleted(const NMTREEVIEWA* deletion)
         return;
     record->item = nullptr;
     record->childrenShown = false;
-    if (Store().selected == record)
-        Store().selected = nullptr;
+    ForgetShownRecord(record);
 }
 
 void DiscardAllRecords(BookStore& store)

@@ -64,7 +64,7 @@ static bool SwapText(TreeChange& change)
     }
     ReplaceRecordText(record, change.otherText);
     change.otherText = current;
-    if (Store().selected == record)
+    if (ShownRecord() == record)
         ShowNodeText(record);
     return true;
 }

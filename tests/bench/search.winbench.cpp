@@ -10,7 +10,7 @@
 //   bench_search.exe [notes per book] [runs]   (default 10,000, 10 books; 3 runs)
 #include "harness.h"
 #include "savetiming.h"
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -33,6 +33,7 @@ const OpenedCase kOpenedCases[] = {
     {"http://example.org/caf\xE9", "http://example.org/caf\xE9"},
     {"http://example.org/it's", "http://example.org/it's"},
     {"http://example.org/?a=<b>", "http://example.org/?a=<b>"},
+    {"http://example.org/a%20b%2Fc%c3%a9", "http://example.org/a%20b%2Fc%c3%a9"},
     {" \t http://example.org/b \t ", "http://example.org/b"},
     // The longest text there is: its prefix counts.
     {kLongest, kLongest},
@@ -72,6 +73,13 @@ const std::string kRefusedCases[] = {
     "http://example.org/a\x7F"
     "b",
     std::string("http://example.org/a\0b", 22),
+    // The shell would put environment values in place of %NAME%.
+    "http://x/?u=%USERNAME%&h=%USERPROFILE%",
+    "http://x/%",
+    "http://x/%4",
+    "http://x/%4g",
+    "http://x/%%41",
+    "www.x.org/%PATH%",
     // Longer than the shell may be given.
     kLongest + "d",
     kLongestWww + "d",
@@ -141,6 +149,61 @@ TEST(LinkRunAt, TakesTheRunOfNonBlanksAroundTheCaret)
         size_t length = 99;
         size_t start = LinkRunAt(c.line, strlen(c.line), c.caret, &length);
         EXPECT_EQ(std::string(c.line + start, length), c.run) << c.what;
+    }
+}
+
+// 東京都 in code page 932: its second byte is a lead byte, the trail bytes
+// are no separators.
+#define TOKYO "\x93\x8c\x8b\x9e\x93\x73"
+
+struct LineCase {
+    const char* what;
+    const char* line;
+    size_t start, end; // byte offsets; equal for a caret
+    bool selected;
+    LinkVerdict verdict;
+    const char* link;
+};
+
+const LineCase kLineCases[] = {
+    {"the caret in an address", "see http://a.example/x now", 8, 8, false, LINK_OPENED,
+     "http://a.example/x"},
+    {"the caret at the line's start, an address after blanks", " \t http://a.example/", 0, 0, false,
+     LINK_OPENED, "http://a.example/"},
+    {"the caret on a word before the address", "see http://a.example/", 1, 1, false, LINK_OPENED,
+     "http://a.example/"},
+    {"the caret on a word after the address", "http://a.example/ here", 20, 20, false, LINK_OPENED,
+     "http://a.example/"},
+    {"the first of two addresses", "a www.one.example b mailto:x@y.z", 0, 0, false, LINK_OPENED,
+     "http://www.one.example"},
+    {"the caret in the second", "a www.one.example b mailto:x@y.z", 25, 25, false, LINK_OPENED,
+     "mailto:x@y.z"},
+    {"a bare beginning is passed over", "so mailto: http:// www.x.example", 0, 0, false,
+     LINK_OPENED, "http://www.x.example"},
+    {"the caret on a bare beginning", "mailto: http://", 3, 3, false, LINK_OPENED, "mailto:"},
+    {"no address", "only words here", 3, 3, false, LINK_NONE, ""},
+    {"an empty line", "", 0, 0, false, LINK_NONE, ""},
+    {"double-byte text before the address, caret in it", TOKYO " http://example.org/abcdef", 20, 20,
+     false, LINK_OPENED, "http://example.org/abcdef"},
+    {"double-byte text, caret in it", TOKYO " http://example.org/abcdef", 2, 2, false, LINK_OPENED,
+     "http://example.org/abcdef"},
+    {"double-byte text, the address selected", TOKYO " http://example.org/abcdef", 7, 32, true,
+     LINK_OPENED, "http://example.org/abcdef"},
+    {"an environment name, the caret in it", "http://x/%USERNAME%", 12, 12, false, LINK_UNSAFE, ""},
+    {"an environment name, the caret beside it", "go http://x/%TEMP%", 0, 0, false, LINK_UNSAFE,
+     ""},
+    {"a selection of nothing at a line's end", "http://a.example/", 17, 17, true, LINK_NONE, ""},
+    {"a selected word", "see http://a.example/", 0, 3, true, LINK_NONE, ""},
+};
+
+TEST(ChooseLineLink, TakesTheAddressAtTheCaretOrElseTheLinesFirst)
+{
+    for (const LineCase& c : kLineCases) {
+        char link[LINK_BUFFER_SIZE] = {};
+        LinkVerdict verdict =
+            ChooseLineLink(c.line, strlen(c.line), c.start, c.end, c.selected, link);
+        EXPECT_EQ(verdict, c.verdict) << c.what;
+        EXPECT_STREQ(verdict == LINK_OPENED ? link : "", c.link) << c.what;
     }
 }
 

@@ -1,6 +1,6 @@
 // The search's substring test: where a pattern is found, with and without
 // folding, at the edges of the text, and after a near miss.
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 #include "doublebyte.h"
 

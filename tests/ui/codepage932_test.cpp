@@ -314,3 +314,45 @@ TEST_F(CodePage932Test, APasswordIsNeverCutInsideACharacter)
     EXPECT_EQ(answerer.shown.size(), 1u);
     EXPECT_TRUE(TreeBook(FindBook("Sample")) == SampleBook());
 }
+
+// --- Ctrl+L -------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> OpenedLinks;
+
+HINSTANCE WINAPI RecordShellOpen(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT)
+{
+    OpenedLinks.push_back(file);
+    return (HINSTANCE)33;
+}
+
+// The control's positions count characters here: the address is found and
+// handed on whole by its bytes, the caret in it, beside it or the address
+// selected.
+TEST_F(CodePage932NoteTest, OpenLinkTakesTheWholeAddressAfterDoubleByteText)
+{
+    struct PlaceCase {
+        const char* what;
+        int start, end; // in characters
+    };
+    const PlaceCase cases[] = {
+        {"the caret in the address", 12, 12},
+        {"the caret at the address's end", 29, 29},
+        {"the caret in the double-byte word", 1, 1},
+        {"the address selected", 4, 29},
+    };
+    ShellOpenFunction shellOpen = ShellOpen;
+    ShellOpen = RecordShellOpen;
+    SetWindowTextA(Editor().textBox, TOKYO " http://example.org/abcdef");
+    SetFocus(Editor().textBox);
+    for (const PlaceCase& c : cases) {
+        OpenedLinks.clear();
+        SendMessageA(Editor().textBox, EM_SETSEL, c.start, c.end);
+        SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_OPEN_LINK, 1), 0);
+        EXPECT_EQ(OpenedLinks, std::vector<std::string>{"http://example.org/abcdef"}) << c.what;
+    }
+    ShellOpen = shellOpen;
+}
+
+} // namespace

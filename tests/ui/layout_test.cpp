@@ -426,7 +426,7 @@ TEST(MainWindowRecordTest, ANewMainWindowStartsFromNothingTheLastOneLeft)
     ASSERT_NE(second, (HWND)NULL);
     EXPECT_TRUE(BookTitles().empty());
     EXPECT_EQ(Store().books.firstChild, (NodeRecord*)NULL);
-    EXPECT_EQ(Store().selected, (NodeRecord*)NULL);
+    EXPECT_EQ(ShownRecord(), (NodeRecord*)NULL);
     EXPECT_FALSE(Store().drag.active);
     EXPECT_EQ(Store().drag.dropTarget, (HTREEITEM)NULL);
     EXPECT_EQ(Main().savedFocus, (HWND)NULL);

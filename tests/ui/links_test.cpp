@@ -83,12 +83,29 @@ const LinkCase kLinkCases[] = {
     {"an address in angle brackets", "mail <mailto:someone@example.org>.", 10, 10,
      "mailto:someone@example.org"},
     {"an address in quotes", "open \"https://example.org/q\" now", 12, 12, "https://example.org/q"},
-    {"the caret between two blanks", "http://example.org/x  and", 21, 21, nullptr},
-    {"the caret on a word beside an address", "see http://example.org/x", 1, 1, nullptr},
+    {"the caret between two blanks", "http://example.org/x  and", 21, 21, "http://example.org/x"},
+    {"the caret on a word beside an address", "see http://example.org/x", 1, 1,
+     "http://example.org/x"},
+    {"the caret at the start of blanks before an address", "first\r\n\t  http://example.org/a", 7,
+     7, "http://example.org/a"},
+    {"the caret at the line's end after an address and a word", "http://example.org/w word", 25, 25,
+     "http://example.org/w"},
+    {"the first of two addresses", "both http://a.example/ and http://b.example/", 0, 0,
+     "http://a.example/"},
+    {"the caret in the second of two addresses", "both http://a.example/ and http://b.example/", 30,
+     30, "http://b.example/"},
+    {"a bare beginning is no address", "see http:// or www.example.org", 1, 1,
+     "http://www.example.org"},
+    {"environment names in an address", "http://x/?u=%USERNAME%&h=%USERPROFILE%", 3, 3, nullptr},
+    {"environment names, selected", "http://x/?u=%USERNAME%", 0, 22, nullptr},
+    {"a % at the address's end", "http://example.org/100%", 3, 3, nullptr},
+    {"a % and one hexadecimal digit", "http://example.org/%2", 3, 3, nullptr},
+    {"escapes of two hexadecimal digits", "http://example.org/a%20b%2f%C3%A9", 3, 3,
+     "http://example.org/a%20b%2f%C3%A9"},
     {"an address starting with www.", "www.example.org/w", 5, 5, "http://www.example.org/w"},
     {"a mail address", "mailto:someone@example.org", 1, 1, "mailto:someone@example.org"},
     {"an ftp address in capitals", "FTP://FILES.EXAMPLE.ORG/A", 1, 1, "FTP://FILES.EXAMPLE.ORG/A"},
-    {"\"see \" and then an address", "see http://example.org", 2, 2, nullptr},
+    {"\"see \" and then an address", "see http://example.org", 2, 2, "http://example.org"},
     {"an empty line", "above\r\n\r\nbelow", 7, 7, nullptr},
     {"a line of blanks", "above\r\n \t  \r\nbelow", 9, 9, nullptr},
     {"an empty note", "", 0, 0, nullptr},
@@ -179,6 +196,46 @@ TEST_F(LinksTest, HandsTheShellNoAddressOfMoreThan900Characters)
         EXPECT_EQ(Calls.size(), c.handed ? 1u : 0u) << "selected";
     }
     EXPECT_TRUE(IsWindow(Main().window));
+}
+
+std::string StatusText(void)
+{
+    char text[1100] = {};
+    SendMessageA(Main().statusBar, SB_GETTEXTA, 0, (LPARAM)text);
+    return text;
+}
+
+// The status bar says why nothing opened, and keeps saying it through the
+// key's release until the caret moves.
+TEST_F(LinksTest, SaysWhyNothingOpened)
+{
+    struct NoteCase {
+        const char* what;
+        const char* text;
+        int start, end;
+        const char* note;
+    };
+    const NoteCase cases[] = {
+        {"no address on the line", "plain words\r\nhttp://example.org", 2, 2,
+         "No web or mail address to open"},
+        {"a selected path", "C:\\tools\\run.exe", 0, 10, "No web or mail address to open"},
+        {"an environment name", "see http://x/%USERNAME%", 1, 1,
+         "This address cannot be opened safely"},
+        {"a blank inside a selected address", "http://x/a b", 0, 12,
+         "This address cannot be opened safely"},
+    };
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calls.clear();
+        OpenLink(c.text, c.start, c.end);
+        EXPECT_TRUE(Calls.empty());
+        EXPECT_EQ(StatusText(), c.note);
+        SendMessageA(Editor().textBox, WM_KEYUP, 'L', 0xC0000001);
+        EXPECT_EQ(StatusText(), c.note) << "after the key's release";
+        SendMessageA(Editor().textBox, EM_SETSEL, 3, 3);
+        SendMessageA(Editor().textBox, WM_KEYUP, VK_RIGHT, 0xC0000001);
+        EXPECT_EQ(StatusText().rfind("Bytes used: ", 0), 0u) << StatusText();
+    }
 }
 
 TEST_F(LinksTest, LeavesTheNoteAsItWas)

@@ -2,7 +2,7 @@
 // slow under Wine, and folding as the bytes are read saves copying each text
 // before it is compared. A single-byte code page takes the byte loop; a
 // double-byte one steps from character to character.
-#include "tree/searchmatch.h"
+#include "platform/searchmatch.h"
 
 static const char* FindBytes(const char* text, const unsigned char* pattern, size_t length,
                              const unsigned char fold[256])
