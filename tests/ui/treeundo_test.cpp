@@ -143,6 +143,9 @@ const ChangeCase kChangeCases[] = {
      "Redone: rename of \x93Ideas\x94 to \x93"
      "Aims\x94",
      "Ideas", "Aims"},
+    {"RenameOfTheBook", [](NodeRecord* book) { RenameTo(book, "Journey"); },
+     "Undone: rename of \x93Trip\x94 to \x93Journey\x94",
+     "Redone: rename of \x93Trip\x94 to \x93Journey\x94", "", ""},
     {"MoveByTheDialog",
      [](NodeRecord* book) {
          MoveOrCopyByDialog(At(book, "Clothes/Packing list"), At(book, "Papers"), true);
@@ -284,6 +287,58 @@ TEST_F(TreeUndoTest, ADeletedBranchComesBackWholeInItsPlaceAndFillsWhenOpened)
     EXPECT_FALSE(clothes->childrenShown);
     EXPECT_TRUE(ExpandRecord(clothes));
     EXPECT_EQ(ChildTitles(clothes), (std::vector<std::string>{"Winter", "Packing list"}));
+    ExpectRecordsFollowTheTree();
+}
+
+// A load undone gives back the text as it was, an edit typed before the
+// load too; what was typed after the load comes back with the redo.
+TEST_F(TreeUndoTest, ALoadUndoneKeepsTheTextsTypedBeforeAndAfterIt)
+{
+    NodeRecord* book = OpenTrip();
+    NodeRecord* note = At(book, "Ideas");
+    SelectInTree(note);
+    SetFocus(Editor().textBox);
+    TypeOver("typed before the load");
+    std::string file = TestFolder() + "\\loaded.txt";
+    ASSERT_TRUE(WriteWholeFile(file, "from the file"));
+    {
+        DialogAnswerer answerer;
+        answerer.Handle(ChooseFileAnswer(file));
+        answerer.Press(IDOK);
+        Send(CMD_IMPORT_NOTE);
+    }
+    ASSERT_EQ(TextBoxText(), "from the file");
+    SendMessageA(Editor().textBox, EM_SETSEL, 13, 13);
+    SendMessageA(Editor().textBox, WM_CHAR, '!', 1);
+    UndoInTree();
+    EXPECT_STREQ(note->text, "typed before the load");
+    EXPECT_EQ(TextBoxText(), "typed before the load");
+    EXPECT_FALSE(TextBoxModified());
+    RedoInTree();
+    EXPECT_STREQ(note->text, "from the file!");
+    EXPECT_EQ(TextBoxText(), "from the file!");
+}
+
+// A move from one book into another marks both at its undo and its redo.
+TEST_F(TreeUndoTest, AMoveBetweenBooksMarksBothBooks)
+{
+    NodeRecord* trip = OpenTrip();
+    NodeRecord* other = AddTreeBook(SampleBook("Other"), TestFolder() + "\\other.qy");
+    BookOf(other)->modified = 1;
+    MoveOrCopyByDialog(At(trip, "Papers"), At(other, "Section B"), true);
+    ASSERT_NE(RecordAt(other, "Section B/Papers"), (NodeRecord*)NULL);
+    for (bool redo : {false, true}) {
+        SavedBytes(trip);
+        ASSERT_FALSE(BookModified(other));
+        if (redo)
+            RedoInTree();
+        else
+            UndoInTree();
+        EXPECT_TRUE(BookModified(trip)) << redo;
+        EXPECT_TRUE(BookModified(other)) << redo;
+        EXPECT_EQ(RecordAt(trip, "Papers") != NULL, !redo);
+        EXPECT_EQ(RecordAt(other, "Section B/Papers") != NULL, redo);
+    }
     ExpectRecordsFollowTheTree();
 }
 
