@@ -83,6 +83,9 @@ void RecordPasswordChange(BookRecord* book, INT32 oldHasPassword, const Password
 // A book closes: its steps go, and so does each step that changed a book
 // along with one whose steps went, where it lies beyond them.
 void ForgetBookChanges(BookRecord* book);
+// The step next to the present has been undone (or redone): the present
+// moves past it, and what the steps hold then is kept within the bounds.
+void PassTreeChange(bool redo);
 bool CanUndoTreeChange(void);
 bool CanRedoTreeChange(void);
 // tree/treeundo.cpp: the pending edit is stored first, the change is undone

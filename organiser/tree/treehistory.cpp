@@ -268,6 +268,16 @@ void ForgetBookChanges(BookRecord* book)
     }
 }
 
+void PassTreeChange(bool redo)
+{
+    TreeHistory& history = Store().history;
+    if (redo)
+        history.done++;
+    else
+        history.done--;
+    KeepWithinBounds(history);
+}
+
 bool CanUndoTreeChange(void)
 {
     return Store().history.done > 0;

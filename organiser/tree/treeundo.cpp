@@ -197,10 +197,7 @@ static void Step(bool redo)
                     redo ? "redo" : "undo");
         return;
     }
-    if (redo)
-        history.done++;
-    else
-        history.done--;
+    PassTreeChange(redo);
     SelectRecord(PlaceToShow(change, redo));
     for (BookRecord* book : change.books)
         if (book)

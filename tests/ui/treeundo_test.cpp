@@ -519,6 +519,33 @@ TEST_F(TreeUndoTest, TheHistoryKeepsWithinItsBoundDroppingTheOldestSteps)
     ExpectRecordsFollowTheTree();
 }
 
+// A copy undone holds the copied branch: undoing many stays within the bound
+// too, the steps to be redone last going first.
+TEST_F(TreeUndoTest, UndoneCopiesKeepWithinTheBoundDroppingTheLastToRedo)
+{
+    NodeRecord* book = OpenTrip();
+    NodeRecord* source = BigSection(book, "Big", 100, 30000); // 3 MB
+    SortChildren(book);
+    const int copies = 6;
+    for (int copy = 0; copy < copies; copy++)
+        MoveOrCopyByDialog(source, At(book, "Papers"), false);
+    ASSERT_EQ(Store().history.steps.size(), (size_t)copies);
+    int undone = 0;
+    for (; undone < copies; undone++) {
+        UndoInTree();
+        EXPECT_LE(TreeHistoryBytes(Store().history), (size_t)TREE_HISTORY_BYTES) << undone;
+    }
+    EXPECT_EQ(FirstChildRecord(At(book, "Papers"))->place.next, (NodeRecord*)NULL)
+        << "every copy is undone";
+    int redone = 0;
+    for (; redone < copies; redone++) {
+        RedoInTree();
+        if (StatusText() == "Nothing to redo")
+            break;
+    }
+    EXPECT_EQ(redone, 5) << "five copies of 3 MB are held, the sixth is not";
+}
+
 // The recovery copy written after an undo holds the undone state, also when
 // the undo follows a save.
 TEST_F(TreeUndoTest, TheRecoveryCopyAfterAnUndoHoldsTheUndoneState)
