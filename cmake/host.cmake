@@ -18,6 +18,7 @@ foreach(source ${QY_HOST_TESTS})
   add_executable(host_${name} ${source})
   target_compile_options(host_${name} PRIVATE ${QY_WARNINGS} ${QY_SANITIZE})
   target_link_libraries(host_${name} PRIVATE qy_portable GTest::gtest_main)
+  target_compile_definitions(host_${name} PRIVATE QY_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   if(name MATCHES "^qybook")
     # qybook's tests run the program too.
     target_link_libraries(host_${name} PRIVATE qybook_core)
@@ -25,6 +26,17 @@ foreach(source ${QY_HOST_TESTS})
     add_dependencies(host_${name} qybook)
   endif()
   add_test(NAME host.${name} COMMAND host_${name})
+endforeach()
+
+# The golden books are the bytes their script works out from the format.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME host.fixtures
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/fixtures/make-fixtures.py --check)
+# The test scripts' own tests, one program each.
+file(GLOB QY_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)
+foreach(source ${QY_SCRIPT_TESTS})
+  get_filename_component(name ${source} NAME_WE)
+  add_test(NAME scripts.${name} COMMAND ${Python3_EXECUTABLE} ${source})
 endforeach()
 
 foreach(extra fuzz bench)

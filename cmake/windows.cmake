@@ -54,7 +54,8 @@ target_include_directories(qy_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests/suppo
 target_compile_options(qy_testsupport PRIVATE ${QY_WARNINGS})
 target_link_libraries(qy_testsupport PUBLIC qy_core gtest)
 target_compile_definitions(qy_testsupport PUBLIC
-  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>" QY_QYBOOK_EXE="$<TARGET_FILE:qybook>")
+  QY_ORGANISER_EXE="$<TARGET_FILE:quillory>" QY_QYBOOK_EXE="$<TARGET_FILE:qybook>"
+  QY_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 
 # Each test file is a program of its own, in a folder of its own, so that the
 # files beside the program (the start-up list) belong to one test program.

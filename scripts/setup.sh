@@ -35,15 +35,18 @@ installed()
 }
 
 # Wine takes the ANSI code page from the locale, and only from one glibc has:
-# the test under code page 932 runs in ja_JP.UTF-8 (and skips without it).
+# the test under code page 932 runs in ja_JP.UTF-8 (and skips without it,
+# which fails a CI run, CI=true).
 make_locale()
 {
-    if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    if locale -a 2>/dev/null | grep -ix 'ja_JP\.utf-\?8' >/dev/null; then
         return 0
     fi
     echo "setup: generating the locale ja_JP.UTF-8"
-    "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 ||
-        echo "setup: cannot generate ja_JP.UTF-8; the code page 932 test skips" >&2
+    if ! "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8; then
+        echo "setup: cannot generate the locale ja_JP.UTF-8; the code page 932 tests skip" >&2
+        [ "${CI:-}" != true ] || exit 1
+    fi
 }
 
 missing=()

@@ -4,7 +4,9 @@
 # programs, the distribution zip and the tests under Wine, each Wine test
 # program in a prefix and on a display of its own. Ends with the test
 # runners' summary lines and every skipped test; exits non-zero when anything
-# failed (in CI, CI=true, also when the fuzzer was not built).
+# failed or no test ran; in CI (CI=true) also when a test skipped that
+# tests/allowed-skips.txt does not name, when a fuzzer was not built, or when
+# the test user, the full drives or the locale ja_JP.UTF-8 cannot be set up.
 #   scripts/test.sh [CTEST_OPTIONS]     e.g. -R codec: only the tests it names
 #
 # Each step is a script that also runs alone: scripts/source-checks.sh,
@@ -79,17 +81,32 @@ phase_done "host tests"
 # --- summary ------------------------------------------------------------------------
 echo
 echo "== all done in $((SECONDS - started)) s"
+# A run in which no test ran passes nothing: with a filter (-R) at least one
+# of the two test runs must find a test, without one each of them must.
+ran=0
 for log in "$host_log" "$wine_log"; do
-    grep -E '^[0-9]+% tests passed|^No tests were found' "$log" || {
+    if grep -E '^[0-9]+% tests passed' "$log" 2>/dev/null; then
+        ran=$((ran + 1))
+    elif grep -q '^No tests were found' "$log" 2>/dev/null; then
+        echo "no tests were found: $log"
+        [ $# -gt 0 ] || failed=1
+    else
         echo "no test summary in $log"
         failed=1
-    }
-done
-python3 scripts/skipped-tests.py "$QY_BUILD/host/results" "$QY_BUILD/windows/results"
-if [ ! -x build/host/tests/fuzz/decode_fuzz ]; then
-    echo "skipped: fuzz.decode and fuzz.salvage (the fuzzers were not built: the host build needs clang)"
-    if [ "${CI:-}" = true ]; then
-        failed=1
     fi
+done
+if [ "$ran" -eq 0 ]; then
+    echo "no test ran"
+    failed=1
 fi
+# Skips, judged in CI against tests/allowed-skips.txt.
+python3 scripts/skipped-tests.py "$QY_BUILD/host/results" "$QY_BUILD/windows/results" || failed=1
+for fuzzer in decode_fuzz salvage_fuzz; do
+    if [ ! -x "build/host/tests/fuzz/$fuzzer" ]; then
+        echo "skipped: fuzz.${fuzzer%_fuzz} ($fuzzer was not built: the host build needs clang)"
+        if [ "${CI:-}" = true ]; then
+            failed=1
+        fi
+    fi
+done
 exit "$failed"

@@ -9,6 +9,8 @@
 # Run as root (as CI does), the tests run as the unprivileged user qytest, so
 # that a read-only file really refuses writes, and each program gets a full
 # drive Q: of its own (a 1 MiB tmpfs); scripts/root-setup.sh sets up both.
+# In CI (CI=true) a run without the test user, the full drives or the locale
+# ja_JP.UTF-8 fails before any test, saying which is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -42,10 +44,29 @@ cleanup()
 }
 trap cleanup EXIT
 
+# Something the tests need that could not be set up here: in CI (CI=true) the
+# run fails saying which; elsewhere the tests that need it skip, and
+# scripts/skipped-tests.py lists them.
+missing_setup()
+{
+    echo "wine tests: $1" >&2
+    if [ "${CI:-}" = true ]; then
+        echo "wine tests: a CI run needs it, so no test runs" >&2
+        exit 1
+    fi
+}
+
+# Wine takes code page 932 from this locale only.
+if ! locale -a 2>/dev/null | grep -ix 'ja_JP\.utf-\?8' >/dev/null; then
+    missing_setup "no locale ja_JP.UTF-8 (scripts/setup.sh generates it); the code page 932 tests skip"
+fi
+
 test_user=$(id -un)
 if [ "$(id -u)" -eq 0 ]; then
     test_user=$(bash scripts/root-setup.sh user)
-    if [ "$test_user" != root ]; then
+    if [ "$test_user" = root ]; then
+        missing_setup "no test user: as root the read-only and permission tests skip"
+    else
         QY_AS=(setpriv --reuid="$test_user" --regid="$test_user" --init-groups
                env -u XDG_RUNTIME_DIR -u XAUTHORITY
                HOME="$QY_BUILD/wine/home-$test_user" USER="$test_user" LOGNAME="$test_user")
@@ -79,10 +100,10 @@ if [ "$(id -u)" -eq 0 ]; then
     if bash scripts/root-setup.sh mount "$test_user" "${programs[@]}"; then
         export QY_FULL_DRIVE=Q: QY_FULL_DRIVES=$QY_BUILD/full-drive
     else
-        echo "wine tests: cannot mount a tmpfs here; no drive Q:, the disk-full tests skip" >&2
+        missing_setup "cannot mount a tmpfs here; no drive Q:, the disk-full tests skip"
     fi
 else
-    echo "wine tests: not root, so no drive Q:; the disk-full tests skip"
+    missing_setup "not root, so no tmpfs for a drive Q:; the disk-full tests skip"
 fi
 
 export QY_WINE_TEMPLATE=$template QY_WINE_PREFIXES=$wine_prefixes

@@ -36,15 +36,6 @@ DWORD WaitPumping(OrganiserProcess& process, DWORD timeoutMs = 10000)
     return WaitForExit(process, 0);
 }
 
-void WaitUntil(bool (*condition)(HWND), HWND window, DWORD timeoutMs = 5000)
-{
-    DWORD start = GetTickCount();
-    while (!condition(window) && GetTickCount() - start < timeoutMs) {
-        PumpMessages();
-        Sleep(20);
-    }
-}
-
 // How the first organiser is left before the second starts, and how the
 // second leaves it.
 struct ForwardCase {
@@ -65,7 +56,7 @@ TEST(StartUp, SecondOrganiserBringsTheFirstForwardAndEnds)
     RunningOrganiser running(StartOrganiser(TestFolder() + "\\first"));
     OrganiserProcess& first = running.process;
     ASSERT_NE(first.window, (HWND)NULL);
-    WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, first.window);
+    ASSERT_TRUE(::WaitUntil([&] { return IsWindowVisible(first.window) != FALSE; }, 5000));
     OtherWindow other;
     for (const ForwardCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +143,7 @@ TEST(StartUp, RefusesToRunWhileSetupRuns)
         ASSERT_NE(organiser.info.hProcess, (HANDLE)NULL);
         HWND box = FindProcessDialog(organiser.info.dwProcessId);
         ASSERT_NE(box, (HWND)NULL);
-        WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, box);
+        ASSERT_TRUE(::WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 5000));
 
         EXPECT_EQ(WindowText(box), "Quillory");
         EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)),

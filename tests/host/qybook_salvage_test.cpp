@@ -148,24 +148,90 @@ TEST(QybookSalvage, DamageInTheMiddleLosesOnlyWhatItHit)
     }
 }
 
+// What salvage gives back of a damaged book: all of it, nothing, or some
+// (a sound book of what the damage left, whose contents the row leaves open).
+enum class Kept { Everything, Nothing, Some };
+
+struct Outcome {
+    Recovery::Outcome outcome;
+    Kept kept;
+};
+
+// What salvage makes of a file cut short or with one bit changed, by where
+// the cut or the bit lies: the rows cover the whole file, in order.
+struct DamageRow {
+    const char* where;
+    size_t from; // the first offset of the row; it ends where the next begins
+    Outcome cut, flipped;
+};
+
+std::vector<DamageRow> DamageRows(const std::vector<uint8_t>& file)
+{
+    const Outcome nothing{Recovery::Nothing, Kept::Nothing};
+    const Outcome everything{Recovery::Salvaged, Kept::Everything};
+    const Outcome sound{Recovery::Sound, Kept::Everything};
+    const Outcome some{Recovery::Salvaged, Kept::Some};
+    size_t tableOffset = file.size() - kTableBlockSize;
+    return {
+        {"magic", 0, nothing, everything},
+        {"totalSize and tableOffset", 4, nothing, everything},
+        // Only the key given says whether there is a password.
+        {"password flag", kPasswordFlagOffset, nothing, sound},
+        {"reserved", kPasswordFlagOffset + 1, nothing, sound},
+        {"first body byte", kHeaderSize, nothing, some},
+        {"body", kHeaderSize + 1, some, some},
+        {"tag", tableOffset, everything, everything},
+        {"counts", tableOffset + 4, everything, everything},
+    };
+}
+
+const DamageRow& RowAt(const std::vector<DamageRow>& rows, size_t at)
+{
+    size_t row = 0;
+    while (row + 1 < rows.size() && rows[row + 1].from <= at)
+        row++;
+    return rows[row];
+}
+
+void ExpectSalvaged(const Recovery& recovery, const PasswordKey& key, const MemoryBook& book,
+                    const Outcome& expected)
+{
+    ASSERT_EQ(recovery.outcome, expected.outcome);
+    MemoryBook written = Written(recovery, key);
+    switch (expected.kept) {
+    case Kept::Everything:
+        EXPECT_EQ(written, book);
+        break;
+    case Kept::Nothing:
+        EXPECT_EQ(written, MemoryBook{});
+        break;
+    case Kept::Some:
+        break;
+    }
+}
+
 TEST(QybookSalvage, NoCutOrChangedBitEndsInAnythingButASoundBook)
 {
     std::mt19937 random(7);
     for (const MemoryBook& book : {GardenBook(), ShelfBook(), RandomBook(random, 25, 40)}) {
         for (const PasswordKey& key : {PasswordKey{}, kRosemary}) {
             const std::vector<uint8_t> file = EncodeMemoryBook(book, key);
+            const std::vector<DamageRow> rows = DamageRows(file);
             for (size_t cut = 0; cut < file.size(); cut += 13) {
+                const DamageRow& row = RowAt(rows, cut);
+                SCOPED_TRACE(book.name + ", cut at " + std::to_string(cut) + " (" + row.where +
+                             ")");
                 Recovery recovery =
                     Salvaged(std::vector<uint8_t>(file.begin(), file.begin() + cut), key);
-                if (recovery.outcome != Recovery::Nothing)
-                    Written(recovery, key);
+                ExpectSalvaged(recovery, key, book, row.cut);
             }
             for (size_t at = 0; at < file.size(); at += 7) {
+                const DamageRow& row = RowAt(rows, at);
+                SCOPED_TRACE(book.name + ", bit changed at " + std::to_string(at) + " (" +
+                             row.where + ")");
                 std::vector<uint8_t> flipped = file;
                 flipped[at] ^= static_cast<uint8_t>(1 << (at % 8));
-                Recovery recovery = Salvaged(flipped, key);
-                if (recovery.outcome == Recovery::Salvaged || recovery.outcome == Recovery::Sound)
-                    Written(recovery, key);
+                ExpectSalvaged(Salvaged(flipped, key), key, book, row.flipped);
             }
         }
     }

@@ -15,6 +15,24 @@ void PumpMessages()
     }
 }
 
+bool WaitForIdleQueue(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0)
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+    }
+}
+
 void DiscardAllBooks()
 {
     if (!FindMainWindowRecord() || !Store().tree)

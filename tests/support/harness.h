@@ -27,6 +27,10 @@ class OrganiserTest : public ::testing::Test {
 
 // Runs every message waiting for this thread (and the timers that are due).
 void PumpMessages();
+// Runs this thread's messages until none is waiting (no input, posted or
+// sent message, paint or due timer); false when the queue is still busy
+// after timeoutMs.
+bool WaitForIdleQueue(DWORD timeoutMs = 5000);
 // Removes every open book (records and items) without a question.
 void DiscardAllBooks();
 // The text of StatusBar's part 0.

@@ -3,9 +3,12 @@
 // on the focused control.
 #include "harness.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -268,16 +271,36 @@ int VisibleTopLevelWindows()
     return count;
 }
 
+// The names of the programs this process started that still run.
+std::vector<std::string> ChildPrograms()
+{
+    std::vector<std::string> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            children.push_back(entry.szExeFile);
+    }
+    CloseHandle(snapshot);
+    return children;
+}
+
+// The viewer is started by WinExec, which returns once the process exists:
+// when the command has run and the queue is idle, no child process means
+// that none was started, and none can show a window later.
 TEST_F(CommandsTest, HelpWithTheViewerMissingShowsNothing)
 {
     std::string viewer = ProgramFolder() + "\\QY-HELP.EXE";
     ASSERT_FALSE(FileExists(viewer)) << viewer;
+    ASSERT_TRUE(ChildPrograms().empty());
     int before = VisibleTopLevelWindows();
     DialogAnswerer answerer;
     Command(CMD_USERS_GUIDE, FROM_KEY);
-    PumpMessages();
-    Sleep(300);
-    PumpMessages();
+    ASSERT_TRUE(WaitForIdleQueue());
+    EXPECT_EQ(ChildPrograms(), std::vector<std::string>());
     EXPECT_EQ(VisibleTopLevelWindows(), before);
     EXPECT_EQ(FindWindowExA(NULL, NULL, "_UG_QY_", NULL), (HWND)NULL);
     EXPECT_TRUE(answerer.shown.empty());

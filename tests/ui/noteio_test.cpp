@@ -119,24 +119,28 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
 // UTF-8 files come into code page 1252 (the tests' code page), the mark
 // dropped; a character 1252 lacks becomes "?", even where a look-alike
 // exists, and the status bar counts them. Code page text and bytes that are
-// no UTF-8 come in as they are.
+// no UTF-8 come in as they are. The caret stands at the start of the text,
+// and the status bar says where it is unless it counts the replaced
+// characters.
 struct Utf8ImportCase {
     const char* name;
     std::string bytes, text;
-    const char* status; // NULL: the caret position, as after any import
+    const char* status;
 };
 
 const Utf8ImportCase kUtf8ImportCases[] = {
     {"UTF-8 with its mark",
      "\xEF\xBB\xBF"
      "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve\r\n",
-     "Caf\xE9 \x97 na\xEFve\r\n", NULL},
+     "Caf\xE9 \x97 na\xEFve\r\n", "Bytes used: 14; Current line: 1 of 2; Current column: 1"},
     {"UTF-8 without a mark", "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve", "Caf\xE9 \x97 na\xEFve",
-     NULL},
+     "Bytes used: 12; Current line: 1 of 1; Current column: 1"},
     {"characters 1252 lacks", "\xCE\xA9 ohm, \xE2\x82\xAC euro, \xC4\x81 long a\n",
      "? ohm, \x80 euro, ? long a\n", "Characters not in the code page, shown as ?: 2"},
-    {"code page 1252 text", "Caf\xE9 \x97 na\xEFve", "Caf\xE9 \x97 na\xEFve", NULL},
-    {"bytes that are no UTF-8", "Caf\xC3 \xA9\xC3", "Caf\xC3 \xA9\xC3", NULL},
+    {"code page 1252 text", "Caf\xE9 \x97 na\xEFve", "Caf\xE9 \x97 na\xEFve",
+     "Bytes used: 12; Current line: 1 of 1; Current column: 1"},
+    {"bytes that are no UTF-8", "Caf\xC3 \xA9\xC3", "Caf\xC3 \xA9\xC3",
+     "Bytes used: 7; Current line: 1 of 1; Current column: 1"},
 };
 
 TEST_F(NoteFilesTest, Utf8FilesComeInTheCodePage)
@@ -156,10 +160,11 @@ TEST_F(NoteFilesTest, Utf8FilesComeInTheCodePage)
         EXPECT_TRUE(ControlText(Editor().textBox) == c.text) << ControlText(Editor().textBox);
         EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
         EXPECT_EQ(BookOf(note)->modified, 1);
-        if (c.status)
-            EXPECT_EQ(StatusText(), c.status);
-        else
-            EXPECT_EQ(StatusText().compare(0, 11, "Bytes used:"), 0) << StatusText();
+        DWORD start = 1, end = 1;
+        SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 0u);
+        EXPECT_EQ(StatusText(), c.status);
         EXPECT_TRUE(ReadWholeFile(path) == c.bytes) << "the file is only read";
     }
 }

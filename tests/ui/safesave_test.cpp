@@ -168,18 +168,27 @@ TEST_F(SafeSaveTest, AttributesThatCannotBeReadStopTheSaveAtTheWriteTest)
     std::string path = folder + "\\book.qy";
     std::string bytes = WriteBook(path, MemoryBook{"Sample", "old", {}});
     std::string unixFolder = UnixPathOf(folder);
-    RunUnixCommand("/bin/chmod 0 \"" + unixFolder + "\"",
-                   [&] { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; });
+    ASSERT_FALSE(unixFolder.empty()) << folder;
+    // chmod leaves a mark when it succeeded, so that a chmod that failed is
+    // not taken for a user whom a closed folder does not stop.
+    std::string mark = TestFolder() + "\\closed.done";
+    ASSERT_TRUE(RunUnixCommand("/bin/sh -c \"/bin/chmod 0 '" + unixFolder + "' && : >'" +
+                                   UnixPathOf(TestFolder()) + "/closed.done'\"",
+                               [&] { return FileExists(mark); }))
+        << "chmod 0 " << unixFolder << " failed";
     DWORD error = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
     if (error == 0 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); });
+        EXPECT_TRUE(RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"",
+                                   [&] { return FileExists(path); }));
         GTEST_SKIP() << "a closed folder does not hide its files from this user (root)";
     }
     NodeRecord* item = ModifiedBookOver(path, SampleBook());
     DialogAnswerer answerer;
     answerer.Press(IDOK);
     SaveAllBooks(Main().window);
-    RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); });
+    ASSERT_TRUE(
+        RunUnixCommand("/bin/chmod 755 \"" + unixFolder + "\"", [&] { return FileExists(path); }))
+        << "chmod 755 " << unixFolder << " failed";
     ASSERT_EQ(answerer.shown.size(), 1u);
     EXPECT_EQ(answerer.shown[0].text, Format("Can't write to file:\n%s", path));
     EXPECT_EQ(answerer.shown[0].caption, "Quillory");

@@ -60,8 +60,12 @@ TEST_F(ShutdownTest, CancelAtTheSecondPromptKeepsThatBookAndEveryOneAfterIt)
 TEST_F(ShutdownTest, WithNoBookTheProgramEndsAndFreesItsObjects)
 {
     WriteWholeFile(ListPath(), "C:\\old.QY\r\n");
+    // The text box always has its own font and brush: the font of the
+    // settings and the brush of its colour scheme.
     HFONT font = Editor().textBoxFont;
     HBRUSH brush = Editor().textBoxBrush;
+    ASSERT_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
+    ASSERT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH);
     DialogAnswerer answerer;
     EXPECT_EQ(SendMessageA(Main().window, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(answerer.shown.empty());
@@ -78,12 +82,8 @@ TEST_F(ShutdownTest, WithNoBookTheProgramEndsAndFreesItsObjects)
     EXPECT_EQ(Store().shortcuts[KIND_NOTE], (HMENU)NULL);
     EXPECT_EQ(Editor().textBoxFont, (HFONT)NULL);
     EXPECT_EQ(Editor().textBoxBrush, (HBRUSH)NULL);
-    if (font) {
-        EXPECT_EQ(GetObjectType(font), 0u) << "the text box font is still alive";
-    }
-    if (brush) {
-        EXPECT_EQ(GetObjectType(brush), 0u) << "the text box brush is still alive";
-    }
+    EXPECT_EQ(GetObjectType(font), 0u) << "the text box font is still alive";
+    EXPECT_EQ(GetObjectType(brush), 0u) << "the text box brush is still alive";
 }
 
 TEST_F(ShutdownTest, WithTheFindDialogOpenNothingCloses)
