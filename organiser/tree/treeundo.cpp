@@ -36,10 +36,12 @@ static bool SwapBranches(BranchPlace& comingIn, BranchPlace& goingOut)
 
 static bool SwapTitle(TreeChange& change)
 {
-    char* current = new (std::nothrow) char[TITLE_BUFFER];
+    char title[TITLE_BUFFER];
+    RecordTitle(change.target, title);
+    char* current = new (std::nothrow) char[strlen(title) + 1];
     if (!current)
         return false;
-    RecordTitle(change.target, current);
+    memcpy(current, title, strlen(title) + 1);
     if (!RestoreItemTitle(change.target, change.otherTitle)) {
         delete[] current;
         return false;

@@ -366,6 +366,29 @@ TEST_F(TreeUndoTest, TheFocusChoosesTheHistory)
     EXPECT_EQ(TextBoxText(), "go north") << "the tree's undo left the text alone";
 }
 
+// In the editor of a tree label, Ctrl+Z is the editor's own undo, as when
+// the key reached it; the menu's Undo does nothing there.
+TEST_F(TreeUndoTest, CtrlZInTheLabelEditorUndoesItsTyping)
+{
+    NodeRecord* book = OpenTrip();
+    NodeRecord* note = At(book, "Ideas");
+    RenameTo(note, "Aims");
+    SelectInTree(note);
+    HWND editor = (HWND)SendMessageA(Store().tree, TVM_EDITLABELA, 0, (LPARAM)note->item);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(GetFocus(), editor);
+    SendMessageA(editor, EM_SETSEL, 4, 4);
+    SendMessageA(editor, WM_CHAR, 'X', 1);
+    ASSERT_EQ(ControlText(editor), "AimsX");
+    Send(CMD_UNDO, FROM_MENU);
+    EXPECT_EQ(ControlText(editor), "AimsX");
+    Send(CMD_UNDO, FROM_KEY);
+    EXPECT_EQ(ControlText(editor), "Aims");
+    TreeView_EndEditLabelNow(Store().tree, TRUE);
+    EXPECT_EQ(Title(note), "Aims") << "the tree's step stays";
+    EXPECT_TRUE(CanUndoTreeChange());
+}
+
 TEST_F(TreeUndoTest, EmptyHistoriesSayThereIsNothingAndChangeNothing)
 {
     NodeRecord* book = OpenTrip();
