@@ -1,5 +1,9 @@
 # The 32-bit Windows programs, their resources and the tests that run under Wine.
 set(QY_LINK_STATIC -static -static-libgcc -static-libstdc++)
+# Every program may use the whole 4 GB a 32-bit process gets on 64-bit
+# Windows (and under 64-bit Wine), not only the lower 2 GB: a book of three
+# million notes takes about 300 MB as a file and more as records.
+add_link_options(-Wl,--large-address-aware)
 set(QY_SYSTEM_LIBS comctl32 comdlg32 gdi32 user32 advapi32 shell32 kernel32)
 add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600 NOMINMAX)
 

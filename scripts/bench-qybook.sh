@@ -3,7 +3,8 @@
 # same book with a damaged middle, each beside reading the file once
 # (cat > /dev/null) in the same run, as medians of RUNS runs with the file
 # in the page cache. Beside them too, dd reading the file into one fresh
-# buffer of its size, as qybook (and the organiser) must. Natively (optimised, without sanitizers), then
+# buffer of its size, as qybook (and the organiser) must. Natively (the
+# release build, build/host/release/qybook: optimised, without sanitizers), then
 # qybook.exe as shipped, under Wine (beside a run of qybook.exe --version,
 # what starting it costs there).
 #   scripts/bench-qybook.sh [RUNS]     (default 5)
@@ -13,7 +14,7 @@ source scripts/wine-env.sh
 runs=${1:-5}
 [ -f "$QY_BUILD/host/CMakeCache.txt" ] || cmake --preset host >/dev/null
 cmake --build "$QY_BUILD/host" --target qybook_release -j"$(nproc)" >/dev/null
-native=$QY_BUILD/host/qybook/qybook_release
+native=$QY_BUILD/host/release/qybook
 work=$QY_BUILD/bench-qybook
 mkdir -p "$work"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one of the two presets.
-#   scripts/build.sh host      the platform-free code and its tests, natively (clang, ASan, UBSan)
+#   scripts/build.sh host      the platform-free code and its tests, natively (clang, ASan, UBSan),
+#                              and beside them the optimised qybook, build/host/release/qybook
 #   scripts/build.sh windows   the Windows programs, their tests under Wine and the zip a
 #                              Windows user gets, whose contents it checks
 set -euo pipefail

@@ -126,6 +126,34 @@ EntryWalk BeginEntryWalk(const uint8_t* image, uint32_t firstEntry);
 // once every entry has been visited.
 bool NextEntry(EntryWalk* walk, EntryView* entry, size_t* depth);
 
+// The entries of an unscrambled body in tree order, each checked as
+// FindBodyFault checks it before it is handed out: a reader may build on
+// each entry as it comes and needs no walk of its own. The walk stops at the
+// first fault; the entries lie at rising offsets, so what lies before an
+// entry's end is never read again.
+struct CheckedEntry {
+    EntryView view;
+    size_t depth; // 0 for an entry directly in the book
+    size_t titleLength;
+    size_t textLength;
+    uint32_t end; // just past the entry's text
+};
+struct CheckedWalk {
+    EntryWalk walk{nullptr, 0, {}};
+    uint32_t tableOffset = 0;
+    size_t deepest = 0;
+    uint32_t earliest = 0; // the soonest the next entry may begin
+    uint32_t from = 0;     // the entry whose offset led to the next one, 0 for the book
+    BookFault fault = {BookFaultKind::None, 0, 0};
+};
+// Checks the name and the description and fills view; their fault, or None.
+// Needs a frame that passed CheckFrame.
+BookFault BeginCheckedWalk(const uint8_t* image, size_t size, size_t deepest, BodyView* view,
+                           CheckedWalk* walk);
+// The next entry, sound; false once every entry has been visited, or at the
+// first fault (walk->fault says which).
+bool NextCheckedEntry(CheckedWalk* walk, CheckedEntry* entry);
+
 // --- encoding ---------------------------------------------------------------
 // A book source tells the encoder about one book's tree. It provides:
 //   using Node = ...;                         cheap handle, Node{} is "none"

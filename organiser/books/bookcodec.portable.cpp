@@ -154,21 +154,21 @@ const uint8_t* StringEnd(const uint8_t* from, const uint8_t* end)
 }
 
 // An entry at offset whose fixed part, title and text all end before the
-// table gives None, with *end just past its text.
-BookFaultKind EntryFits(const uint8_t* image, uint32_t tableOffset, uint32_t offset, uint32_t* end)
+// table gives None, with the ends of its title and text.
+BookFaultKind EntryFits(const uint8_t* image, uint32_t tableOffset, uint32_t offset,
+                        const uint8_t** titleEnd, const uint8_t** textEnd)
 {
     if (offset < kHeaderSize || offset >= tableOffset)
         return BookFaultKind::EntryOutside;
     if (tableOffset - offset < kEntryFixedSize)
         return BookFaultKind::EntryRunsOn;
     const uint8_t* tableStart = image + tableOffset;
-    const uint8_t* titleEnd = StringEnd(image + offset + kEntryFixedSize, tableStart);
-    if (titleEnd == nullptr)
+    *titleEnd = StringEnd(image + offset + kEntryFixedSize, tableStart);
+    if (*titleEnd == nullptr)
         return BookFaultKind::EntryRunsOn;
-    const uint8_t* textEnd = StringEnd(titleEnd + 1, tableStart);
-    if (textEnd == nullptr)
+    *textEnd = StringEnd(*titleEnd + 1, tableStart);
+    if (*textEnd == nullptr)
         return BookFaultKind::EntryRunsOn;
-    *end = static_cast<uint32_t>(textEnd + 1 - image);
     return BookFaultKind::None;
 }
 
@@ -342,43 +342,85 @@ bool CheckBody(const uint8_t* image, size_t size, BodyView* view)
 
 BookFault FindBodyFault(const uint8_t* image, size_t size, size_t deepest, BodyView* view)
 {
+    CheckedWalk walk;
+    BeginCheckedWalk(image, size, deepest, view, &walk);
+    CheckedEntry entry;
+    while (NextCheckedEntry(&walk, &entry)) {
+    }
+    return walk.fault;
+}
+
+BookFault BeginCheckedWalk(const uint8_t* image, size_t size, size_t deepest, BodyView* view,
+                           CheckedWalk* walk)
+{
     uint32_t tableOffset = static_cast<uint32_t>(size - kTableBlockSize);
+    walk->tableOffset = tableOffset;
+    walk->deepest = deepest;
+    walk->walk = BeginEntryWalk(image, 0);
     const uint8_t* end = image + tableOffset;
     const uint8_t* nameEnd = StringEnd(image + kHeaderSize, end);
+    const uint8_t* descriptionEnd = nameEnd ? StringEnd(nameEnd + 1, end) : nullptr;
     if (nameEnd == nullptr)
-        return {BookFaultKind::NameRunsOn, kHeaderSize, 0};
-    const uint8_t* descriptionEnd = StringEnd(nameEnd + 1, end);
-    if (descriptionEnd == nullptr)
-        return {BookFaultKind::DescriptionRunsOn, static_cast<uint32_t>(nameEnd + 1 - image), 0};
+        walk->fault = {BookFaultKind::NameRunsOn, kHeaderSize, 0};
+    else if (descriptionEnd == nullptr)
+        walk->fault = {BookFaultKind::DescriptionRunsOn, static_cast<uint32_t>(nameEnd + 1 - image),
+                       0};
+    if (walk->fault.kind != BookFaultKind::None)
+        return walk->fault;
     uint32_t first = static_cast<uint32_t>(descriptionEnd + 1 - image);
     view->name = reinterpret_cast<const char*>(image + kHeaderSize);
     view->description = reinterpret_cast<const char*>(nameEnd + 1);
     view->firstEntry = first < tableOffset ? first : 0;
+    walk->walk.at = view->firstEntry;
+    walk->earliest = view->firstEntry;
+    return walk->fault;
+}
 
-    // Entries lie in the file in the order the walk reaches them, each after
-    // the one before: an offset that points back, which could make the walk
-    // go round for ever, refuses the file.
-    uint32_t earliest = view->firstEntry;
-    uint32_t from = 0; // the entry whose offset led to the next one, 0 for the book
-    EntryWalk walk = BeginEntryWalk(image, view->firstEntry);
-    while (FindNextEntry(&walk)) {
-        uint32_t at = walk.at;
-        if (at < earliest && at >= kHeaderSize && at < tableOffset)
-            return {BookFaultKind::EntryOutOfOrder, at, earliest};
-        BookFaultKind fit = EntryFits(image, tableOffset, at, &earliest);
-        if (fit != BookFaultKind::None)
-            return {fit, at, from};
-        if (walk.resume.size() > deepest)
-            return {BookFaultKind::TooDeep, at, 0};
-        EntryView entry = ReadEntry(image, at);
-        if (entry.kind != kEntrySection && entry.kind != kEntryNote)
-            return {BookFaultKind::UnknownKind, at, static_cast<uint32_t>(entry.kind)};
-        if (entry.kind == kEntryNote && entry.childOffset != 0)
-            return {BookFaultKind::NoteWithChildren, at, entry.childOffset};
-        StepPastEntry(&walk, entry);
-        from = at;
-    }
+// Entries lie in the file in the order the walk reaches them, each after the
+// one before: an offset that points back, which could make the walk go round
+// for ever, refuses the file.
+static BookFault CheckEntryAt(CheckedWalk* walk, uint32_t at, CheckedEntry* entry)
+{
+    const uint8_t* image = walk->walk.image;
+    if (at < walk->earliest && at >= kHeaderSize && at < walk->tableOffset)
+        return {BookFaultKind::EntryOutOfOrder, at, walk->earliest};
+    const uint8_t* titleEnd = nullptr;
+    const uint8_t* textEnd = nullptr;
+    BookFaultKind fit = EntryFits(image, walk->tableOffset, at, &titleEnd, &textEnd);
+    if (fit != BookFaultKind::None)
+        return {fit, at, walk->from};
+    walk->earliest = static_cast<uint32_t>(textEnd + 1 - image);
+    if (walk->walk.resume.size() > walk->deepest)
+        return {BookFaultKind::TooDeep, at, 0};
+    FileNodeEntry fields = GetEntryFields(image + at);
+    EntryView& view = entry->view;
+    view.nextOffset = fields.nextOffset;
+    view.childOffset = fields.childOffset;
+    view.kind = static_cast<int32_t>(fields.kind);
+    view.title = reinterpret_cast<const char*>(image + at + kEntryFixedSize);
+    view.text = reinterpret_cast<const char*>(titleEnd + 1);
+    if (view.kind != kEntrySection && view.kind != kEntryNote)
+        return {BookFaultKind::UnknownKind, at, static_cast<uint32_t>(view.kind)};
+    if (view.kind == kEntryNote && view.childOffset != 0)
+        return {BookFaultKind::NoteWithChildren, at, view.childOffset};
+    entry->depth = walk->walk.resume.size();
+    entry->titleLength = static_cast<size_t>(titleEnd - (image + at + kEntryFixedSize));
+    entry->textLength = static_cast<size_t>(textEnd - (titleEnd + 1));
+    entry->end = walk->earliest;
     return {BookFaultKind::None, 0, 0};
+}
+
+bool NextCheckedEntry(CheckedWalk* walk, CheckedEntry* entry)
+{
+    if (walk->fault.kind != BookFaultKind::None || !FindNextEntry(&walk->walk))
+        return false;
+    uint32_t at = walk->walk.at;
+    walk->fault = CheckEntryAt(walk, at, entry);
+    if (walk->fault.kind != BookFaultKind::None)
+        return false;
+    StepPastEntry(&walk->walk, entry->view);
+    walk->from = at;
+    return true;
 }
 
 EntryView ReadEntry(const uint8_t* image, uint32_t offset)

@@ -43,8 +43,10 @@ bool BookNeedsPassword(const BookImage& image);
 bool UnlockBookImage(BookImage* image, const PasswordKey& key);
 // The book's record with its sections and notes from an unlocked image,
 // linked nowhere; the book's file is path. LoadDamaged or LoadNoMemory, with
-// no record left, when it cannot be read whole.
-LoadResult ReadBookRecords(const BookImage& image, const char* path, const PasswordKey& key,
+// no record left, when it cannot be read whole. The image's pages go back to
+// the system as the records take in what they hold: afterwards the image is
+// only to be freed.
+LoadResult ReadBookRecords(BookImage* image, const char* path, const PasswordKey& key,
                            BookRecord** book);
 bool ReadFileFacts(HANDLE file, FileFacts* facts);
 

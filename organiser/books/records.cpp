@@ -1,7 +1,8 @@
 // Making, linking and freeing the records of the open books. A record, its
-// title and its text are one zero-filled heap block; a book of a million
-// notes is mostly these blocks, so they carry no room to spare. A stored
-// edit, and a rename longer than the title, take blocks of their own.
+// title and its text are one zero-filled heap block, or lie together in a
+// block shared with the records read beside them; a book of a million
+// notes is mostly these, so they carry no room to spare. A stored edit, and
+// a rename longer than the title, take blocks of their own.
 #include "books/records.h"
 
 #include "platform/codepage.h"
@@ -16,24 +17,93 @@ static size_t KeptTitleLength(const char* title)
     return CutToCharacters(title, TITLE_LIMIT - 1, LocaleExactFold());
 }
 
-// A record of size bytes of the kind with the title right behind it, then
-// the text (an empty one too; none for NULL), in one block.
-static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const char* text)
+// The bytes a record of size bytes of the kind takes with its title and
+// its text of textLength bytes (an empty one too; none for NULL).
+static size_t RecordBytes(size_t size, const char* title, const char* text, size_t textLength)
+{
+    return size + KeptTitleLength(title) + 1 + (text ? textLength + 1 : 0);
+}
+
+// Fills a zeroed block of RecordBytes with the record, the title right
+// behind it, then the text.
+static void FillRecord(char* block, size_t size, NodeKind kind, const char* title, const char* text,
+                       size_t textLength)
 {
     size_t titleLength = KeptTitleLength(title);
-    size_t textSize = text ? strlen(text) + 1 : 0;
-    char* block = static_cast<char*>(calloc(1, size + titleLength + 1 + textSize));
-    if (!block)
-        return nullptr;
     NodeRecord* record = reinterpret_cast<NodeRecord*>(block);
     record->kind = kind;
     record->place.title = block + size;
     memcpy(record->place.title, title, titleLength);
     if (text) {
         record->text = record->place.title + titleLength + 1;
-        memcpy(record->text, text, textSize);
+        memcpy(record->text, text, textLength);
     }
+}
+
+static void* NewRecordBlock(size_t size, NodeKind kind, const char* title, const char* text,
+                            size_t textLength)
+{
+    char* block = static_cast<char*>(calloc(1, RecordBytes(size, title, text, textLength)));
+    if (block)
+        FillRecord(block, size, kind, title, text, textLength);
     return block;
+}
+
+// A shared block: how many records in it are alive, and how much of it is
+// taken, this header included. The records follow, each at a multiple of 8.
+struct RecordBlock {
+    size_t live;
+    size_t used;
+    size_t size;
+};
+
+constexpr size_t kRecordAlignment = 8;
+constexpr size_t kFirstRecordBlock = 16 * 1024;
+// From this size up the heap takes a block straight from the system, zero
+// already, and gives it back when it is freed.
+constexpr size_t kLargestRecordBlock = 1024 * 1024;
+constexpr size_t kRecordBlockHeader =
+    (sizeof(RecordBlock) + kRecordAlignment - 1) / kRecordAlignment * kRecordAlignment;
+
+static size_t Aligned(size_t bytes)
+{
+    return (bytes + kRecordAlignment - 1) / kRecordAlignment * kRecordAlignment;
+}
+
+// Room for bytes in the run's block, or in a new one; NULL when memory ran
+// out.
+static char* TakeFromRun(RecordRun* run, size_t bytes)
+{
+    RecordBlock* block = run->block;
+    if (!block || block->size - block->used < bytes) {
+        size_t size = run->nextSize ? run->nextSize : kFirstRecordBlock;
+        while (size - kRecordBlockHeader < bytes)
+            size *= 2;
+        block = static_cast<RecordBlock*>(calloc(1, size));
+        if (!block)
+            return nullptr;
+        block->used = kRecordBlockHeader;
+        block->size = size;
+        run->block = block;
+        run->nextSize = size < kLargestRecordBlock ? size * 2 : size;
+    }
+    char* at = reinterpret_cast<char*>(block) + block->used;
+    block->used += bytes;
+    block->live++;
+    return at;
+}
+
+NodeRecord* NewNodeRecord(RecordRun* run, NodeKind kind, const char* title, const char* text,
+                          size_t textLength)
+{
+    size_t bytes = Aligned(RecordBytes(sizeof(NodeRecord), title, text, textLength));
+    char* at = TakeFromRun(run, bytes);
+    if (!at)
+        return nullptr;
+    FillRecord(at, sizeof(NodeRecord), kind, title, text, textLength);
+    NodeRecord* record = reinterpret_cast<NodeRecord*>(at);
+    record->block = run->block;
+    return record;
 }
 
 void DiscardRecord(NodeRecord* record)
@@ -46,12 +116,16 @@ void DiscardRecord(NodeRecord* record)
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
         SecureZeroMemory(&book->recovery.fileKey, sizeof book->recovery.fileKey);
     }
-    free(record);
+    if (!record->block)
+        free(record);
+    else if (--record->block->live == 0)
+        free(record->block);
 }
 
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 {
-    return static_cast<NodeRecord*>(NewRecordBlock(sizeof(NodeRecord), kind, title, text));
+    return static_cast<NodeRecord*>(
+        NewRecordBlock(sizeof(NodeRecord), kind, title, text, text ? strlen(text) : 0));
 }
 
 void ReplaceRecordText(NodeRecord* record, char* text)
@@ -65,8 +139,8 @@ void ReplaceRecordText(NodeRecord* record, char* text)
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key)
 {
-    BookRecord* record =
-        static_cast<BookRecord*>(NewRecordBlock(sizeof(BookRecord), KIND_BOOK, title, description));
+    BookRecord* record = static_cast<BookRecord*>(NewRecordBlock(
+        sizeof(BookRecord), KIND_BOOK, title, description, description ? strlen(description) : 0));
     if (!record)
         return nullptr;
     lstrcpynA(record->filePath, filePath, MAX_PATH);

@@ -12,6 +12,7 @@ typedef INT32 NodeKind;
 enum : INT32 { KIND_NONE = -1, KIND_BOOK = 0, KIND_SECTION = 1, KIND_NOTE = 2 };
 
 struct NodeRecord;
+struct RecordBlock;
 
 // Where a record stands among the records, kept by the store: records are
 // made only by InsertBookItem, InsertBookRecord and InsertNodeItem,
@@ -38,6 +39,7 @@ struct NodeRecord {
     bool ownTitle; // the title has left the record's block for one of its own
     bool ownText;  // so has the text, made by new[]
     NodeKind kind;
+    RecordBlock* block; // the block the record shares with others; NULL: a heap block of its own
     char* text;
     RecordPlace place;
 };
@@ -89,6 +91,17 @@ struct FileFacts {
 // characters) and a copy of the text (an empty one too; none for NULL),
 // linked nowhere. NULL, with nothing left behind, when memory runs out.
 NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text);
+// Records made one after another, as a load makes them, lie side by side in
+// shared blocks that grow as the run goes on: one allocation for many
+// records, each block freed with the last of its records, wherever the
+// records have gone meanwhile.
+struct RecordRun {
+    RecordBlock* block = nullptr; // the one being filled
+    size_t nextSize = 0;          // of the next block
+};
+// The same in the run, for a text of textLength bytes, known already.
+NodeRecord* NewNodeRecord(RecordRun* run, NodeKind kind, const char* title, const char* text,
+                          size_t textLength);
 // A book's record, not modified, linked nowhere; NULL when memory runs out.
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,
                           const FileFacts& facts, INT32 hasPassword, const PasswordKey& key);

@@ -3,6 +3,7 @@
 // and note import and export.
 #pragma once
 
+#include "editor/texthistory.h"
 #include "platform/platform.h"
 
 #include <string>
@@ -20,19 +21,27 @@ struct DialogRecord {
     char replaceWith[FIND_TEXT_SIZE];
 };
 
-// The note the text box shows: its record (through it, its book) and the
-// edit typed into the text box that the record does not hold yet, which
-// the control's modified flag marks. The tree asks it to show a record and
-// to commit the edit; it tells the main window what changed by the main
-// window's messages (QY_BOOK_CHANGED, QY_REFRESH_STATUS), and knows nothing
-// of the tree. Its functions are in editor/notesession.cpp, and the
-// conversions between the text's byte offsets and the control's positions
-// in editor/textboxunits.cpp.
+// The note the text box shows: its record (through it, its book), the edit
+// typed into the text box that the record does not hold yet, which the
+// control's modified flag marks, and the undo history of every note edited
+// in this run. The tree asks it to show a record and to commit the edit; it
+// tells the main window what changed by the main window's messages
+// (QY_BOOK_CHANGED, QY_REFRESH_STATUS), and knows nothing of the tree. Its
+// functions are in editor/notesession.cpp and editor/textboxundo.cpp, and
+// the conversions between the text's byte offsets and the control's
+// positions in editor/textboxunits.cpp.
 struct NoteSession {
     NodeRecord* shown = nullptr; // NULL while the text box shows no record
     bool itemSelected = false;   // the tree has a selection, an item without a record too
     const char* caretNote = nullptr;
     DWORD noteStart = 0, noteEnd = 0; // the selection the note is about
+    TextHistories histories{TEXT_HISTORY_LIMIT};
+    std::string seen; // the text box's text as the history last saw it
+    // What the message the text box is handling does to its text.
+    ChangeCause cause = CHANGE_WHOLE;
+    // The session itself is putting text in (a note shown, an undo, word
+    // wrap's new box): no step is recorded for it.
+    bool quiet = false;
 };
 
 // The note editor of the main window: RightPanel with TextBox and InfoPanel,
@@ -117,6 +126,25 @@ const char* CaretNote(void);
 void MarkBookModified(NodeRecord* record);
 
 // ---------------------------------------------------------------------------
+// editor/textboxundo.cpp: the text box's undo and redo, by the note session's
+// history (steps in editor/texthistory.portable.cpp)
+// ---------------------------------------------------------------------------
+// The text box's text changed: a step for the shown record, unless the
+// session put the text in itself.
+void RecordTextBoxChange(void);
+// What the history has seen is the text box's text as it is now.
+void SyncTextBoxHistory(void);
+// The text box's own procedure handles a message whose change comes about
+// as cause says.
+LRESULT PassToTextBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam, ChangeCause cause);
+bool TextBoxCanUndo(void);
+void UndoInTextBox(void);
+bool TextBoxCanRedo(void);
+void RedoInTextBox(void);
+// The records at and below branch are going: their histories go with them.
+void ForgetTextHistories(const NodeRecord* branch);
+
+// ---------------------------------------------------------------------------
 // editor/rightpanel.cpp, editor/fontcolors.cpp, editor/textbox.cpp
 // ---------------------------------------------------------------------------
 
@@ -139,14 +167,6 @@ LRESULT ToggleWordWrap(HWND window, WPARAM wParam, LPARAM lParam); // editor/wor
 // Sent to the owner when a new TextBox (lParam) has taken the old one's
 // (wParam) place, so that what remembered the old one turns to the new.
 #define QY_TEXT_BOX_REPLACED (WM_APP + 3)
-
-// ---------------------------------------------------------------------------
-// editor/textboxundo.cpp: undo and redo in TextBox
-// ---------------------------------------------------------------------------
-bool TextBoxCanUndo(void);
-void UndoInTextBox(void);
-bool TextBoxCanRedo(void);
-void RedoInTextBox(void);
 
 // ---------------------------------------------------------------------------
 // editor/infopanel.cpp (formatters in editor/infoformat.portable.cpp)

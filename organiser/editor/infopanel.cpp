@@ -68,19 +68,46 @@ static int InfoLineHeight(void)
     return metrics.tmHeight + metrics.tmInternalLeading;
 }
 
+// A refresh changes only what differs from what the panel shows: a move,
+// even to the same place, and a text set, even to the same text, repaint.
+static void PlaceWindow(HWND window, int x, int y, int width, int height)
+{
+    RECT place;
+    GetWindowRect(window, &place);
+    MapWindowPoints(nullptr, GetParent(window), (POINT*)&place, 2);
+    if (place.left != x || place.top != y || place.right - place.left != width ||
+        place.bottom - place.top != height)
+        MoveWindow(window, x, y, width, height, TRUE);
+}
+
+static void ShowOrHide(HWND window, bool shown)
+{
+    if (((GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+        ShowWindow(window, shown ? SW_SHOW : SW_HIDE);
+}
+
+static void SetLineText(HWND line, const char* text)
+{
+    char shown[INFO_LINE_BUFFER];
+    GetWindowTextA(line, shown, sizeof shown);
+    if (lstrcmpA(shown, text) != 0)
+        SetWindowTextA(line, text);
+}
+
 static void ShowNothing(void)
 {
-    SetWindowTextA(Editor().textBox, "");
+    if (GetWindowTextLengthA(Editor().textBox) != 0)
+        SetWindowTextA(Editor().textBox, "");
     SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
-    ShowWindow(Editor().textBox, SW_HIDE);
-    ShowWindow(Editor().infoPanel, SW_HIDE);
+    ShowOrHide(Editor().textBox, false);
+    ShowOrHide(Editor().infoPanel, false);
 }
 
 static void ShowTextBoxAlone(void)
 {
-    MoveWindow(Editor().textBox, 0, 0, Editor().panelWidth, Editor().panelHeight, TRUE);
-    ShowWindow(Editor().infoPanel, SW_HIDE);
-    ShowWindow(Editor().textBox, SW_SHOW);
+    PlaceWindow(Editor().textBox, 0, 0, Editor().panelWidth, Editor().panelHeight);
+    ShowOrHide(Editor().infoPanel, false);
+    ShowOrHide(Editor().textBox, true);
 }
 
 static void FormatInfoLines(const BookRecord& book, const char* title,
@@ -98,24 +125,24 @@ static void FormatInfoLines(const BookRecord& book, const char* title,
 
 // Moving InfoPanel to a new size runs this refresh once more from its
 // WM_SIZE; that inner run finds the panel at its size and lays the lines out
-// with the new width, and this one then does the same again.
+// with the new width, and this one then finds them in place. What changed is
+// painted before the refresh returns.
 static void ShowBook(const BookRecord& book, const char* title, int lineHeight)
 {
-    MoveWindow(Editor().infoPanel, 0, 0, Editor().panelWidth, Editor().panelHeight / 3, TRUE);
-    MoveWindow(Editor().textBox, 0, Editor().panelHeight / 3, Editor().panelWidth,
-               (2 * Editor().panelHeight) / 3, TRUE);
+    PlaceWindow(Editor().infoPanel, 0, 0, Editor().panelWidth, Editor().panelHeight / 3);
+    PlaceWindow(Editor().textBox, 0, Editor().panelHeight / 3, Editor().panelWidth,
+                (2 * Editor().panelHeight) / 3);
     for (int k = 0; k < INFO_LINE_COUNT; ++k)
-        MoveWindow(Editor().infoLines[k], 5, 10 + k * lineHeight, Editor().infoWidth - 5,
-                   lineHeight, TRUE);
+        PlaceWindow(Editor().infoLines[k], 5, 10 + k * lineHeight, Editor().infoWidth - 5,
+                    lineHeight);
 
     char lines[INFO_LINE_COUNT][INFO_LINE_BUFFER];
     FormatInfoLines(book, title, lines);
     for (int k = 0; k < INFO_LINE_COUNT; ++k)
-        SetWindowTextA(Editor().infoLines[k], lines[k]);
+        SetLineText(Editor().infoLines[k], lines[k]);
 
-    ShowWindow(Editor().infoPanel, SW_SHOW);
-    ShowWindow(Editor().textBox, SW_SHOW);
-    InvalidateRect(Editor().infoPanel, nullptr, TRUE);
+    ShowOrHide(Editor().infoPanel, true);
+    ShowOrHide(Editor().textBox, true);
     UpdateWindow(Editor().infoPanel);
 }
 

@@ -26,9 +26,13 @@ static void ClearTextBoxModified(void)
     SendMessageA(Editor().textBox, EM_SETMODIFY, 0, 0);
 }
 
+// Showing a text is no change to it: the history records no step.
 void ShowNodeText(const NodeRecord* record)
 {
+    Session().quiet = true;
     SetWindowTextA(Editor().textBox, record && record->text ? record->text : "");
+    Session().quiet = false;
+    SyncTextBoxHistory();
     ClearTextBoxModified();
 }
 
@@ -151,9 +155,10 @@ const NodeRecord* PendingEdit(const BookRecord& book, std::string* text)
 }
 
 // Called for every change of the text, so it asks nothing of the records
-// but the way up to the book.
+// but the way up to the book; the history finds the change itself.
 void OnTextBoxChange(void)
 {
+    RecordTextBoxChange();
     BookRecord* book = ShownBook();
     Session().caretNote = nullptr;
     if (!book || !TextBoxModified())

@@ -1,11 +1,10 @@
 // Word wrap: an edit control takes its scrolling style only when it is
 // created, so switching makes TextBox again, with the same text, selection,
-// modified flag and place, and with the change Undo would take back.
+// modified flag and place. The undo history is the note session's, so it
+// stays as it was.
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/ui.h"
-
-#include "editor/textchange.h"
 
 #include <stdlib.h>
 
@@ -19,35 +18,6 @@ static wchar_t* WholeText(HWND edit, size_t* length)
         GetWindowTextW(edit, text, count + 1);
     *length = static_cast<size_t>(count);
     return text;
-}
-
-// The text Undo brings back in the control, or NULL when there is nothing to
-// undo. The control is about to go, so its own text is not put back.
-static wchar_t* UndoneText(HWND edit, size_t* length)
-{
-    if (!SendMessageW(edit, EM_CANUNDO, 0, 0))
-        return nullptr;
-    SendMessageW(edit, EM_LIMITTEXT, 0, 0); // the undo is never cut short at the limit
-    SendMessageW(edit, WM_UNDO, 0, 0);
-    return WholeText(edit, length);
-}
-
-// With something to undo, the new control is given the undone text and then
-// the one change that makes the text of now, as an undoable replacement, so
-// that its Undo brings back what the old control's would have.
-static void PutText(HWND edit, wchar_t* text, size_t length, const wchar_t* undone,
-                    size_t undoneLength)
-{
-    if (!undone) {
-        SetWindowTextW(edit, text);
-        return;
-    }
-    size_t start, end;
-    SharedEnds(undone, undoneLength, text, length, &start, &end);
-    SetWindowTextW(edit, undone);
-    SendMessageW(edit, EM_SETSEL, start, undoneLength - end);
-    text[length - end] = 0; // the replacement: the stretch of the new text between the shared ends
-    SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)(text + start));
 }
 
 // The new control takes the old one's place, size, visibility and focus.
@@ -69,7 +39,7 @@ static void TakePlace(HWND box, HWND old)
 LRESULT ToggleWordWrap(HWND, WPARAM, LPARAM)
 {
     HWND old = Editor().textBox;
-    size_t length = 0, undoneLength = 0;
+    size_t length = 0;
     wchar_t* text = WholeText(old, &length);
     Editor().wordWrap = !Editor().wordWrap;
     HWND box = text ? CreateTextBox(Editor().rightPanel) : nullptr;
@@ -81,19 +51,19 @@ LRESULT ToggleWordWrap(HWND, WPARAM, LPARAM)
     DWORD start = 0, end = 0;
     SendMessageW(old, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     LRESULT modified = SendMessageW(old, EM_GETMODIFY, 0, 0);
-    wchar_t* undone = UndoneText(old, &undoneLength);
 
     Editor().textBox = box;
+    Editor().session.quiet = true;
     SendMessageW(box, EM_LIMITTEXT, 0, 0); // a note over the limit comes over whole
-    PutText(box, text, length, undone, undoneLength);
+    SetWindowTextW(box, text);
     SendMessageW(box, EM_LIMITTEXT, NOTE_LIMIT, 0);
+    Editor().session.quiet = false;
     SendMessageW(box, EM_SETMODIFY, modified, 0);
     SendMessageW(box, EM_SETSEL, start, end);
     TakePlace(box, old);
     SendMessageW(box, EM_SCROLLCARET, 0, 0);
     DestroyWindow(old);
     free(text);
-    free(undone);
     RequestStatusRefresh(Editor().owner);
     return 0;
 }

@@ -78,7 +78,7 @@ static LoadResult ReadBook(BookImage* image, const char* path, BookRecord** book
     } else if (!UnlockBookImage(image, key)) {
         return LoadDamaged;
     }
-    result = ReadBookRecords(*image, path, key, book);
+    result = ReadBookRecords(image, path, key, book);
     SecureZeroMemory(&key, sizeof key);
     return result;
 }

@@ -16,8 +16,8 @@ enum MenuCondition {
     ALWAYS,
     WHEN_EDITING, // the focus is TextBox or the editor of a tree label
     WHEN_TEXT_BOX,
-    WHEN_UNDO, // the focused control has something to undo
-    WHEN_REDO,
+    WHEN_UNDO, // as WHEN_EDITING, or the tree has the focus and a step to undo
+    WHEN_REDO, // the focused control has a step to redo
 };
 
 struct MenuRule {

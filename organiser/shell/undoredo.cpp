@@ -53,8 +53,9 @@ LRESULT UndoKey(HWND window, WPARAM wParam, LPARAM lParam)
     return UndoCommand(window, wParam, lParam);
 }
 
-// The editor of a tree label is counted in as the Edit menu's other items
-// count it, though undo does nothing there from the menu.
+// In the text box and the editor of a tree label Undo is enabled as the
+// Edit menu's other items are, though it does nothing in the label editor
+// from the menu.
 bool UndoAvailable(void)
 {
     HWND focus = GetFocus();
@@ -62,9 +63,7 @@ bool UndoAvailable(void)
         return false;
     if (focus == Store().tree)
         return CanUndoTreeChange();
-    if (focus == Editor().textBox)
-        return TextBoxCanUndo();
-    return focus == TreeView_GetEditControl(Store().tree);
+    return focus == Editor().textBox || focus == TreeView_GetEditControl(Store().tree);
 }
 
 bool RedoAvailable(void)

@@ -233,12 +233,14 @@ void TakeOutSubtree(NodeRecord* record)
 }
 
 // The items go first, while every record they name is still there; then the
-// records, shown or not. A book takes the history's steps of it along.
+// records, shown or not, with their text histories. A book takes the tree
+// history's steps of it along.
 void DeleteSubtree(NodeRecord* record)
 {
     if (BookRecord* book = AsBook(record))
         ForgetBookChanges(book);
     TakeOutSubtree(record);
+    ForgetTextHistories(record);
     DiscardBranch(record);
 }
 

@@ -8,6 +8,7 @@
 // - Save all (command 101) after one typed character, against one bare write
 //   and flush of the bytes it saved;
 // - selecting a book, a section and a note (TVM_SELECTITEM on TreeControl),
+//   the book once after a section and once after another book,
 //   against a bare tree view holding as many items as TreeControl does
 //   (TVM_GETCOUNT) selecting the same place, plus a bare edit control taking
 //   the same text; the info panel, status bar and text box refreshes of the
@@ -21,6 +22,10 @@
 // --case), so the memory of its first open is measured in a fresh heap; the
 // table shows the medians of the runs, the ratios and the goals.
 // scripts/bench-books.sh builds and runs it.
+// - that a recovery copy is written after a typed character (first run);
+// - the peak of the Wine process's resident memory while opening (VmHWM,
+//   reset just before), and its resident memory after (VmRSS), beyond the
+//   empty program's (VmRSS before), against the file size.
 //   bench_books.exe [RUNS [SIZES]]      (default 3 and 100k,300k,1M)
 //   bench_books.exe --case flat|deep NOTES RUNS FILE
 #include "baretree.h"
@@ -66,8 +71,8 @@ bool ReadUnlocked(const char* path, BookImage* image)
 }
 
 // What reading the file and decoding it costs: the whole file read, the frame
-// checked, the body unscrambled and checked, and every entry walked. The
-// number of entries.
+// checked, the body unscrambled, and every entry checked and walked in one
+// pass. The number of entries.
 size_t ReadAndDecode(const char* path)
 {
     BookImage image;
@@ -75,15 +80,13 @@ size_t ReadAndDecode(const char* path)
         return 0;
     size_t entries = 0;
     BodyView body;
-    if (CheckBody(image.bytes, image.size, &body)) {
-        EntryWalk walk = BeginEntryWalk(image.bytes, body.firstEntry);
-        EntryView entry;
-        size_t depth;
-        while (NextEntry(&walk, &entry, &depth))
-            entries++;
-    }
+    CheckedWalk walk;
+    BeginCheckedWalk(image.bytes, image.size, kDeepestEntryDepth, &body, &walk);
+    CheckedEntry entry;
+    while (NextCheckedEntry(&walk, &entry))
+        entries++;
     FreeBookImage(&image);
-    return entries;
+    return walk.fault.kind == BookFaultKind::None ? entries : 0;
 }
 
 // The loader's records of the file, then freed: the time of the freeing,
@@ -94,7 +97,7 @@ double TimeFreeRecords(const char* path)
     BookRecord* book = nullptr;
     if (!ReadUnlocked(path, &image))
         return -1;
-    LoadResult read = ReadBookRecords(image, path, PasswordKey{}, &book);
+    LoadResult read = ReadBookRecords(&image, path, PasswordKey{}, &book);
     FreeBookImage(&image);
     if (read != Loaded)
         return -1;
@@ -159,6 +162,65 @@ Memory ProcessMemory()
     return {double(counters.WorkingSetSize), privateBytes};
 }
 
+// The Linux process Wine runs this program in, as the kernel counts it: its
+// resident memory now (VmRSS) and at its peak (VmHWM), in bytes. Wine's
+// server opens the files, so /proc/self would be the server's: the process
+// is the one whose command line holds marker (the book file of the case).
+struct LinuxMemory {
+    double resident, peak;
+};
+
+std::string FindLinuxProcess(const std::string& marker)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return "";
+    std::string process;
+    do {
+        if (found.cFileName[0] < '1' || found.cFileName[0] > '9')
+            continue;
+        std::string folder = std::string("Z:\\proc\\") + found.cFileName;
+        std::string command = ReadWholeFile(folder + "\\cmdline");
+        if (command.find(marker) != std::string::npos &&
+            command.find("--case") != std::string::npos)
+            process = folder;
+    } while (process.empty() && FindNextFileA(search, &found));
+    FindClose(search);
+    return process;
+}
+
+LinuxMemory ProcessStatus(const std::string& process)
+{
+    LinuxMemory memory = {0, 0};
+    std::string status = ReadWholeFile(process + "\\status");
+    size_t at = 0;
+    while (at < status.size()) {
+        size_t end = std::min(status.find('\n', at), status.size());
+        std::string line = status.substr(at, end - at);
+        at = end + 1;
+        unsigned long kilobytes = 0;
+        if (sscanf(line.c_str(), "VmRSS: %lu kB", &kilobytes) == 1)
+            memory.resident = kilobytes * 1024.0;
+        if (sscanf(line.c_str(), "VmHWM: %lu kB", &kilobytes) == 1)
+            memory.peak = kilobytes * 1024.0;
+    }
+    return memory;
+}
+
+// Makes the peak the resident memory of now.
+bool ResetPeakMemory(const std::string& process)
+{
+    HANDLE file = CreateFileA((process + "\\clear_refs").c_str(), GENERIC_WRITE, 0, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool reset = WriteFile(file, "5", 1, &written, NULL) && written == 1;
+    CloseHandle(file);
+    return reset;
+}
+
 // Selects the item as a click does and times it with the painting that
 // follows; then the parts of what a selection does, each alone: the info
 // panel, the status bar, the text box taking the item's text. The text shown
@@ -184,6 +246,28 @@ bool Fail(const char* what)
     return false;
 }
 
+// After a change the main window writes the book's recovery copy once the
+// changes pause: the seconds from the change until the copy is in the
+// recovery folder of this run, negative when none came within a minute.
+double WaitForRecoveryCopy()
+{
+    char appData[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", appData, MAX_PATH);
+    std::string pattern = std::string(appData) + "\\Quillory\\Recovery\\QYR*.QY";
+    double start = Now();
+    while (Now() - start < 60) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            return Now() - start;
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return -1;
+}
+
 // What one run learns of the organiser's tree for the floors: its sizes and
 // the texts it showed.
 struct Seen {
@@ -197,9 +281,13 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     DialogAnswerer answerer;
     FocusTree();
     Memory before = ProcessMemory();
+    std::string process = firstRun ? FindLinuxProcess(path.substr(0, path.rfind('\\'))) : "";
+    bool peakReset = firstRun && !process.empty() && ResetPeakMemory(process);
+    LinuxMemory empty = ProcessStatus(process);
     bool opened = false;
     figures["open"] =
         Timed([&] { opened = OpenBookFile(Main().window, path.c_str()) == BookOpened; });
+    LinuxMemory opening = ProcessStatus(process);
     Memory after = ProcessMemory();
     PumpMessages();
     HTREEITEM book = Next(NULL, TVGN_ROOT);
@@ -208,11 +296,29 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     if (firstRun) {
         figures["memory.ws"] = after.workingSet - before.workingSet;
         figures["memory.private"] = after.privateBytes - before.privateBytes;
+        if (!peakReset || !empty.resident || !opening.peak)
+            return Fail("the peak memory of the Wine process cannot be read or reset");
+        figures["memory.empty"] = empty.resident;
+        figures["memory.hwm"] = opening.peak;
+        figures["memory.rss"] = opening.resident;
+        figures["memory.peak"] = opening.peak - empty.resident;
+        figures["memory.held"] = opening.resident - empty.resident;
     }
     seen->afterOpen = TreeCount();
 
     TimeSelection("section", LastChild(book), figures, &seen->sectionText);
     TimeSelection("book", book, figures, &seen->bookText);
+    // A second book, of no sections, opened beside the first and selected
+    // by its open; the first book selected again keeps the panel's layout.
+    std::string other = path.substr(0, path.rfind('\\')) + "\\Other.QY";
+    std::vector<uint8_t> otherFile =
+        EncodeMemoryBook(MemoryBook{"Other book", "Another description", {}}, {});
+    if (!WriteWholeFile(other, std::string(otherFile.begin(), otherFile.end())) ||
+        OpenBookFile(Main().window, other.c_str()) != BookOpened)
+        return Fail("the second book did not open");
+    PumpMessages();
+    std::string text;
+    TimeSelection("nextbook", book, figures, &text);
 
     HTREEITEM section = Next(book, TVGN_CHILD);
     for (size_t level = 1; section && level < shape.pathLevels; level++) {
@@ -235,6 +341,11 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     TimeSelection("note", note, figures, &seen->noteText);
 
     SendMessageA(Editor().textBox, WM_CHAR, 'x', 1);
+    if (firstRun) {
+        figures["recovery"] = WaitForRecoveryCopy();
+        if (figures["recovery"] < 0)
+            return Fail("no recovery copy was written after a change");
+    }
     figures["save"] = Timed([] { Command(CMD_SAVE_ALL); });
     PumpMessages();
 
@@ -242,6 +353,8 @@ bool MeasureOrganiser(const Shape& shape, const std::string& path, bool firstRun
     SendMessageA(Store().tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)book);
     PumpMessages();
     figures["close"] = Timed([] { Command(CMD_CLOSE_BOOK); });
+    PumpMessages();
+    Command(CMD_CLOSE_BOOK); // the second book, selected once the first has gone
     PumpMessages();
     if (!answerer.shown.empty())
         return Fail(("a message was shown: " + answerer.shown[0].text).c_str());
@@ -354,7 +467,8 @@ const Row TimeRows[] = {
     {"open", "open", "read, decode", "decode", 3},
     {"close", "close", "free records", "free", 3},
     {"Save all", "save", "write bytes", "write", 3},
-    {"select book", "select.book", "select, text", "bare.book", 2},
+    {"select book", "select.book", "select, text", "bare.book", 1.3},
+    {"  after a book", "select.nextbook", "select, text", "bare.book", 1.3},
     {"select section", "select.section", "select, text", "bare.section", 2},
     {"select note", "select.note", "select, text", "bare.note", 2},
     {"expand", "expand", "insert, expand", "insert", 2},
@@ -363,9 +477,11 @@ const Row TimeRows[] = {
 const Row MemoryRows[] = {
     {"memory, working set", "memory.ws", "file", "file", 2},
     {"memory, private", "memory.private", "file", "file", 2},
+    {"memory, peak VmHWM", "memory.peak", "file", "file", 1.5},
+    {"memory, after VmRSS", "memory.held", "file", "file", 1.5},
 };
 
-const char* const SelectedKinds[] = {"book", "section", "note"};
+const char* const SelectedKinds[] = {"book", "nextbook", "section", "note"};
 
 double Get(const Figures& figures, const std::string& name)
 {
@@ -377,7 +493,7 @@ void PrintRow(const char* book, const Row& row, const Figures& figures, double s
               const char* unit)
 {
     double ours = Get(figures, row.organiser), floor = Get(figures, row.floor);
-    printf("%-10s %-20s %10.1f %s  %-13s %10.1f %s %8.2fx  <= %.0fx\n", book, row.operation,
+    printf("%-10s %-20s %10.1f %s  %-13s %10.1f %s %8.2fx  <= %gx\n", book, row.operation,
            ours * scale, unit, row.floorName, floor * scale, unit, floor > 0 ? ours / floor : 0.0,
            row.goal);
 }
@@ -404,6 +520,12 @@ void PrintCase(const char* book, const Figures& figures)
         PrintRow(book, row, figures, 1000, "ms");
     for (const Row& row : MemoryRows)
         PrintRow(book, row, figures, 1.0 / (1 << 20), "MB");
+    printf("%-10s   a recovery copy was written %.1f s after a typed character\n", book,
+           Get(figures, "recovery"));
+    printf("%-10s   Wine process: empty program VmRSS %.1f MB; opening VmHWM %.1f MB, then VmRSS "
+           "%.1f MB\n",
+           book, Get(figures, "memory.empty") / (1 << 20), Get(figures, "memory.hwm") / (1 << 20),
+           Get(figures, "memory.rss") / (1 << 20));
     PrintSelectParts(book, figures);
     printf("%-10s   expand: the section's %.0f notes; of the floor, the bare expand and "
            "painting %.1f ms\n",

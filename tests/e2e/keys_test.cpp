@@ -227,8 +227,8 @@ TEST_F(KeysTest, ShiftF10AndTheMenuKeyOpenTheNotesMenuAtTheNote)
 // --- Undo and redo by keys -------------------------------------------------------
 
 // The real keys: in the tree Ctrl+Z brings a deleted section back and
-// Ctrl+Y and Ctrl+Shift+Z delete it again; in the text box Ctrl+Z is the
-// text box's own undo and Ctrl+Y leaves the text alone.
+// Ctrl+Y and Ctrl+Shift+Z delete it again; in the text box they undo and
+// redo the typing, and leave the tree's steps alone.
 TEST_F(KeysTest, CtrlZAndCtrlYUndoAndRedoByTheFocus)
 {
     BringForward();
@@ -277,12 +277,21 @@ TEST_F(KeysTest, CtrlZAndCtrlYUndoAndRedoByTheFocus)
     ASSERT_TRUE(RunXdotool("key End"));
     ASSERT_TRUE(RunXdotool("type abc"));
     ASSERT_TRUE(WaitUntil([&] { return WindowText(textBox) == "Spadeabc"; }));
-    ASSERT_TRUE(RunXdotool("key ctrl+z"));
-    EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == "Spade"; })) << WindowText(textBox);
-    ASSERT_TRUE(RunXdotool("key ctrl+y"));
-    ASSERT_TRUE(RunXdotool("key ctrl+shift+z"));
-    ASSERT_TRUE(RunXdotool("type !"));
-    EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == "Spade!"; })) << WindowText(textBox);
+    const struct {
+        const char* key;
+        const char* text;
+    } textSteps[] = {
+        {"ctrl+z", "Spade"},
+        {"ctrl+y", "Spadeabc"},
+        {"ctrl+z", "Spade"},
+        {"ctrl+shift+z", "Spadeabc"},
+    };
+    for (const auto& step : textSteps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + step.key));
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == step.text; }))
+            << WindowText(textBox);
+    }
     EXPECT_EQ(SendTo(tree, TVM_GETCOUNT, 0, 0), kOpened) << "the tree's steps stayed";
 }
 

@@ -1,5 +1,5 @@
-// The one replacement between two texts that word wrap hands to a new text
-// box: the shared start and end never overlap, and putting the stretch of the
+// The one replacement between two texts that the undo history records as a
+// step: the shared start and end never overlap, and putting the stretch of the
 // new text in place of the old stretch gives the new text.
 #include "editor/textchange.h"
 

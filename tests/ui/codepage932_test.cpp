@@ -374,3 +374,35 @@ TEST_F(CodePage932NoteTest, OpenLinkTakesTheWholeAddressAfterDoubleByteText)
 }
 
 } // namespace
+
+// --- undo in the text box ---------------------------------------------------------
+
+namespace {
+
+#define HIRAGANA_I "\x82\xa2" // い: the same lead byte as あ and う
+#define HIRAGANA_U "\x82\xa4" // う
+
+// The history counts bytes, the control characters: an undo and a redo of a
+// character that shares its lead byte with its neighbour select whole
+// characters.
+TEST_F(CodePage932NoteTest, UndoAndRedoReplaceWholeCharacters)
+{
+    SetWindowTextA(Editor().textBox, HIRAGANA_A HIRAGANA_I "x");
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 1, 2);
+    SendMessageA(Editor().textBox, EM_REPLACESEL, TRUE, (LPARAM)HIRAGANA_U);
+    ASSERT_EQ(ControlText(Editor().textBox), HIRAGANA_A HIRAGANA_U "x");
+    SendMessageA(Main().window, WM_COMMAND, CMD_UNDO, 0);
+    EXPECT_EQ(ControlText(Editor().textBox), HIRAGANA_A HIRAGANA_I "x");
+    DWORD start = 0, end = 0;
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 2u);
+    SendMessageA(Main().window, WM_COMMAND, CMD_REDO, 0);
+    EXPECT_EQ(ControlText(Editor().textBox), HIRAGANA_A HIRAGANA_U "x");
+    SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u);
+}
+
+} // namespace

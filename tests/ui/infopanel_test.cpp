@@ -2,6 +2,7 @@
 // RightPanel and the six lines for a selected book.
 #include "harness.h"
 
+#include <map>
 #include <string>
 
 namespace {
@@ -208,6 +209,82 @@ TEST_F(InfoPanelTest, AnItemWithoutARecordLeavesThePanelsAsTheyWere)
     ExpectPlace(Editor().infoPanel, 0, 0, 600, 100);
     EXPECT_EQ(LineText(8), "Bookname: Travel");
     TreeView_DeleteItem(Store().tree, bare);
+}
+
+// The messages that move, show, hide or retitle a window, per window, while
+// a watch is on: a refresh that only finds what changed sends none of them
+// to what stays as it was.
+struct PanelMessages {
+    std::map<HWND, int> placed, retitled;
+};
+PanelMessages* Watched;
+
+LRESULT CALLBACK CountPanelMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && Watched) {
+        if (message->message == WM_WINDOWPOSCHANGED)
+            Watched->placed[message->hwnd]++;
+        if (message->message == WM_SETTEXT)
+            Watched->retitled[message->hwnd]++;
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+PanelMessages SelectWatched(NodeRecord* item)
+{
+    PanelMessages seen;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountPanelMessages, NULL, GetCurrentThreadId());
+    Watched = &seen;
+    SelectItem(item);
+    Watched = NULL;
+    UnhookWindowsHookEx(hook);
+    return seen;
+}
+
+TEST_F(InfoPanelTest, SelectingAnotherBookChangesOnlyTheLinesThatDiffer)
+{
+    ResizeRightPanel(600, 300);
+    NodeRecord* travel = AddTravelBook();
+    PasswordKey key{};
+    SYSTEMTIME saved{};
+    saved.wYear = 2004;
+    saved.wMonth = 1;
+    saved.wDay = 5;
+    saved.wHour = 9;
+    saved.wMinute = 7;
+    NodeRecord* work = InsertBookItem("Work", "Plans", "C:\\Books\\work.QY", 1536, 1, key, saved);
+    NodeRecord* section = AddNode(work, KIND_SECTION, "Plans", "2004");
+    SortChildren(NULL);
+    SelectItem(travel);
+
+    PanelMessages book = SelectWatched(work);
+    EXPECT_EQ(LineText(8), "Bookname: Work");
+    EXPECT_EQ(LineText(9), "File name: C:\\Books\\work.QY");
+    EXPECT_EQ(book.retitled[GetDlgItem(Editor().infoPanel, 8)], 1);
+    EXPECT_EQ(book.retitled[GetDlgItem(Editor().infoPanel, 9)], 1);
+    for (int k = 2; k < 6; ++k)
+        EXPECT_EQ(book.retitled[GetDlgItem(Editor().infoPanel, 8 + k)], 0) << "line " << k + 1;
+    EXPECT_EQ(book.placed[Editor().infoPanel], 0);
+    EXPECT_EQ(book.placed[Editor().textBox], 0);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(book.placed[GetDlgItem(Editor().infoPanel, 8 + k)], 0) << "line " << k + 1;
+
+    // A section hides the panel and gives the text box the whole height; the
+    // book then shows the panel again at the size it kept, its lines as they were.
+    PanelMessages alone = SelectWatched(section);
+    EXPECT_GT(alone.placed[Editor().textBox], 0);
+    EXPECT_GT(alone.placed[Editor().infoPanel], 0) << "hidden";
+    PanelMessages back = SelectWatched(work);
+    EXPECT_GT(back.placed[Editor().textBox], 0);
+    EXPECT_GT(back.placed[Editor().infoPanel], 0) << "shown";
+    for (int k = 0; k < 6; ++k) {
+        HWND line = GetDlgItem(Editor().infoPanel, 8 + k);
+        EXPECT_EQ(back.placed[line], 0) << "line " << k + 1;
+        EXPECT_EQ(back.retitled[line], 0) << "line " << k + 1;
+    }
+    ExpectPlace(Editor().infoPanel, 0, 0, 600, 100);
+    ExpectPlace(Editor().textBox, 0, 100, 600, 200);
 }
 
 } // namespace

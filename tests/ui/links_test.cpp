@@ -198,13 +198,6 @@ TEST_F(LinksTest, HandsTheShellNoAddressOfMoreThan900Characters)
     EXPECT_TRUE(IsWindow(Main().window));
 }
 
-std::string StatusText(void)
-{
-    char text[1100] = {};
-    SendMessageA(Main().statusBar, SB_GETTEXTA, 0, (LPARAM)text);
-    return text;
-}
-
 // The status bar says why nothing opened, and keeps saying it through the
 // key's release until the caret moves.
 TEST_F(LinksTest, SaysWhyNothingOpened)

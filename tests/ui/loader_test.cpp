@@ -269,4 +269,46 @@ TEST_F(LoaderTest, DeeperNestingIsRefusedAsDamaged)
     EXPECT_EQ(answerer.shown[0].icon, (UINT)MB_ICONERROR);
 }
 
+// Two sections of many notes each, whose records fill several shared blocks,
+// one of them holding the end of the first section and the start of the
+// second.
+MemoryBook TwoLongSections(size_t notesEach)
+{
+    MemoryBook book{"Long", "two sections", {}};
+    for (const char* section : {"First", "Second"}) {
+        book.entries.push_back({kEntrySection, section, "", 0});
+        for (size_t n = 0; n < notesEach; n++)
+            book.entries.push_back({kEntryNote, section + std::to_string(n),
+                                    std::string(100, char('a' + n % 26)) + "\r\n", 1});
+    }
+    return book;
+}
+
+// The records read side by side share blocks; a block goes only with the
+// last of its records, so deleting the first section leaves the second
+// whole, the records it shares a block with included.
+TEST_F(LoaderTest, RecordsThatShareABlockOutliveTheirNeighbours)
+{
+    const size_t notesEach = 12000;
+    MemoryBook written = TwoLongSections(notesEach);
+    std::string path = TestFolder() + "\\long.qy";
+    WriteBook(path, written);
+    ASSERT_TRUE(LoadBook(path.c_str(), true));
+    NodeRecord* book = FindBook("Long");
+    NodeRecord* first = RecordAt(book, "First");
+    NodeRecord* second = RecordAt(book, "Second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    NodeRecord* lastOfFirst = RecordAt(book, "First/First" + std::to_string(notesEach - 1));
+    ASSERT_NE(lastOfFirst, nullptr);
+    EXPECT_NE(lastOfFirst->block, nullptr);
+    EXPECT_EQ(lastOfFirst->block, second->block) << "neighbours in the file share a block";
+    EXPECT_NE(first->block, second->block) << "the blocks grow: a book of this size fills several";
+
+    DeleteSubtree(first);
+    MemoryBook kept{
+        "Long", "two sections", {written.entries.begin() + notesEach + 1, written.entries.end()}};
+    EXPECT_TRUE(TreeBook(book) == kept);
+}
+
 } // namespace

@@ -342,8 +342,8 @@ TEST_F(TreeUndoTest, AMoveBetweenBooksMarksBothBooks)
     ExpectRecordsFollowTheTree();
 }
 
-// The history is the tree's: in the text box Undo is the text box's own, and
-// Redo has nothing there.
+// The histories are separate: in the text box Undo and Redo are the text
+// box's own, in the tree the tree's.
 TEST_F(TreeUndoTest, TheFocusChoosesTheHistory)
 {
     NodeRecord* book = OpenTrip();
@@ -359,11 +359,16 @@ TEST_F(TreeUndoTest, TheFocusChoosesTheHistory)
     EXPECT_EQ(Title(note), "Aims") << "the text box's undo left the tree alone";
     Send(CMD_REDO, FROM_KEY);
     EXPECT_EQ(Title(note), "Aims");
-    EXPECT_EQ(TextBoxText(), "go north");
+    EXPECT_EQ(TextBoxText(), "go north!");
 
     UndoInTree(FROM_KEY);
     EXPECT_EQ(Title(note), "Ideas");
-    EXPECT_EQ(TextBoxText(), "go north") << "the tree's undo left the text alone";
+    EXPECT_EQ(TextBoxText(), "go north!") << "the tree's undo left the text alone";
+    RedoInTree(FROM_KEY);
+    EXPECT_EQ(Title(note), "Aims");
+    SetFocus(Editor().textBox);
+    Send(CMD_UNDO, FROM_MENU);
+    EXPECT_EQ(TextBoxText(), "go north") << "the text box's history outlived the tree's steps";
 }
 
 // In the editor of a tree label, Ctrl+Z is the editor's own undo, as when
