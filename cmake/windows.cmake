@@ -93,9 +93,10 @@ function(qy_wine_tests kind)
 endfunction()
 qy_wine_tests(ui)
 qy_wine_tests(e2e)
-# Wine takes the ANSI code page from the locale: this program runs with the
+# Wine takes the ANSI code page from the locale: these programs run with the
 # double-byte code page 932.
-set_tests_properties(ui.codepage932_test PROPERTIES ENVIRONMENT QY_WINE_LOCALE=ja_JP.UTF-8)
+set_tests_properties(ui.codepage932_test e2e.qybook932_test
+                     PROPERTIES ENVIRONMENT QY_WINE_LOCALE=ja_JP.UTF-8)
 
 # Benchmarks that run under Wine: each tests/bench/<name>.winbench.cpp is a
 # program of its own with the organiser's code and the test library, built

@@ -53,7 +53,7 @@ std::string PasswordSource::Ask(const std::string& path, const std::string& prom
                 Fail(kExitWrongPassword, path, "no password on standard input");
             if (!line_.empty() && line_.back() == '\r')
                 line_.pop_back();
-            line_ = ArgumentText(line_);
+            line_ = page_.ArgumentText(line_);
         }
         return line_;
     }
@@ -61,7 +61,7 @@ std::string PasswordSource::Ask(const std::string& path, const std::string& prom
     if (!StandardInputIsTerminal() || !ReadHiddenLine(prompt, &typed))
         Fail(kExitWrongPassword, path,
              "the book has a password: type it at a terminal or give it with --password-stdin");
-    return ArgumentText(typed);
+    return page_.ArgumentText(typed);
 }
 
 PasswordKey PasswordSource::KeyFor(const std::string& path)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "book.h"
+#include "codepage.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,10 @@ FileImage ReadWholeFile(const std::string& path);
 // (one password for every book), or a prompt on the terminal for each book.
 class PasswordSource {
   public:
-    explicit PasswordSource(bool fromStandardInput) : fromStandardInput_(fromStandardInput) {}
+    PasswordSource(bool fromStandardInput, const CodePage& page)
+        : fromStandardInput_(fromStandardInput), page_(page)
+    {
+    }
     // The key for the book at path, which has a password; fails with
     // kExitWrongPassword when no password can be had.
     PasswordKey KeyFor(const std::string& path);
@@ -32,6 +36,7 @@ class PasswordSource {
     std::string Ask(const std::string& path, const std::string& prompt);
 
     bool fromStandardInput_;
+    const CodePage& page_; // a password is text of the book's code page
     bool read_ = false;
     std::string line_;
 };

@@ -1,30 +1,254 @@
-// Code page 1252 to and from UTF-8, and its upper-case table.
+// A code page's tables, read from the system once per run, and the
+// conversions to and from UTF-8 through them.
 #include "codepage.h"
+
+#include "codepagesystem.h"
+#include "commands.h"
+#include "failure.h"
+
+#include <cstdio>
 
 namespace {
 
-// The characters of bytes 0x80 to 0x9F; the rest of the code page is
-// Latin-1, byte n being U+00nn.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr int kKnown[] = {932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+// Where a byte with no character of its own goes when U+0080 to U+00FF is
+// taken: a character of the byte's number in a private-use plane that no
+// code page maps to (their own characters lie in U+E000 to U+F8FF).
+constexpr char32_t kOwnBytes = 0xF0000;
 
-char32_t CharacterOf(unsigned char byte)
+struct UpperContext {
+    const CodePage* page;
+};
+
+// The organiser's upper case of one character, through Unicode.
+size_t UpperCaseThroughUnicode(const unsigned char* character, size_t size, unsigned char upper[2],
+                               void* context)
 {
-    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+    const CodePage& page = *static_cast<UpperContext*>(context)->page;
+    char32_t c = page.CharacterOf(character, size);
+    if (c == kNoCharacter)
+        return 0;
+    char32_t upperCase = UpperCharacter(c);
+    char bytes[2] = {};
+    size_t length = page.BytesOf(upperCase, bytes);
+    upper[0] = static_cast<unsigned char>(bytes[0]);
+    upper[1] = static_cast<unsigned char>(bytes[1]);
+    if (length == 0 || page.CharacterOf(upper, length) != upperCase)
+        return 0; // the code page has no such character of its own
+    return length;
 }
 
-// The byte of a character, or -1 when 1252 has none.
-int ByteOf(char32_t character)
+} // namespace
+
+bool CodePage::Known(int number)
 {
-    for (int i = 0; i < 32; i++) {
-        if (kHighControls[i] == character)
-            return 0x80 + i;
+    for (int known : kKnown) {
+        if (known == number)
+            return true;
     }
-    if (character < 0x80 || (character >= 0xA0 && character < 0x100))
-        return static_cast<int>(character);
-    return -1;
+    return false;
+}
+
+int CodePage::NumberOfName(std::string_view name)
+{
+    const std::string_view prefix = "windows-";
+    if (name.substr(0, prefix.size()) != prefix)
+        return 0;
+    std::string digits(name.substr(prefix.size()));
+    for (int known : kKnown) {
+        if (std::to_string(known) == digits)
+            return known;
+    }
+    return 0;
+}
+
+CodePage::CodePage(int number) : number_(number)
+{
+    if (!Known(number))
+        Fail(kExitUsage, "",
+             "code page " + std::to_string(number) +
+                 " is not one qybook knows: 932, 936, 949, 950 or 1250 to 1258");
+    ReadTables();
+}
+
+std::string CodePage::Name() const
+{
+    return "windows-" + std::to_string(number_);
+}
+
+void CodePage::ReadTables()
+{
+    SystemCodePage system(number_);
+    if (!system.Usable())
+        Fail(kExitUsage, "",
+             "code page " + std::to_string(number_) + " cannot be converted on this system");
+    IdentityFold(&exact_);
+    bytes_.assign(0x10000, 0);
+    auto own = [&](unsigned char byte) {
+        return bytes_[byte] == 0 ? char32_t(byte) : kOwnBytes + byte;
+    };
+    auto keep = [&](char32_t c, unsigned char byte) {
+        if (c < 0x10000)
+            bytes_[c] = byte;
+    };
+    for (int byte = 1; byte < 256; byte++) {
+        if (system.IsLeadByte(static_cast<unsigned char>(byte)))
+            MarkLeadByte(&exact_, static_cast<unsigned char>(byte));
+    }
+    // The characters first, so that a byte without one takes a free place.
+    for (int byte = 1; byte < 256; byte++) {
+        unsigned char b = static_cast<unsigned char>(byte);
+        single_[byte] = exact_.lead[byte] ? kNoCharacter : system.Character(&b, 1);
+        if (single_[byte] != kNoCharacter && single_[byte] < 0x10000 && !bytes_[single_[byte]])
+            bytes_[single_[byte]] = static_cast<uint16_t>(byte);
+    }
+    if (exact_.doubleByte) {
+        pairs_.assign(0x10000, kNoCharacter);
+        for (int lead = 1; lead < 256; lead++) {
+            if (!exact_.lead[lead])
+                continue;
+            for (int trail = 1; trail < 256; trail++) {
+                unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                         static_cast<unsigned char>(trail)};
+                char32_t c = system.Character(pair, 2);
+                uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+                pairs_[code] = c;
+                if (c != kNoCharacter && c < 0x10000 && !bytes_[c])
+                    bytes_[c] = code;
+            }
+        }
+    }
+    single_[0] = 0;
+    own_[0] = 0;
+    for (int byte = 1; byte < 256; byte++) {
+        own_[byte] = single_[byte];
+        if (single_[byte] == kNoCharacter) {
+            own_[byte] = own(static_cast<unsigned char>(byte));
+            keep(own_[byte], static_cast<unsigned char>(byte));
+        }
+    }
+    upper_ = exact_;
+    UpperContext context{this};
+    FoldUpperCase(&upper_, UpperCaseThroughUnicode, &context);
+}
+
+void CodePage::AppendUtf8(std::string& out, std::string_view text) const
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t plain = at; // a run of ASCII goes over in one piece
+        while (plain < text.size() && bytes[plain] < 0x80)
+            plain++;
+        out.append(text.data() + at, plain - at);
+        if (plain == text.size())
+            return;
+        unsigned char byte = bytes[plain];
+        char32_t c = kNoCharacter;
+        if (exact_.lead[byte] && plain + 1 < text.size())
+            c = pairs_[static_cast<size_t>(byte) << 8 | bytes[plain + 1]];
+        if (c != kNoCharacter) {
+            at = plain + 2;
+        } else {
+            c = own_[byte]; // a lead byte without a trail byte it takes is its own
+            at = plain + 1;
+        }
+        AppendCharacter(out, c);
+    }
+}
+
+std::string CodePage::ToUtf8(std::string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    AppendUtf8(out, text);
+    return out;
+}
+
+char32_t CodePage::CharacterOf(const unsigned char* bytes, size_t size) const
+{
+    if (size == 2)
+        return exact_.lead[bytes[0]] ? pairs_[static_cast<size_t>(bytes[0]) << 8 | bytes[1]]
+                                     : kNoCharacter;
+    return single_[bytes[0]];
+}
+
+size_t CodePage::BytesOf(char32_t character, char out[2]) const
+{
+    if (character == 0) {
+        out[0] = 0;
+        return 1;
+    }
+    if (character > kOwnBytes && character <= kOwnBytes + 0xFF) {
+        out[0] = static_cast<char>(character - kOwnBytes);
+        return 1;
+    }
+    uint16_t code = character < 0x10000 ? bytes_[character] : 0;
+    if (code == 0)
+        return 0;
+    if (code < 0x100) {
+        out[0] = static_cast<char>(code);
+        return 1;
+    }
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code);
+    return 2;
+}
+
+bool CodePage::FromUtf8Replacing(std::string_view utf8, std::string* text,
+                                 std::vector<char32_t>* missing, size_t* badAt) const
+{
+    text->clear();
+    text->reserve(utf8.size());
+    for (size_t at = 0; at < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+            *text += utf8[at++];
+            continue;
+        }
+        Utf8Character decoded = DecodeUtf8At(utf8, at);
+        if (decoded.length == 0) {
+            *badAt = at;
+            return false;
+        }
+        char bytes[2];
+        size_t length = BytesOf(decoded.character, bytes);
+        if (length == 0) {
+            if (!missing) {
+                *badAt = at;
+                return false;
+            }
+            missing->push_back(decoded.character);
+            bytes[0] = '?';
+            length = 1;
+        }
+        text->append(bytes, length);
+        at += decoded.length;
+    }
+    return true;
+}
+
+bool CodePage::FromUtf8(std::string_view utf8, std::string* text, size_t* badAt) const
+{
+    return FromUtf8Replacing(utf8, text, nullptr, badAt);
+}
+
+std::string CodePage::ArgumentText(std::string_view given) const
+{
+    std::string text;
+    size_t badAt;
+    if (FromUtf8(given, &text, &badAt))
+        return text;
+    return std::string(given);
+}
+
+int DefaultCodePage()
+{
+    return SystemDefaultCodePage();
+}
+
+CodePage CodePageOf(const CommonOptions& common)
+{
+    return CodePage(common.codePage ? common.codePage : DefaultCodePage());
 }
 
 void AppendCharacter(std::string& out, char32_t c)
@@ -34,20 +258,19 @@ void AppendCharacter(std::string& out, char32_t c)
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
-// One UTF-8 sequence at text[at]: its character and length, or length 0 when
-// the bytes there are no well-formed sequence.
-struct Decoded {
-    char32_t character;
-    size_t length;
-};
-Decoded DecodeAt(std::string_view text, size_t at)
+Utf8Character DecodeUtf8At(std::string_view text, size_t at)
 {
     unsigned char lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
@@ -68,65 +291,9 @@ Decoded DecodeAt(std::string_view text, size_t at)
     return {c, length};
 }
 
-} // namespace
-
-void AppendUtf8(std::string& out, std::string_view text)
+std::string CharacterName(char32_t character)
 {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t plain = at; // a run of ASCII goes over in one piece
-        while (plain < text.size() && static_cast<unsigned char>(text[plain]) < 0x80)
-            plain++;
-        out.append(text.data() + at, plain - at);
-        if (plain == text.size())
-            return;
-        AppendCharacter(out, CharacterOf(static_cast<unsigned char>(text[plain])));
-        at = plain + 1;
-    }
-}
-
-std::string ToUtf8(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    AppendUtf8(out, text);
-    return out;
-}
-
-bool FromUtf8(std::string_view utf8, std::string* text, size_t* badAt)
-{
-    text->clear();
-    text->reserve(utf8.size());
-    for (size_t at = 0; at < utf8.size();) {
-        Decoded decoded = DecodeAt(utf8, at);
-        int byte = decoded.length == 0 ? -1 : ByteOf(decoded.character);
-        if (byte < 0) {
-            *badAt = at;
-            return false;
-        }
-        *text += static_cast<char>(byte);
-        at += decoded.length;
-    }
-    return true;
-}
-
-std::string ArgumentText(std::string_view given)
-{
-    std::string text;
-    size_t badAt;
-    if (FromUtf8(given, &text, &badAt))
-        return text;
-    return std::string(given);
-}
-
-void UpperFold1252(unsigned char fold[256])
-{
-    for (int c = 0; c < 256; c++) {
-        bool lowerLatin = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-        fold[c] = static_cast<unsigned char>(lowerLatin ? c - 0x20 : c);
-    }
-    fold[0x9A] = 0x8A; // š Š
-    fold[0x9C] = 0x8C; // œ Œ
-    fold[0x9E] = 0x8E; // ž Ž
-    fold[0xFF] = 0x9F; // ÿ Ÿ
+    char name[16];
+    snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
 }

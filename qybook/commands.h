@@ -7,8 +7,14 @@
 
 struct CommonOptions {
     bool passwordStdin = false;
-    bool utf8 = false; // texts and titles converted from code page 1252
+    bool utf8 = false; // print UTF-8 (export: note files in UTF-8)
+    bool raw = false;  // print the book's own bytes
+    int codePage = 0;  // the books' code page; 0: the default
 };
+
+class CodePage;
+// The code page the options name, else the default one (codepage.h).
+CodePage CodePageOf(const CommonOptions& common);
 
 int RunCheck(const std::vector<std::string>& books, const CommonOptions& common);
 int RunList(const std::string& book, const std::string& path, const CommonOptions& common);
@@ -19,13 +25,15 @@ struct ExportOptions {
     std::string to;
     std::string format = "md"; // md, txt or json
     bool force = false;        // json: replace an existing file
+    std::string eol;           // lf or crlf for every note file; "": as each was
 };
 int RunExport(const ExportOptions& options, const CommonOptions& common);
 
 struct ImportOptions {
-    std::string from; // a folder from export, or its JSON file
+    std::string from; // a folder from export, or its JSON file; - for JSON on standard input
     std::string to;
-    bool force = false; // replace an existing book
+    bool force = false;  // replace an existing book
+    bool strict = false; // refuse a character the code page lacks instead of "?"
 };
 int RunImport(const ImportOptions& options, const CommonOptions& common);
 

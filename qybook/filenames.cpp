@@ -5,16 +5,6 @@
 
 namespace {
 
-std::string Folded(std::string_view name)
-{
-    unsigned char fold[256];
-    UpperFold1252(fold);
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
-    return folded;
-}
-
 bool RefusedByWindows(unsigned char c)
 {
     static const std::string_view kRefused = "<>:\"/\\|?*";
@@ -25,7 +15,9 @@ bool RefusedByWindows(unsigned char c)
 // superscript digits 1, 2 and 3), whatever follows a dot and in any case.
 bool IsDeviceName(std::string_view name)
 {
-    std::string base = Folded(name.substr(0, name.find('.')));
+    std::string base(name.substr(0, name.find('.')));
+    for (char& c : base)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     while (!base.empty() && base.back() == ' ')
         base.pop_back();
     static const std::set<std::string> kDevices = {"CON", "PRN", "AUX", "NUL"};
@@ -37,40 +29,76 @@ bool IsDeviceName(std::string_view name)
     return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
-std::string SafeBase(std::string_view title)
+} // namespace
+
+// Only one-byte characters are changed: the trail byte of a two-byte one may
+// be a backslash or a bar.
+std::string FolderNames::SafeBase(std::string_view title) const
 {
-    std::string base(title.substr(0, kLongestNameTitle));
-    for (char& c : base) {
-        if (RefusedByWindows(static_cast<unsigned char>(c)))
-            c = '_';
+    const TextFold& characters = page_->Exact();
+    std::string whole(title);
+    std::string base =
+        whole.substr(0, CutToCharacters(whole.c_str(), kLongestNameTitle, characters));
+    size_t lastSingle = std::string::npos; // where the trailing one-byte characters begin
+    for (size_t at = 0; at < base.size();) {
+        size_t size = CharacterSize(characters, reinterpret_cast<const unsigned char*>(&base[at]));
+        if (size == 1 && RefusedByWindows(static_cast<unsigned char>(base[at])))
+            base[at] = '_';
+        bool trailing = size == 1 && (base[at] == '.' || base[at] == ' ');
+        if (!trailing)
+            lastSingle = std::string::npos;
+        else if (lastSingle == std::string::npos)
+            lastSingle = at;
+        at += size;
     }
-    for (size_t at = base.size(); at > 0 && (base[at - 1] == '.' || base[at - 1] == ' '); at--)
-        base[at - 1] = '_';
+    for (size_t at = lastSingle; at < base.size(); at++)
+        base[at] = '_';
     if (base.empty())
         base = "_";
-    if (IsDeviceName(base))
+    if (base[0] == '.' || IsDeviceName(base))
         base.insert(0, "_");
     return base;
 }
 
-} // namespace
+std::string FolderNames::Folded(std::string_view name) const
+{
+    std::string folded(name);
+    FoldText(folded.data(), page_->Upper());
+    return folded;
+}
 
 void FolderNames::Reserve(std::string_view name)
 {
     folded_.insert(Folded(name));
 }
 
-bool FolderNames::Taken(const std::string& name) const
+void FolderNames::Offer(std::string_view name)
 {
-    return folded_.count(Folded(name)) != 0;
+    offered_.insert(Folded(name));
 }
 
-std::string FolderNames::Take(std::string_view title, std::string_view extension)
+bool FolderNames::Taken(const std::string& name, bool folder) const
 {
+    std::string folded = Folded(name);
+    return folded_.count(folded) != 0 || (!folder && offered_.count(folded) != 0);
+}
+
+std::string FolderNames::Take(std::string_view title, std::string_view extension, bool* again)
+{
+    bool folder = extension.empty();
     std::string base = SafeBase(title);
     std::string name = base + std::string(extension);
-    for (int number = 2; Taken(name); number++)
+    for (int number = 2; Taken(name, folder); number++)
         name = base + " (" + std::to_string(number) + ")" + std::string(extension);
+    if (again)
+        *again = offered_.erase(Folded(name)) != 0;
     Reserve(name);
     return name;
+}
+
+bool IsNameInFolder(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }

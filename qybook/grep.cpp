@@ -19,14 +19,11 @@ namespace {
 // The search's substring tests, as the organiser makes them.
 class Matcher {
   public:
-    Matcher(const std::string& pattern, bool ignoreCase)
-        : pattern_(pattern), ignoreCase_(ignoreCase)
+    Matcher(const std::string& pattern, bool ignoreCase, const CodePage& page)
+        : pattern_(pattern), upperPattern_(pattern), ignoreCase_(ignoreCase), upper_(page.Upper()),
+          same_(page.Exact())
     {
-        IdentityFold(&upper_);
-        UpperFold1252(upper_.single);
-        IdentityFold(&same_);
-        for (char c : pattern)
-            upperPattern_ += static_cast<char>(upper_.single[static_cast<unsigned char>(c)]);
+        FoldText(upperPattern_.data(), upper_);
     }
     // title is a view of a zero-terminated string.
     bool Title(std::string_view title) const
@@ -53,17 +50,17 @@ class Matcher {
     std::string pattern_;
     std::string upperPattern_;
     bool ignoreCase_;
-    TextFold upper_; // code page 1252: a single-byte one
-    TextFold same_;
+    const TextFold& upper_; // characters compared as the organiser upper-cases them
+    const TextFold& same_;
 };
 
 // Prints the rows of one book; true when it found something.
 bool SearchBook(const std::string& path, const GrepOptions& options, const Matcher& matcher,
-                bool nameFile, const CommonOptions& common, PasswordSource& passwords)
+                bool nameFile, const CodePage& page, const Shown& shown, PasswordSource& passwords)
 {
     OpenedBook opened = OpenBook(path, passwords);
     const Book& book = opened.book;
-    uint32_t top = options.in.empty() ? 0 : FindItem(book, options.in, path);
+    uint32_t top = options.in.empty() ? 0 : FindItem(book, options.in, path, page);
     if (book[top].kind == kEntryNote)
         Fail(kExitUsage, path, "--in names a note; give a section or the book");
     std::vector<uint32_t> numbers(book.Size());
@@ -81,9 +78,9 @@ bool SearchBook(const std::string& path, const GrepOptions& options, const Match
         if (nameFile)
             out += path + ":";
         out += "#" + std::to_string(numbers[node]) + "\t";
-        AppendTitle(out, ShownTitle(item.title), common.utf8);
+        shown.AppendTitle(out, ShownTitle(item.title));
         out += '\t';
-        AppendTitle(out, Location(book, node), common.utf8);
+        shown.AppendTitle(out, Location(book, node));
         out += '\n';
         WriteOutWhenFull(out);
     });
@@ -99,10 +96,13 @@ int RunGrep(const GrepOptions& options, const CommonOptions& common)
         Fail(kExitUsage, "", "the text to find is empty");
     if (options.noTitles && options.noTexts)
         Fail(kExitUsage, "", "Choose to search note text or note title");
-    Matcher matcher(ArgumentText(options.pattern), options.ignoreCase);
-    PasswordSource passwords(common.passwordStdin);
+    CodePage page = CodePageOf(common);
+    Shown shown(page, common);
+    Matcher matcher(page.ArgumentText(options.pattern), options.ignoreCase, page);
+    PasswordSource passwords(common.passwordStdin, page);
     bool found = false;
     for (const std::string& path : options.books)
-        found |= SearchBook(path, options, matcher, options.books.size() > 1, common, passwords);
+        found |=
+            SearchBook(path, options, matcher, options.books.size() > 1, page, shown, passwords);
     return found ? kExitOk : kExitNothing;
 }

@@ -8,12 +8,16 @@
 
 namespace {
 
-// The titles of a path, with its escapes undone.
-std::vector<std::string> SplitPath(std::string_view path)
+// The titles of a path, with its escapes undone. A two-byte character is
+// taken whole: its trail byte may be a backslash.
+std::vector<std::string> SplitPath(const std::string& path, const TextFold& characters)
 {
     std::vector<std::string> titles(1);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(path.c_str());
     for (size_t at = path.empty() || path[0] != '/' ? 0 : 1; at < path.size(); at++) {
-        if (path[at] == '\\' && at + 1 < path.size())
+        if (CharacterSize(characters, bytes + at) == 2)
+            titles.back() += path.substr(at++, 2);
+        else if (path[at] == '\\' && at + 1 < path.size())
             titles.back() += path[++at];
         else if (path[at] == '/')
             titles.emplace_back();
@@ -52,9 +56,10 @@ std::vector<uint32_t> TreeOrder(const Book& book)
     return order;
 }
 
-uint32_t FindItem(const Book& book, std::string_view given, const std::string& file)
+uint32_t FindItem(const Book& book, std::string_view given, const std::string& file,
+                  const CodePage& page)
 {
-    const std::string path = ArgumentText(given);
+    const std::string path = page.ArgumentText(given);
     const std::string shown = "no item \"" + std::string(given) + "\" in the book";
     uint32_t number;
     if (ItemNumber(path, &number)) {
@@ -63,7 +68,7 @@ uint32_t FindItem(const Book& book, std::string_view given, const std::string& f
         return TreeOrder(book)[number];
     }
     uint32_t node = 0;
-    for (const std::string& title : SplitPath(path)) {
+    for (const std::string& title : SplitPath(path, page.Exact())) {
         uint32_t found = 0;
         int matches = 0;
         for (uint32_t child = book[node].firstChild; child != 0; child = book[child].next) {

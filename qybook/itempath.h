@@ -2,6 +2,8 @@
 // as the organiser's Search dialog shows it.
 #pragma once
 
+#include "codepage.h"
+
 #include "book.h"
 
 #include <string>
@@ -12,7 +14,8 @@
 // title; or "#N", the N-th item in tree order as ls numbers them (#0 is the
 // book). The path is command-line text (see ArgumentText). Fails with
 // kExitNotFound when nothing or more than one item fits.
-uint32_t FindItem(const Book& book, std::string_view path, const std::string& file);
+uint32_t FindItem(const Book& book, std::string_view path, const std::string& file,
+                  const CodePage& page);
 
 // The number ls gives each node: its place in tree order.
 std::vector<uint32_t> TreeOrder(const Book& book);

@@ -1,4 +1,5 @@
-// JSON strings from 1252 text, through a table of what each byte becomes.
+// JSON strings from text of a code page, through a table of what each
+// one-byte character becomes.
 #include "jsonout.h"
 
 #include "codepage.h"
@@ -6,17 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// Each byte's form inside a JSON string, at most six characters.
-struct JsonForms {
-    char text[256][8];
-    unsigned char length[256];
-};
-
-JsonForms MakeForms()
+JsonStrings::JsonStrings(const CodePage& page) : page_(page)
 {
-    JsonForms forms = {};
+    JsonForms& forms = forms_;
     static const char kHex[] = "0123456789abcdef";
     for (int c = 0; c < 256; c++) {
         std::string form;
@@ -40,13 +33,14 @@ JsonForms MakeForms()
             if (c < 0x20)
                 form = std::string("\\u00") + kHex[c >> 4] + kHex[c & 15];
             else
-                form = ToUtf8(std::string(1, static_cast<char>(c)));
+                form = page.ToUtf8(std::string(1, static_cast<char>(c)));
         }
         memcpy(forms.text[c], form.data(), form.size());
         forms.length[c] = static_cast<unsigned char>(form.size());
     }
-    return forms;
 }
+
+namespace {
 
 // True when none of the eight bytes at bytes needs a form of its own: none
 // is below 0x20 or above 0x7F, a quote or a backslash. Eight at a time,
@@ -65,28 +59,41 @@ bool AllPlain(const unsigned char* bytes)
 
 } // namespace
 
-void AppendJsonString(std::string& out, std::string_view text)
+void JsonStrings::Append(std::string& out, std::string_view text) const
 {
-    static const JsonForms forms = MakeForms();
     constexpr size_t kPiece = 4096;
-    char converted[kPiece * 6 + 8];
+    char converted[kPiece * 6 + 16];
+    const TextFold& characters = page_.Exact();
     out += '"';
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t done = 0; done < text.size(); done += kPiece) {
-        size_t piece = text.size() - done < kPiece ? text.size() - done : kPiece;
-        char* at = converted;
-        for (size_t i = 0; i < piece;) {
-            if (piece - i >= 8 && AllPlain(bytes + done + i)) {
-                memcpy(at, bytes + done + i, 8);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.size() - at < kPiece ? text.size() : at + kPiece;
+        char* to = converted;
+        while (at < end) {
+            if (end - at >= 8 && AllPlain(bytes + at)) {
+                memcpy(to, bytes + at, 8);
+                to += 8;
                 at += 8;
-                i += 8;
                 continue;
             }
-            unsigned char c = bytes[done + i++];
-            memcpy(at, forms.text[c], 8);
-            at += forms.length[c];
+            unsigned char c = bytes[at];
+            char32_t pair = at + 1 < text.size() && characters.lead[c]
+                                ? page_.CharacterOf(bytes + at, 2)
+                                : kNoCharacter;
+            if (pair != kNoCharacter) {
+                std::string form;
+                AppendCharacter(form, pair);
+                memcpy(to, form.data(), form.size());
+                to += form.size();
+                at += 2;
+                continue;
+            }
+            // A lead byte that the next byte does not complete is its own.
+            memcpy(to, forms_.text[c], 8);
+            to += forms_.length[c];
+            at++;
         }
-        out.append(converted, static_cast<size_t>(at - converted));
+        out.append(converted, static_cast<size_t>(to - converted));
     }
     out += '"';
 }

@@ -2,14 +2,24 @@
 // their options; each subcommand lives in a file of its own.
 #include "commands.h"
 
+#include "codepage.h"
 #include "console.h"
 #include "failure.h"
+#include "subcommands.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
+
+#ifdef _WIN32
+// The C runtime expands wildcards in the arguments (qybook.exe check *.QY):
+// cmd.exe leaves that to the program.
+extern "C" int _dowildcard;
+int _dowildcard = -1;
+#endif
 
 namespace {
 
@@ -33,6 +43,32 @@ void AddUtf8Option(CLI::App* command, CommonOptions& common, const char* what)
     command->add_flag("--utf8", common.utf8, what);
 }
 
+void AddCodePageOption(CLI::App* command, CommonOptions& common)
+{
+    command
+        ->add_option("--code-page", common.codePage,
+                     "The books' code page: 932, 936, 949, 950 or 1250 to 1258 (default: the "
+                     "ANSI code page on Windows, else 1252, or what an export names)")
+        ->check([](const std::string& value) {
+            try {
+                return CodePage::Known(std::stoi(value))
+                           ? std::string()
+                           : "code page " + value +
+                                 " is not one qybook knows: 932, 936, 949, 950 or 1250 to 1258";
+            } catch (const std::exception&) {
+                return "\"" + value + "\" is not a code page number";
+            }
+        });
+}
+
+// The options of a command that prints titles or texts.
+void AddPrintOptions(CLI::App* command, CommonOptions& common)
+{
+    AddUtf8Option(command, common, "Print UTF-8 (the default where the locale's is UTF-8)");
+    command->add_flag("--raw", common.raw, "Print the book's own bytes, in its code page");
+    AddCodePageOption(command, common);
+}
+
 // What the subcommands were given, and which one runs.
 struct Request {
     CommonOptions common;
@@ -52,6 +88,7 @@ void AddCheck(CLI::App& app, Request& r)
                  "counts, or the first fault found and where");
     c->add_option("books", r.books, "Book files")->required();
     AddPasswordOption(c, r.common);
+    AddCodePageOption(c, r.common);
     c->callback([&r] { r.run = [&r] { return RunCheck(r.books, r.common); }; });
 }
 
@@ -63,7 +100,7 @@ void AddList(CLI::App& app, Request& r)
     c->add_option("path", r.path,
                   "The branch: titles separated by / (\\ before a / or \\ of a title), "
                   "or #N as ls numbers it");
-    AddUtf8Option(c, r.common, "Titles in UTF-8 instead of code page 1252");
+    AddPrintOptions(c, r.common);
     AddPasswordOption(c, r.common);
     c->callback([&r] { r.run = [&r] { return RunList(r.book, r.path, r.common); }; });
 }
@@ -75,7 +112,7 @@ void AddCat(CLI::App& app, Request& r)
     c->add_option("book", r.book, "Book file")->required();
     c->add_option("path", r.path, "The item: titles separated by /, or #N as ls numbers it")
         ->required();
-    AddUtf8Option(c, r.common, "Convert the text from code page 1252 to UTF-8");
+    AddPrintOptions(c, r.common);
     AddPasswordOption(c, r.common);
     c->callback([&r] { r.run = [&r] { return RunCat(r.book, r.path, r.common); }; });
 }
@@ -88,16 +125,22 @@ void AddExport(CLI::App& app, Request& r)
     c->add_option("book", r.exporting.book, "Book file")->required();
     c->add_option("--to", r.exporting.to,
                   "A new or empty folder (md, txt; names beginning with a dot may be there), "
-                  "or the JSON file (json; - for standard output)")
+                  "or the JSON file (json); - for standard output (json, txt)")
         ->required();
     c->add_option("--format", r.exporting.format, "md, txt or json")
         ->check(CLI::IsMember({"md", "txt", "json"}))
         ->capture_default_str();
     c->add_flag("--force", r.exporting.force,
-                "Replace an existing JSON file, or an earlier export in the folder (names "
-                "beginning with a dot stay)");
+                "Replace an existing JSON file, or the files and folders an earlier export "
+                "in the folder lists in its index (all else stays)");
+    c->add_option("--eol", r.exporting.eol,
+                  "Line ends of every note file: lf or crlf (default: those of the file an "
+                  "export replaces, else as the book holds them, CR LF)")
+        ->check(CLI::IsMember({"lf", "crlf"}));
     AddUtf8Option(c, r.common,
-                  "Note files in UTF-8 instead of code page 1252 (JSON is always UTF-8)");
+                  "Note files in UTF-8 instead of the book's code page (JSON is always UTF-8)");
+    c->add_flag("--raw", r.common.raw, "With --to - and txt: the book's own bytes");
+    AddCodePageOption(c, r.common);
     AddPasswordOption(c, r.common);
     c->callback([&r] { r.run = [&r] { return RunExport(r.exporting, r.common); }; });
 }
@@ -107,12 +150,17 @@ void AddImport(CLI::App& app, Request& r)
     CLI::App* c = app.add_subcommand(
         "import", "Make a book from an exported folder or JSON document; the organiser's "
                   "limits are checked and every breach reported, nothing is cut");
-    c->add_option("from", r.importing.from, "The folder, or the JSON file")->required();
+    c->add_option("from", r.importing.from,
+                  "The folder, or the JSON file (- for JSON on standard input)")
+        ->required();
     c->add_option("--to", r.importing.to, "The new book file")->required();
     c->add_flag("--force", r.importing.force, "Replace an existing book");
     AddUtf8Option(c, r.common,
-                  "Note files are UTF-8 (a folder whose qybook-index.json says so needs "
-                  "no flag)");
+                  "Every note file is UTF-8 (else each is read as UTF-8 with or without a "
+                  "byte-order mark, UTF-16 with one, or else the code page)");
+    c->add_flag("--strict", r.importing.strict,
+                "Refuse a character the code page lacks instead of putting \"?\"");
+    AddCodePageOption(c, r.common);
     c->add_flag("--password-stdin", r.common.passwordStdin,
                 "Give the new book the password on the first line of standard input");
     c->callback([&r] { r.run = [&r] { return RunImport(r.importing, r.common); }; });
@@ -130,7 +178,7 @@ void AddGrep(CLI::App& app, Request& r)
     c->add_flag("--no-titles", r.grep.noTitles, "Do not search titles");
     c->add_flag("--no-texts", r.grep.noTexts, "Do not search texts and descriptions");
     c->add_option("--in", r.grep.in, "Only this section (or book) and what lies below it");
-    AddUtf8Option(c, r.common, "Print titles in UTF-8");
+    AddPrintOptions(c, r.common);
     AddPasswordOption(c, r.common);
     c->callback([&r] { r.run = [&r] { return RunGrep(r.grep, r.common); }; });
 }
@@ -144,6 +192,7 @@ void AddSalvage(CLI::App& app, Request& r)
     c->add_option("--to", r.salvage.to, "The new book file")->required();
     c->add_flag("--force", r.salvage.force, "Replace an existing file at --to");
     AddPasswordOption(c, r.common);
+    AddCodePageOption(c, r.common);
     c->callback([&r] { r.run = [&r] { return RunSalvage(r.salvage, r.common); }; });
 }
 
@@ -167,8 +216,26 @@ int main(int argc, char** argv)
     AddImport(app, request);
     AddGrep(app, request);
     AddSalvage(app, request);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments[0] == "help") {
+        // qybook help SUBCOMMAND is SUBCOMMAND --help.
+        arguments.erase(arguments.begin());
+        arguments.push_back("--help");
+    }
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({}))
+        names.push_back(command->get_name());
+    if (!arguments.empty() && arguments[0][0] != '-' &&
+        std::find(names.begin(), names.end(), arguments[0]) == names.end()) {
+        std::string nearest = NearestName(arguments[0], names);
+        fprintf(stderr, "qybook: unknown command '%s'%s (qybook --help lists them)\n",
+                arguments[0].c_str(),
+                nearest.empty() ? "" : (" (did you mean '" + nearest + "'?)").c_str());
+        return kExitUsage;
+    }
     try {
-        app.parse(argc, argv);
+        std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
+        app.parse(arguments);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);

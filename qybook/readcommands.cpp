@@ -45,7 +45,8 @@ size_t Digits(size_t value)
 
 int RunCheck(const std::vector<std::string>& books, const CommonOptions& common)
 {
-    PasswordSource passwords(common.passwordStdin);
+    CodePage page = CodePageOf(common);
+    PasswordSource passwords(common.passwordStdin, page);
     int status = kExitOk;
     for (const std::string& path : books) {
         try {
@@ -61,10 +62,12 @@ int RunCheck(const std::vector<std::string>& books, const CommonOptions& common)
 
 int RunList(const std::string& path, const std::string& itemPath, const CommonOptions& common)
 {
-    PasswordSource passwords(common.passwordStdin);
+    CodePage page = CodePageOf(common);
+    Shown shown(page, common);
+    PasswordSource passwords(common.passwordStdin, page);
     OpenedBook opened = OpenBook(path, passwords);
     const Book& book = opened.book;
-    uint32_t top = FindItem(book, itemPath, path);
+    uint32_t top = FindItem(book, itemPath, path, page);
     std::vector<uint32_t> numbers(book.Size());
     std::vector<uint32_t> order = TreeOrder(book);
     for (uint32_t number = 0; number < order.size(); number++)
@@ -81,7 +84,7 @@ int RunList(const std::string& path, const std::string& itemPath, const CommonOp
                  KindName(book[node].kind), sizeWidth, book[node].text.size());
         out += head;
         out.append(2 * depth, ' ');
-        AppendTitle(out, book[node].title, common.utf8);
+        shown.AppendTitle(out, book[node].title);
         out += '\n';
         WriteOutWhenFull(out);
     });
@@ -91,11 +94,13 @@ int RunList(const std::string& path, const std::string& itemPath, const CommonOp
 
 int RunCat(const std::string& path, const std::string& itemPath, const CommonOptions& common)
 {
-    PasswordSource passwords(common.passwordStdin);
+    CodePage page = CodePageOf(common);
+    Shown shown(page, common);
+    PasswordSource passwords(common.passwordStdin, page);
     OpenedBook opened = OpenBook(path, passwords);
-    uint32_t node = FindItem(opened.book, itemPath, path);
+    uint32_t node = FindItem(opened.book, itemPath, path, page);
     std::string out;
-    AppendText(out, opened.book[node].text, common.utf8);
+    shown.AppendText(out, opened.book[node].text);
     WriteOut(out);
     return kExitOk;
 }

@@ -15,7 +15,8 @@ int RunSalvage(const SalvageOptions& options, const CommonOptions& common)
     RefuseSameFile(options.book, options.to);
     RefuseExisting(options.to, options.force);
     FileImage image = ReadWholeFile(options.book);
-    PasswordSource passwords(common.passwordStdin);
+    CodePage page = CodePageOf(common);
+    PasswordSource passwords(common.passwordStdin, page);
     bool password = image.size > kPasswordFlagOffset && HasPasswordFlag(image.bytes.get());
     PasswordKey key = password ? passwords.KeyFor(options.book) : PasswordKey{};
     std::string name = std::filesystem::path(options.book).filename().u8string();

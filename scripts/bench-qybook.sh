@@ -3,7 +3,9 @@
 # same book with a damaged middle, each beside reading the file once
 # (cat > /dev/null) in the same run, as medians of RUNS runs with the file
 # in the page cache. Beside them too, dd reading the file into one fresh
-# buffer of its size, as qybook (and the organiser) must. Natively (the
+# buffer of its size, as qybook (and the organiser) must. Then the import of
+# a folder of 2,000 UTF-8 notes that finds each file's encoding, beside the
+# same import told by --utf8 that every file is UTF-8. Natively (the
 # release build, build/host/release/qybook: optimised, without sanitizers), then
 # qybook.exe as shipped, under Wine (beside a run of qybook.exe --version,
 # what starting it costs there).
@@ -97,7 +99,39 @@ bench()
     report "salvage, damaged middle" "$cat_time" "$salvage_time" ""
 }
 
+# The folder: 2,000 notes of about 8 KB of German-like UTF-8 text, each
+# with a few characters outside ASCII.
+if [ ! -d "$work/utf8" ]; then
+    python3 - "$work/utf8" <<'PY'
+import os, random, sys
+random.seed(35)
+os.makedirs(sys.argv[1])
+words = ["über", "Straße", "Größe", "schön", "Käse", "und", "der", "die", "das", "nicht",
+         "Garten", "Haus", "Buch", "grün", "müssen", "Bücher", "Wörter", "wir", "mit", "für"]
+for n in range(2000):
+    text = " ".join(random.choice(words) for _ in range(1300))
+    with open(os.path.join(sys.argv[1], f"Seite {n}.md"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace(" und ", "\nund "))
+PY
+fi
+
+detection()
+{
+    local label=$1 prefix=$2
+    shift 2
+    local qybook=("$@")
+    local told found
+    told=$(median "${qybook[@]}" import "$prefix$work/utf8" --to "$prefix$work/utf8.qy" --force --utf8)
+    found=$(median "${qybook[@]}" import "$prefix$work/utf8" --to "$prefix$work/utf8.qy" --force)
+    echo "$label, import of 2,000 UTF-8 files, medians of $runs:"
+    python3 -c "
+t, f = $told, $found
+print(f'  {\"--utf8\":<26} {t * 1000:8.1f} ms')
+print(f'  {\"encoding found per file\":<26} {f * 1000:8.1f} ms  {f / t:5.2f} x --utf8 (goal 1.2)')"
+}
+
 bench "native" "" "$native"
+detection "native" "" "$native"
 "$native" salvage "$work/damaged.qy" --to "$work/salvaged.qy" --force | sed 's/^/  /' || true
 
 cmake --preset windows >/dev/null
@@ -112,3 +146,4 @@ qy_warm_wine
 echo "under Wine: starting qybook.exe (--version) takes" \
      "$(python3 -c "print(f'{$(median wine "$QY_BUILD/windows/bin/qybook.exe" --version) * 1000:.1f}')") ms"
 bench "qybook.exe under Wine" "Z:" wine "$QY_BUILD/windows/bin/qybook.exe"
+detection "qybook.exe under Wine" "Z:" wine "$QY_BUILD/windows/bin/qybook.exe"

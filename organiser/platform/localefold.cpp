@@ -21,38 +21,19 @@ static TextFold ReadCodePage(void)
     return fold;
 }
 
-// A one-byte character folds to a one-byte character; one whose upper case
-// needs two bytes stays as it is.
-static void FoldSingleBytes(TextFold* fold)
+// CharUpperBuffA on the character alone; a pair the code page does not
+// define is no character.
+static size_t UpperCaseInCodePage(const unsigned char* character, size_t size,
+                                  unsigned char upper[2], void* context)
 {
-    for (int byte = 1; byte < 256; byte++) {
-        if (fold->lead[byte])
-            continue;
-        char upper = (char)byte;
-        if (CharUpperBuffA(&upper, 1) == 1 && !fold->lead[(unsigned char)upper])
-            fold->single[byte] = (unsigned char)upper;
-    }
-}
-
-// Only real characters fold, and only to a character of two bytes: a pair the
-// code page does not define, or whose upper case it cannot write, stays.
-static void FoldPairs(TextFold* fold)
-{
-    for (int lead = 1; lead < 256; lead++) {
-        if (!fold->lead[lead])
-            continue;
-        for (int trail = 1; trail < 256; trail++) {
-            char pair[2] = {(char)lead, (char)trail};
-            if (!IsCharacter(pair, 2))
-                continue;
-            char upper[2] = {pair[0], pair[1]};
-            if (CharUpperBuffA(upper, 2) != 2 || !fold->lead[(unsigned char)upper[0]] ||
-                (upper[0] == pair[0] && upper[1] == pair[1]))
-                continue;
-            FoldPair(fold, (unsigned char)lead, (unsigned char)trail,
-                     (uint16_t)((unsigned char)upper[0] << 8 | (unsigned char)upper[1]));
-        }
-    }
+    (void)context;
+    char bytes[2] = {(char)character[0], size == 2 ? (char)character[1] : (char)0};
+    if (size == 2 && !IsCharacter(bytes, 2))
+        return 0;
+    size_t done = CharUpperBuffA(bytes, (DWORD)size);
+    upper[0] = (unsigned char)bytes[0];
+    upper[1] = (unsigned char)bytes[1];
+    return done;
 }
 
 const TextFold& LocaleExactFold(void)
@@ -64,8 +45,7 @@ const TextFold& LocaleExactFold(void)
 static TextFold ReadUpperFold(void)
 {
     TextFold fold = LocaleExactFold();
-    FoldSingleBytes(&fold);
-    FoldPairs(&fold);
+    FoldUpperCase(&fold, UpperCaseInCodePage, nullptr);
     return fold;
 }
 

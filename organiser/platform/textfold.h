@@ -50,6 +50,16 @@ inline void FoldCharacter(const TextFold& fold, const unsigned char* at, size_t 
     out[1] = static_cast<unsigned char>(folded);
 }
 
+// Gives the upper case of the character of size bytes (1 or 2) in upper and
+// returns its size in bytes; 0 when the bytes are no character.
+typedef size_t (*UpperCaseCharacter)(const unsigned char* character, size_t size,
+                                     unsigned char upper[2], void* context);
+// Folds each character of a code page whose lead bytes fold marks already to
+// its upper case, by the search's rules: a one-byte character only to a
+// one-byte character that is no lead byte, a two-byte one only to another
+// two-byte one; whatever else stays as it is.
+void FoldUpperCase(TextFold* fold, UpperCaseCharacter upper, void* context);
+
 // Folds the text (up to its terminator) in place, character by character;
 // lengths and positions do not change.
 void FoldText(char* text, const TextFold& fold);

@@ -33,6 +33,30 @@ void FoldPair(TextFold* fold, unsigned char lead, unsigned char trail, uint16_t 
     fold->pairs[(fold->pairPage[lead] - 1) * 256 + trail] = folded;
 }
 
+void FoldUpperCase(TextFold* fold, UpperCaseCharacter upper, void* context)
+{
+    unsigned char folded[2];
+    for (int byte = 1; byte < 256; byte++) {
+        if (fold->lead[byte])
+            continue;
+        unsigned char character = static_cast<unsigned char>(byte);
+        if (upper(&character, 1, folded, context) == 1 && !fold->lead[folded[0]])
+            fold->single[byte] = folded[0];
+    }
+    for (int lead = 1; lead < 256; lead++) {
+        if (!fold->lead[lead])
+            continue;
+        for (int trail = 1; trail < 256; trail++) {
+            unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                     static_cast<unsigned char>(trail)};
+            if (upper(pair, 2, folded, context) != 2 || !fold->lead[folded[0]] ||
+                (folded[0] == pair[0] && folded[1] == pair[1]))
+                continue;
+            FoldPair(fold, pair[0], pair[1], static_cast<uint16_t>(folded[0] << 8 | folded[1]));
+        }
+    }
+}
+
 void FoldText(char* text, const TextFold& fold)
 {
     unsigned char* at = reinterpret_cast<unsigned char*>(text);

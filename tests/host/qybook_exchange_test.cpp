@@ -89,7 +89,7 @@ TEST_F(QybookExchangeTest, NamesAreSafeOnWindowsAndUniqueWithoutRegardToCase)
           "qybook-index.json.md", "qybook-index",
           "caf\xC3\xA9 \xE2\x82\xAC \xC2\x81\xC2\x8D"
           "\xC2\x8F\xC2\x90\xC2\x9D \xC5\xB8\xC3\xBF.md",
-          ".hidden.md", "tab_here.md"})
+          "_.hidden.md", "tab_here.md"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
     for (const std::string& name : names)
         EXPECT_LE(std::filesystem::path(name).filename().string().size(), 200u) << name;

@@ -217,11 +217,12 @@ TEST(QybookCodePage, EveryByteGoesToUtf8AndBack)
     std::string all;
     for (int byte = 1; byte < 256; byte++)
         all += static_cast<char>(byte);
+    const CodePage page(1252);
     std::string back;
     size_t badAt = 0;
-    ASSERT_TRUE(FromUtf8(ToUtf8(all), &back, &badAt));
+    ASSERT_TRUE(page.FromUtf8(page.ToUtf8(all), &back, &badAt));
     EXPECT_EQ(back, all);
-    EXPECT_EQ(ToUtf8("\x80\x81\x8A\x9F\xA0\xE9\xFF"),
+    EXPECT_EQ(page.ToUtf8("\x80\x81\x8A\x9F\xA0\xE9\xFF"),
               "\xE2\x82\xAC\xC2\x81\xC5\xA0\xC5\xB8\xC2\xA0\xC3\xA9\xC3\xBF");
     struct Refused {
         const char* utf8;
@@ -229,17 +230,17 @@ TEST(QybookCodePage, EveryByteGoesToUtf8AndBack)
     };
     for (Refused refused : {Refused{"ok \xCE\xA9", 3}, Refused{"\xC3", 0}, Refused{"a\xC0\xAF", 1},
                             Refused{"\xED\xA0\x80", 0}, Refused{"\xF0\x9F\x98\x80", 0}}) {
-        EXPECT_FALSE(FromUtf8(refused.utf8, &back, &badAt)) << refused.utf8;
+        EXPECT_FALSE(page.FromUtf8(refused.utf8, &back, &badAt)) << refused.utf8;
         EXPECT_EQ(badAt, refused.badAt) << refused.utf8;
     }
-    EXPECT_EQ(ArgumentText("caf\xC3\xA9"), "caf\xE9");
-    EXPECT_EQ(ArgumentText("caf\xE9"), "caf\xE9"); // no UTF-8: taken as given
+    EXPECT_EQ(page.ArgumentText("caf\xC3\xA9"), "caf\xE9");
+    EXPECT_EQ(page.ArgumentText("caf\xE9"), "caf\xE9"); // no UTF-8: taken as given
 }
 
 TEST(QybookCodePage, UpperCaseIsCharUpperAsUnderCodePage1252)
 {
-    unsigned char fold[256];
-    UpperFold1252(fold);
+    const CodePage page(1252);
+    const unsigned char* fold = page.Upper().single;
     for (int c = 0; c < 256; c++) {
         int upper = c;
         if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))

@@ -51,8 +51,16 @@ class QybookTest : public ::testing::Test {
     // qybook with the arguments, input on its standard input.
     QybookRun Run(const std::vector<std::string>& arguments, const std::string& input = "") const
     {
+        return RunWithin(0, arguments, input);
+    }
+    // The same, ended after seconds (unless 0), for a run that might not end
+    // of itself: its status is then 124.
+    QybookRun RunWithin(int seconds, const std::vector<std::string>& arguments,
+                        const std::string& input = "") const
+    {
         Write("stdin", input);
-        std::string command = Quoted(QYBOOK_EXE);
+        std::string command = seconds ? "timeout -k 5 " + std::to_string(seconds) + " " : "";
+        command += "env LC_ALL=" + Quoted(locale_) + " " + Quoted(QYBOOK_EXE);
         for (const std::string& argument : arguments)
             command += " " + Quoted(argument);
         command += " <" + Quoted(Path("stdin")) + " >" + Quoted(Path("stdout")) + " 2>" +
@@ -93,6 +101,8 @@ class QybookTest : public ::testing::Test {
     }
 
     std::filesystem::path folder_;
+    // The locale qybook runs in: its character set decides how it prints.
+    std::string locale_ = "C";
 };
 
 #include "book.h"

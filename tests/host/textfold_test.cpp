@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -92,6 +93,46 @@ TEST(FoldPair, EachLeadByteGetsAPageOfItsOwn)
     FoldText(&text[0], fold);
     EXPECT_EQ(text, "\x83\x9f\x82\x60\x83\xa0\x83\xc1");
     EXPECT_EQ(fold.pairs.size(), 2u * 256);
+}
+
+// An upper case given by a table of characters: what each one becomes (its
+// bytes and their count); characters not in the table are none.
+struct GivenUpper {
+    const char* character;
+    const char* upper;
+    size_t size;
+};
+
+size_t UpperFromTable(const unsigned char* character, size_t size, unsigned char upper[2],
+                      void* context)
+{
+    for (const GivenUpper* row = static_cast<const GivenUpper*>(context); row->character; row++) {
+        if (std::string(row->character) ==
+            std::string(reinterpret_cast<const char*>(character), size)) {
+            memcpy(upper, row->upper, row->size);
+            return row->size;
+        }
+    }
+    return 0;
+}
+
+TEST(FoldUpperCase, FoldsOnlyToACharacterOfTheSameSize)
+{
+    const GivenUpper table[] = {
+        {"a", "A", 1},               // folds
+        {"b", "\x82\x60", 2},        // a one-byte character with a two-byte upper case stays
+        {"c", "\x82", 1},            // nor to a lead byte
+        {"\x82\x81", "\x82\x60", 2}, // ａ to Ａ
+        {"\x82\x82", "B", 1},        // a pair with a one-byte upper case stays
+        {"\x82\x83", "\x41\x41", 2}, // nor to two bytes that are no pair
+        {nullptr, nullptr, 0},
+    };
+    TextFold fold = CodePage932(false);
+    FoldUpperCase(&fold, UpperFromTable, const_cast<GivenUpper*>(table));
+    std::string text = "abc\x82\x81\x82\x82\x82\x83\x82\x84";
+    FoldText(&text[0], fold);
+    EXPECT_EQ(text, "Abc\x82\x60\x82\x82\x82\x83\x82\x84");
+    EXPECT_EQ(fold.pairs.size(), 256u); // one page, for the lead byte 82
 }
 
 } // namespace
