@@ -3,6 +3,7 @@
 // A deleted branch is not freed but held by its step, so an undo links the
 // very records back; a step references records, never tree items.
 #include "books/books.h"
+#include "editor/editor.h"
 #include "tree/tree.h"
 
 #include <string.h>
@@ -41,10 +42,13 @@ size_t TreeHistoryBytes(const TreeHistory& history)
     return bytes;
 }
 
-// The branch the step holds goes with it.
-static void DiscardChange(TreeChange* change, bool standing)
+// The branch the step holds goes with it, and with the branch its notes'
+// text histories, unless the editor has gone before the store.
+static void DiscardChange(TreeChange* change, bool standing, bool editorThere = true)
 {
     NodeRecord* held = standing ? change->removed.record : change->added.record;
+    if (held && editorThere)
+        ForgetTextHistories(held);
     if (held)
         DiscardBranch(held);
     delete[] change->otherTitle;
@@ -52,19 +56,20 @@ static void DiscardChange(TreeChange* change, bool standing)
     SecureZeroMemory(&change->otherKey, sizeof change->otherKey);
 }
 
-static void DropStep(TreeHistory& history, size_t index)
+static void DropStep(TreeHistory& history, size_t index, bool editorThere = true)
 {
     bool standing = index < history.done;
-    DiscardChange(history.steps[index].get(), standing);
+    DiscardChange(history.steps[index].get(), standing, editorThere);
     history.steps.erase(history.steps.begin() + static_cast<std::ptrdiff_t>(index));
     if (standing)
         history.done--;
 }
 
+// With the main window's other parts: the note editor is gone already.
 TreeHistory::~TreeHistory()
 {
     while (!steps.empty())
-        DropStep(*this, steps.size() - 1);
+        DropStep(*this, steps.size() - 1, false);
 }
 
 static void DropAll(TreeHistory& history)

@@ -371,6 +371,31 @@ TEST_F(TreeUndoTest, TheFocusChoosesTheHistory)
     EXPECT_EQ(TextBoxText(), "go north") << "the text box's history outlived the tree's steps";
 }
 
+// A deleted note that comes back is the same record: its text's history
+// comes back with it.
+TEST_F(TreeUndoTest, ANoteBroughtBackKeepsItsTextHistory)
+{
+    NodeRecord* book = OpenTrip();
+    NodeRecord* note = At(book, "Ideas");
+    SelectItem(note);
+    SetFocus(Editor().textBox);
+    SendMessageA(Editor().textBox, EM_SETSEL, 8, 8);
+    SendMessageA(Editor().textBox, WM_CHAR, '!', 1);
+    SelectInTree(note);
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        Send(CMD_DELETE_KEY, FROM_KEY);
+    }
+    ASSERT_EQ(RecordAt(book, "Ideas"), (NodeRecord*)NULL);
+    UndoInTree();
+    ASSERT_EQ(SelectedRecord(), note);
+    EXPECT_EQ(TextBoxText(), "go north!");
+    SetFocus(Editor().textBox);
+    Send(CMD_UNDO, FROM_KEY);
+    EXPECT_EQ(TextBoxText(), "go north");
+}
+
 // In the editor of a tree label, Ctrl+Z is the editor's own undo, as when
 // the key reached it; the menu's Undo does nothing there.
 TEST_F(TreeUndoTest, CtrlZInTheLabelEditorUndoesItsTyping)
