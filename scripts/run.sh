@@ -9,7 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset windows
 programs=(quillory)
-if cmake --build build/windows --target help | grep -qw qy_help; then
+# The list is read whole first: under pipefail, grep -q ending at the first
+# match would leave the build tool writing to a closed pipe (SIGPIPE), and
+# the pipeline would fail although the guide is there.
+targets=$(cmake --build build/windows --target help)
+if grep -qw qy_help <<<"$targets"; then
     programs+=(qy_help)
 fi
 cmake --build build/windows -j"$(nproc)" --target "${programs[@]}"

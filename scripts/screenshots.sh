@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the screenshots in docs/ from the real program under Wine: a book with
-# sections, notes and the information panel, a note in "Green on Black" with
-# the "&Notes" menu open, and the "&Books" menu with its recent books.
+# Takes the screenshots in docs/ from the real program under Wine: the window
+# of a first start, with no book open; a book with sections, notes and the
+# information panel; a note in "Green on Black" with the "&Notes" menu open;
+# and the "&Books" menu with its recent books.
 #   scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,6 @@ qy_warm_wine
 # The book lives where a user would keep it, so no build path shows.
 mkdir -p "$WINEPREFIX/drive_c/Books"
 "$work/demobook" "$WINEPREFIX/drive_c/Books/Travel.QY"
-printf 'C:\\Books\\Travel.QY\r\n' >"$work/app/STARTUP.DAT"
 # The prefix has no Courier New or Arial; fonts of the same metrics stand in.
 fonts='HKCU\Software\Wine\Fonts\Replacements'
 qy_detached wine reg add "$fonts" /v "Courier New" /t REG_SZ /d "Liberation Mono" /f
@@ -67,6 +67,12 @@ stop()
     qy_warm_wine
 }
 
+# A first start: no start-up list, so no book.
+start 151 240
+import -display "$DISPLAY" -window root docs/empty-window.png
+stop
+
+printf 'C:\\Books\\Travel.QY\r\n' >"$work/app/STARTUP.DAT"
 start 151 240
 # Open both sections, then select the book again for its information panel.
 xdotool key Down Right Down Down Down Down Right Home
@@ -97,7 +103,8 @@ sleep 1
 import -display "$DISPLAY" -window root docs/books-menu-recent.png
 xdotool key Escape Escape
 stop
-echo "screenshots: docs/screenshot.png docs/green-on-black-notes-menu.png docs/books-menu-recent.png"
+echo "screenshots: docs/empty-window.png docs/screenshot.png docs/green-on-black-notes-menu.png"
+echo "screenshots: docs/books-menu-recent.png"
 
 # --- the user's guide viewer, on the topic "Work with notes" -------------------------
 cmake --build build/windows -j"$(nproc)" --target qy_help

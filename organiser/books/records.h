@@ -38,6 +38,9 @@ struct NodeRecord {
     bool childrenShown;
     bool ownTitle; // the title has left the record's block for one of its own
     bool ownText;  // so has the text, made by new[]
+    // The text came in from a UTF-8 file (Load from file), so Save to file
+    // offers UTF-8 first; for this run only.
+    bool fromUtf8File;
     NodeKind kind;
     RecordBlock* block; // the block the record shares with others; NULL: a heap block of its own
     char* text;

@@ -42,6 +42,9 @@ struct NoteSession {
     // The session itself is putting text in (a note shown, an undo, word
     // wrap's new box): no step is recorded for it.
     bool quiet = false;
+    // A new item, shown since it was made, whose placeholder text is to be
+    // selected when the text box first gets the focus; NULL when none.
+    const NodeRecord* newItem = nullptr;
 };
 
 // The note editor of the main window: RightPanel with TextBox and InfoPanel,
@@ -51,6 +54,7 @@ struct NoteSession {
 struct NoteEditor {
     HWND owner = nullptr; // the main window
     HWND rightPanel = nullptr, infoPanel = nullptr, textBox = nullptr;
+    HWND emptyHint = nullptr; // RightPanel's line while no book is open
     HFONT textBoxFont = nullptr;
     HBRUSH textBoxBrush = nullptr;
     int panelWidth = 0, panelHeight = 0; // RightPanel's client size at its last WM_SIZE
@@ -65,6 +69,7 @@ struct NoteEditor {
     bool lastMatchCase = false;
     bool wordWrap = false;     // TextBox wraps its lines (a setting of its own)
     size_t importReplaced = 0; // characters of the last UTF-8 file the code page lacked
+    bool importUtf8 = false;   // the last file loaded was UTF-8
     NoteSession session;
 
     NoteEditor() = default;
@@ -89,6 +94,12 @@ void ShowNote(NodeRecord* record, bool itemSelected);
 NodeRecord* ShownRecord(void);
 BookRecord* ShownBook(void);
 bool ShowsNote(void); // the shown record is a note
+// The shown record was just made with its placeholder text: when the text
+// box first gets the focus while it is shown, the text is selected, so the
+// first key typed replaces it.
+void MarkNewItem(const NodeRecord* record);
+// The text box got the focus.
+void OnTextBoxFocus(void);
 // The record is going: the text box no longer shows it.
 void ForgetShownRecord(const NodeRecord* record);
 // The text box's text into the record (when there is one), and no edit
@@ -149,6 +160,7 @@ void ForgetTextHistories(const NodeRecord* branch);
 // ---------------------------------------------------------------------------
 
 #define RIGHT_PANEL_CLASS "_BookInfoClass_"
+#define EMPTY_WINDOW_HINT "Create a book with Ctrl+B, or open one with Ctrl+O"
 #define INFO_PANEL_CLASS "mypanel"
 
 // Makes RightPanel (id 6) in owner with InfoPanel and TextBox, for this editor.
@@ -182,12 +194,16 @@ void RefreshInfoPanel(void);
 LRESULT OpenFindDialog(HWND window, WPARAM wParam, LPARAM lParam);    // 147
 LRESULT OpenReplaceDialog(HWND window, WPARAM wParam, LPARAM lParam); // 148
 LRESULT HandleFindReplace(HWND window, WPARAM wParam, LPARAM lParam);
-LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam); // F3, dialog open or not
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam);    // F3, dialog open or not
+LRESULT FindPrevious(HWND window, WPARAM wParam, LPARAM lParam); // Shift+F3, the same
 // Keeps the open dialog in sight above the main window while that is active
 // (nowActive), and an ordinary window just above it otherwise.
 void KeepFindDialogInFront(HWND nowActive);
 // 1 when found, with the caret at the start of the match.
 int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive);
+// 1 when a match ends at or before the selection's start, with the last such
+// match selected; 0 with the caret at the selection's start otherwise.
+int FindPreviousInTextBox(HWND edit, const char* pattern, bool caseSensitive);
 // Selects the pattern's characters from the caret on (the match FindInTextBox
 // found) and scrolls them into view.
 void SelectPatternAtCaret(HWND edit, const char* pattern);
@@ -214,12 +230,14 @@ size_t TextOffset(const char* text, DWORD position);
 // Where the selection's end stands in the text box, for the status bar:
 // the bytes of the whole text (a line break counts two), the line (from 1)
 // and the count of lines, and the column (from 1) in the control's own
-// positions, as the user counts characters.
+// positions, as the user counts characters. With word wrap on, the lines
+// are the note's own, not the ones the box wraps them into.
 struct CaretPlace {
     int bytes, line, lines, column;
 };
 CaretPlace TextBoxCaretPlace(void);
-// The line of the text box that holds the selection's start, with the
+// The line of the text box that holds the selection's start (with word
+// wrap on, the note's own line, however it is wrapped), with the
 // selection's start and end as byte offsets in that line (the end cut at
 // the line's end), and whether there is a selection at all. False without
 // memory for the line.

@@ -82,10 +82,23 @@ static void TellSearchEnd(HWND window, const char* text, const char* caption)
     SetFocus(Editor().textBox);
 }
 
-static void FindNextOf(HWND window, const char* pattern, bool caseSensitive)
+enum SearchDirection { SEARCH_FORWARD, SEARCH_BACKWARD };
+
+// The match after the selection, or the one before it, selected.
+static bool SelectMatch(const char* pattern, bool caseSensitive, SearchDirection direction)
 {
-    if (FindInTextBox(Editor().textBox, pattern, caseSensitive)) {
-        SelectPatternAtCaret(Editor().textBox, pattern);
+    HWND box = Editor().textBox;
+    if (direction == SEARCH_BACKWARD)
+        return FindPreviousInTextBox(box, pattern, caseSensitive) != 0;
+    if (!FindInTextBox(box, pattern, caseSensitive))
+        return false;
+    SelectPatternAtCaret(box, pattern);
+    return true;
+}
+
+static void FindOf(HWND window, const char* pattern, bool caseSensitive, SearchDirection direction)
+{
+    if (SelectMatch(pattern, caseSensitive, direction)) {
         SetFocus(Editor().textBox);
         return;
     }
@@ -96,7 +109,7 @@ static void FindNextOf(HWND window, const char* pattern, bool caseSensitive)
 static void FindNext(HWND window, FINDREPLACEA* record)
 {
     bool caseSensitive = PreparePattern(record);
-    FindNextOf(window, record->lpstrFindWhat, caseSensitive);
+    FindOf(window, record->lpstrFindWhat, caseSensitive, SEARCH_FORWARD);
 }
 
 static void ReplaceNext(HWND window, FINDREPLACEA* record)
@@ -176,9 +189,10 @@ LRESULT HandleFindReplace(HWND window, WPARAM, LPARAM lParam)
     return 0;
 }
 
-// F3: Find Next of the last search's text and case, whether a dialog is open
-// or not. Before any search it opens Find, or brings the open dialog forward.
-LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam)
+// F3 and Shift+F3: the next or the previous match of the last search's text
+// and case, whether a dialog is open or not. Before any search they open
+// Find, or bring the open dialog forward.
+static LRESULT SearchAgain(HWND window, WPARAM wParam, LPARAM lParam, SearchDirection direction)
 {
     if (!Editor().lastFindWhat[0]) {
         if (Editor().findReplaceDialog) {
@@ -192,8 +206,18 @@ LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam)
     HWND wasActive = GetActiveWindow();
     char pattern[FIND_TEXT_SIZE];
     lstrcpynA(pattern, Editor().lastFindWhat, FIND_TEXT_SIZE);
-    FindNextOf(window, pattern, FoldPattern(pattern, Editor().lastMatchCase));
+    FindOf(window, pattern, FoldPattern(pattern, Editor().lastMatchCase), direction);
     RequestStatusRefresh(Editor().owner);
     ReturnKeysTo(wasActive);
     return 0;
+}
+
+LRESULT FindAgain(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    return SearchAgain(window, wParam, lParam, SEARCH_FORWARD);
+}
+
+LRESULT FindPrevious(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    return SearchAgain(window, wParam, lParam, SEARCH_BACKWARD);
 }

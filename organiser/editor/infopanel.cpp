@@ -94,6 +94,8 @@ static void SetLineText(HWND line, const char* text)
         SetWindowTextA(line, text);
 }
 
+// Nothing is selected only while no book is open (the tree selects another
+// item when the selected one goes): the empty pane says how to begin.
 static void ShowNothing(void)
 {
     if (GetWindowTextLengthA(Editor().textBox) != 0)
@@ -101,11 +103,14 @@ static void ShowNothing(void)
     SendMessageA(Editor().textBox, EM_SETMODIFY, FALSE, 0);
     ShowOrHide(Editor().textBox, false);
     ShowOrHide(Editor().infoPanel, false);
+    PlaceWindow(Editor().emptyHint, 0, 0, Editor().panelWidth, Editor().panelHeight);
+    ShowOrHide(Editor().emptyHint, true);
 }
 
 static void ShowTextBoxAlone(void)
 {
     PlaceWindow(Editor().textBox, 0, 0, Editor().panelWidth, Editor().panelHeight);
+    ShowOrHide(Editor().emptyHint, false);
     ShowOrHide(Editor().infoPanel, false);
     ShowOrHide(Editor().textBox, true);
 }
@@ -141,6 +146,7 @@ static void ShowBook(const BookRecord& book, const char* title, int lineHeight)
     for (int k = 0; k < INFO_LINE_COUNT; ++k)
         SetLineText(Editor().infoLines[k], lines[k]);
 
+    ShowOrHide(Editor().emptyHint, false);
     ShowOrHide(Editor().infoPanel, true);
     ShowOrHide(Editor().textBox, true);
     UpdateWindow(Editor().infoPanel);

@@ -1,11 +1,13 @@
 // Loading a text file into the selected note: the file's bytes go into
-// TextBox unchanged, and the note takes them at the next commit. A UTF-8
-// file is brought into the user's code page first.
+// TextBox, and the note takes them at the next commit. A UTF-8 file is
+// brought into the user's code page first, and every line break comes in as
+// the CR LF pair TextBox uses.
 #include "books/books.h"
 #include "editor/editor.h"
 #include "platform/owners.h"
 #include "platform/ui.h"
 
+#include "editor/lineends.h"
 #include "editor/textsearch.h"
 #include "editor/utf8text.h"
 
@@ -13,6 +15,8 @@
 #include <string.h>
 
 static const char ImportFilter[] = "Text Files(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
+
+static const char TooBigWarning[] = "You cannot load file which size is more than 32 Kb!";
 
 #define REPLACE_WARNING                                                                            \
     "Existing text of note\nwill be replaced with text from file you've selected."
@@ -47,16 +51,45 @@ static size_t EncodeInCodePage(uint32_t character, unsigned char out[2])
 static void ConvertUtf8Text(unsigned char* block, DWORD size)
 {
     size_t markLength = 0;
-    if (GetACP() == CP_UTF8 || !IsUtf8Text(block, size, &markLength))
+    Editor().importUtf8 = IsUtf8Text(block, size, &markLength);
+    if (GetACP() == CP_UTF8 || !Editor().importUtf8)
         return;
     size_t length = Utf8ToCodePage(block + markLength, size - markLength, EncodeInCodePage, block,
                                    &Editor().importReplaced);
     block[length] = 0;
 }
 
+static void ShowNoMemory(const char* path)
+{
+    ShowMessage(Editor().owner, MB_OK, "File: %s\n\nNot enough memory to load this file.", path);
+}
+
+// The zero-ended text with CR LF breaks in a block of its own, the block
+// freed; the block itself when its breaks are pairs already. NULL, the
+// block freed, after the message when the text would not fit a note or no
+// memory is left.
+static unsigned char* WithCrLfLines(unsigned char* block, const char* path)
+{
+    size_t length = strlen(reinterpret_cast<char*>(block));
+    size_t lines = WithCrLfBreaks(block, length, nullptr);
+    if (lines == length)
+        return block;
+    unsigned char* converted =
+        lines <= NOTE_LIMIT ? static_cast<unsigned char*>(calloc(lines + 1, 1)) : nullptr;
+    if (converted)
+        WithCrLfBreaks(block, length, converted);
+    else if (lines > NOTE_LIMIT)
+        ShowMessage(Editor().owner, MB_ICONWARNING, TooBigWarning);
+    else
+        ShowNoMemory(path);
+    free(block);
+    return converted;
+}
+
 int ReadTextFile(const char* path)
 {
     Editor().importReplaced = 0;
+    Editor().importUtf8 = false;
     FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.IsOpen()) {
         // The Open dialog offers only files that are there: this one is held
@@ -66,8 +99,7 @@ int ReadTextFile(const char* path)
     }
     DWORD size = GetFileSize(file.Get(), nullptr);
     if (size > NOTE_LIMIT) {
-        ShowMessage(Editor().owner, MB_ICONWARNING,
-                    "You cannot load file which size is more than 32 Kb!");
+        ShowMessage(Editor().owner, MB_ICONWARNING, TooBigWarning);
         return 0;
     }
     if (size == 0) {
@@ -77,8 +109,7 @@ int ReadTextFile(const char* path)
     unsigned char* block = static_cast<unsigned char*>(calloc(size + 1, 1));
     if (!block) {
         file.Close();
-        ShowMessage(Editor().owner, MB_OK, "File: %s\n\nNot enough memory to load this file.",
-                    path);
+        ShowNoMemory(path);
         return 0;
     }
     DWORD read = 0;
@@ -100,6 +131,9 @@ int ReadTextFile(const char* path)
         free(block);
         return 0;
     }
+    block = WithCrLfLines(block, path);
+    if (!block)
+        return 0;
     SetWindowTextA(Editor().textBox, reinterpret_cast<char*>(block));
     free(block);
     SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
@@ -121,6 +155,7 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
         MessageBoxA(window, REPLACE_WARNING, APP_CAPTION, MB_OKCANCEL | MB_ICONWARNING) == IDOK &&
         ReadTextFile(path);
     if (loaded) {
+        record->fromUtf8File = Editor().importUtf8;
         MarkBookModified(record);
         SendMessageA(Editor().owner, QY_NOTE_LOADED, reinterpret_cast<WPARAM>(record),
                      reinterpret_cast<LPARAM>(record->text));

@@ -38,6 +38,8 @@ void ShowNodeText(const NodeRecord* record)
 
 void ShowNote(NodeRecord* record, bool itemSelected)
 {
+    if (record != Session().newItem)
+        Session().newItem = nullptr;
     Session().shown = record;
     Session().itemSelected = itemSelected;
     Session().caretNote = nullptr;
@@ -65,6 +67,24 @@ void ForgetShownRecord(const NodeRecord* record)
 {
     if (Session().shown == record)
         Session().shown = nullptr;
+    if (Session().newItem == record)
+        Session().newItem = nullptr;
+}
+
+void MarkNewItem(const NodeRecord* record)
+{
+    Session().newItem = record == Session().shown ? record : nullptr;
+}
+
+// Posted, so that a click that gave the focus places its caret first and
+// the selection then takes its place; a key typed after F6 comes after it.
+// An untouched placeholder only is selected.
+void OnTextBoxFocus(void)
+{
+    const NodeRecord* record = Session().newItem;
+    Session().newItem = nullptr;
+    if (record && record == Session().shown && !TextBoxModified())
+        PostMessageA(Editor().textBox, EM_SETSEL, 0, -1);
 }
 
 void MarkBookModified(NodeRecord* record)

@@ -89,7 +89,11 @@ static LRESULT OnRightPanelCreate(HWND window)
     RegisterPanelClass(INFO_PANEL_CLASS, InfoPanelProc);
     Editor().infoPanel =
         CreateChild(0, INFO_PANEL_CLASS, WS_CHILD | WS_VISIBLE, window, IDC_INFOPANEL);
-    Editor().wordWrap = LoadWordWrap();
+    // Shown by RefreshInfoPanel while there is no book to show.
+    Editor().emptyHint = CreateChild(0, "static", WS_CHILD | SS_CENTER | SS_CENTERIMAGE, window, 0);
+    SetWindowTextA(Editor().emptyHint, EMPTY_WINDOW_HINT);
+    SendMessageA(Editor().emptyHint, WM_SETFONT, (WPARAM)Editor().panelFont, FALSE);
+    Editor().wordWrap = LoadFlagSetting(WORD_WRAP_SETTING);
     Editor().textBox = CreateTextBox(window);
     SetUpTextBox();
     return 0;
@@ -109,6 +113,7 @@ static LRESULT OnRightPanelCommand(HWND window, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
     switch (HIWORD(wParam)) {
     case EN_SETFOCUS:
+        OnTextBoxFocus();
         // The main window keeps where the focus was.
         SendMessageA(Editor().owner, WM_COMMAND, wParam, lParam);
         RequestStatusRefresh(Editor().owner);

@@ -1,5 +1,6 @@
 // Search and replace on an edit control: Find Next from the end of the
-// selection, Replace of the match at the selection's start, and Replace All
+// selection and the match before its start, Replace of the match at the
+// selection's start, and Replace All
 // in one step that Undo takes back whole.
 #include "platform/codepage.h"
 #include "books/books.h"
@@ -68,6 +69,28 @@ int FindInTextBox(HWND edit, const char* pattern, bool caseSensitive)
     }
     SelectAndShow(edit, caret, caret);
     return 1;
+}
+
+int FindPreviousInTextBox(HWND edit, const char* pattern, bool caseSensitive)
+{
+    size_t length = 0;
+    char* text = CopyText(edit, &length);
+    if (!text)
+        return 0;
+    DWORD smaller, larger;
+    Selection(edit, &smaller, &larger);
+    size_t patternLength = static_cast<size_t>(lstrlenA(pattern));
+    long found = FindPatternBefore(text, length, TextOffset(text, smaller), pattern, patternLength,
+                                   LocaleFold(caseSensitive));
+    DWORD start = smaller, end = smaller;
+    if (found >= 0) {
+        start = ControlPosition(text, static_cast<size_t>(found));
+        end = ControlPosition(text, static_cast<size_t>(found) + patternLength);
+    }
+    free(text);
+    SetFocus(edit);
+    SelectAndShow(edit, start, end);
+    return found >= 0;
 }
 
 // Where the control counts bytes, the pattern's length is the end; where it

@@ -16,6 +16,12 @@
 long FindPattern(const char* text, size_t length, size_t start, const char* pattern,
                  size_t patternLength, const TextFold& fold);
 
+// Position of the last occurrence of pattern in text[0, length) that ends at
+// or before end, or -1: the match before a selection that begins at end.
+// Matches and folding as FindPattern's.
+long FindPatternBefore(const char* text, size_t length, size_t end, const char* pattern,
+                       size_t patternLength, const TextFold& fold);
+
 struct ReplaceAllOutcome {
     size_t length;       // of the new text in out
     size_t caret;        // just after the last replacement, 0 when none was made

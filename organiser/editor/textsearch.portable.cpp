@@ -13,6 +13,24 @@ long FindPattern(const char* text, size_t length, size_t start, const char* patt
     return found ? static_cast<long>(found - text) : -1;
 }
 
+// The matches are walked from the start, each search beginning one
+// character after the last match's start, so that overlapping ones count and
+// every start is a character's.
+long FindPatternBefore(const char* text, size_t length, size_t end, const char* pattern,
+                       size_t patternLength, const TextFold& fold)
+{
+    long last = -1;
+    size_t from = 0;
+    for (;;) {
+        long found = FindPattern(text, length, from, pattern, patternLength, fold);
+        if (found < 0 || static_cast<size_t>(found) + patternLength > end)
+            return last;
+        last = found;
+        size_t at = static_cast<size_t>(found);
+        from = at + CharacterSize(fold, reinterpret_cast<const unsigned char*>(text + at));
+    }
+}
+
 ReplaceAllOutcome ReplaceEveryMatch(const char* text, size_t length, const char* pattern,
                                     size_t patternLength, const char* replacement,
                                     size_t replacementLength, const TextFold& fold, size_t limit,

@@ -30,18 +30,24 @@ LRESULT PaintNothing(HWND window)
 typedef BOOL(WINAPI* FileDialogRunner)(LPOPENFILENAMEA);
 
 static const char* ChooseFile(HWND owner, FileDialogRunner run, DWORD flags, const char* filter,
-                              char buffer[MAX_PATH], const char* initialFolder)
+                              char buffer[MAX_PATH], const char* initialFolder,
+                              DWORD* filterIndex = nullptr)
 {
     OPENFILENAMEA dialog = {};
     buffer[0] = 0;
     dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter;
+    dialog.nFilterIndex = filterIndex ? *filterIndex : 0;
     dialog.lpstrFile = buffer;
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrInitialDir = initialFolder;
     dialog.Flags = flags;
-    return run(&dialog) ? buffer : nullptr;
+    if (!run(&dialog))
+        return nullptr;
+    if (filterIndex)
+        *filterIndex = dialog.nFilterIndex;
+    return buffer;
 }
 
 const char* ChooseOpenFile(HWND owner, const char* filter, char buffer[MAX_PATH],
@@ -52,10 +58,15 @@ const char* ChooseOpenFile(HWND owner, const char* filter, char buffer[MAX_PATH]
                       initialFolder);
 }
 
+#define SAVE_FLAGS (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST)
+
 const char* ChooseSaveFile(HWND owner, const char* filter, char buffer[MAX_PATH],
                            const char* initialFolder)
 {
-    return ChooseFile(owner, GetSaveFileNameA,
-                      OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter, buffer,
-                      initialFolder);
+    return ChooseFile(owner, GetSaveFileNameA, SAVE_FLAGS, filter, buffer, initialFolder);
+}
+
+const char* ChooseSaveFileOfType(HWND owner, const char* filter, char buffer[MAX_PATH], DWORD* type)
+{
+    return ChooseFile(owner, GetSaveFileNameA, SAVE_FLAGS, filter, buffer, nullptr, type);
 }

@@ -17,6 +17,10 @@ const char* ChooseOpenFile(HWND owner, const char* filter, char buffer[MAX_PATH]
                            const char* initialFolder);
 const char* ChooseSaveFile(HWND owner, const char* filter, char buffer[MAX_PATH],
                            const char* initialFolder);
+// Save As with the filter's file types: *type, counted from 1, is the one
+// offered first, and then the one the user chose.
+const char* ChooseSaveFileOfType(HWND owner, const char* filter, char buffer[MAX_PATH],
+                                 DWORD* type);
 // BeginPaint and EndPaint only.
 LRESULT PaintNothing(HWND window);
 

@@ -75,6 +75,8 @@
 #define CMD_REDO 213         // "&Edit": "&Redo", Ctrl+Y and Ctrl+Shift+Z
 #define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
 #define CMD_RECENT_LAST 228
+// Shift+F3: the match before the selection of the last search's text.
+#define CMD_FIND_PREVIOUS 214
 
 // Position of the "C&olors" sub-menu inside "&Notes", and of "&Notes" in the bar.
 #define MENU_POS_NOTES 4
@@ -101,6 +103,8 @@
 #define IDC_SETPW_MASK 109
 #define IDC_SETPW_HELP 111
 #define IDC_SETPW_LENGTH 112
+#define IDC_SETPW_CONFIRM 113       // the new password typed again
+#define IDC_SETPW_CONFIRM_LABEL 114 // its label
 
 // --- dialog 5: password prompt -----------------------------------------------
 #define IDD_PASSWORD_PROMPT 5

@@ -48,7 +48,7 @@ bool LoadSettings(SettingsValues* values)
     return CheckStoredSettings(textOf, GetSystemMetrics(SM_CXSCREEN), values);
 }
 
-bool LoadWordWrap(void)
+bool LoadFlagSetting(const char* name)
 {
     RegistryKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_QUERY_VALUE, key.Receive()) !=
@@ -56,26 +56,41 @@ bool LoadWordWrap(void)
         return false;
     char text[SETTING_TEXT_SIZE + 1] = "";
     DWORD size = SETTING_TEXT_SIZE;
-    if (RegQueryValueExA(key.Get(), WORD_WRAP_SETTING, nullptr, nullptr, (BYTE*)text, &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key.Get(), name, nullptr, nullptr, (BYTE*)text, &size) != ERROR_SUCCESS)
         return false;
     text[size] = 0;
     return strcmp(text, "1") == 0;
 }
 
+static bool OpenForWriting(RegistryKey* key)
+{
+    return RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_WRITE, nullptr, key->Receive(), nullptr) == ERROR_SUCCESS;
+}
+
+static void WriteFlag(const RegistryKey& key, const char* name, bool on)
+{
+    RegSetValueExA(key.Get(), name, 0, REG_SZ, (const BYTE*)(on ? "1" : "0"), 2);
+}
+
+void SaveFlagSetting(const char* name, bool on)
+{
+    RegistryKey key;
+    if (OpenForWriting(&key))
+        WriteFlag(key, name, on);
+}
+
 void SaveSettings(const SettingsValues& values, bool wordWrap)
 {
     RegistryKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_WRITE, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
+    if (!OpenForWriting(&key))
         return;
     char texts[SETTING_COUNT][SETTING_TEXT_SIZE];
     FormatSettings(values, texts);
     for (int index = 0; index < SETTING_COUNT; ++index)
         RegSetValueExA(key.Get(), SettingNames[index], 0, REG_SZ, (const BYTE*)texts[index],
                        (DWORD)strlen(texts[index]) + 1);
-    const char* wrap = wordWrap ? "1" : "0";
-    RegSetValueExA(key.Get(), WORD_WRAP_SETTING, 0, REG_SZ, (const BYTE*)wrap, 2);
+    WriteFlag(key, WORD_WRAP_SETTING, wordWrap);
 }
 
 // The file's full path in the program's folder. A path that would not fit

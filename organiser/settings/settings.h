@@ -10,6 +10,8 @@
 
 #define SETTINGS_KEY "Software\\Vaskor\\Quillory 1.0"
 #define WORD_WRAP_SETTING "WordWrap" // "1" or "0", a value of its own beside the eight
+// "1" or "0": the last Save to file chose UTF-8, written as the user chooses.
+#define SAVE_UTF8_SETTING "SaveToFileUtf8"
 
 // What a start without usable stored settings begins with; the font's height
 // is given in points (kDefaultFontPoints) and becomes pixels of the text box.
@@ -24,9 +26,12 @@ void AttachSettings(SettingsValues* settings);
 // Reads every value before judging any of them: one missing value, or any
 // value that fails the check, and false comes back with values untouched.
 bool LoadSettings(SettingsValues* values);
-// Word wrap is on only when its value holds "1"; it stands outside the
-// all-or-nothing eight, so a missing value takes none of them with it.
-bool LoadWordWrap(void);
+// A value of its own beside the eight, such as word wrap: on only when it
+// holds "1", and outside the all-or-nothing eight, so a missing value takes
+// none of them with it.
+bool LoadFlagSetting(const char* name);
+// Written at once; failures are silent.
+void SaveFlagSetting(const char* name, bool on);
 // Failures are silent: the next start then falls back to the defaults.
 void SaveSettings(const SettingsValues& values, bool wordWrap);
 // The file's path beside the program; empty when it would not fit in MAX_PATH.

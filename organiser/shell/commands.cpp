@@ -182,6 +182,7 @@ static const CommandEntry kCommands[] = {
     {CMD_COPY_KEY, CopySelected},
     {CMD_RENAME, WithOwner<RenameSelected>},
     {CMD_FIND_AGAIN, FindAgain},
+    {CMD_FIND_PREVIOUS, FindPrevious},
     {CMD_WORD_WRAP, ToggleWordWrap},
     {CMD_RECENT_FIRST, OpenRecentBook},
     {CMD_RECENT_FIRST + 1, OpenRecentBook},
@@ -223,13 +224,19 @@ LRESULT RunCommand(HWND window, UINT command, WPARAM wParam, LPARAM lParam)
 #define FROM_MENU 0
 #define FROM_ACCELERATOR 1
 
+// F3 and Shift+F3 search with the Find or Replace dialog open too.
+static bool SearchesAgain(UINT command)
+{
+    return command == CMD_FIND_AGAIN || command == CMD_FIND_PREVIOUS;
+}
+
 // While a drag runs or the Find or Replace dialog is open, every command is
-// dropped, whichever way it came; only F3 also searches with the dialog open.
+// dropped, whichever way it came, but a search again with the dialog open.
 LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     UINT command = LOWORD(wParam);
     if (Store().drag.active || Main().splitter.dragging ||
-        (Editor().findReplaceDialog && command != CMD_FIND_AGAIN))
+        (Editor().findReplaceDialog && !SearchesAgain(command)))
         return 0;
     if (lParam && (HWND)lParam == Main().toolbar)
         return RunCommand(window, command, wParam, lParam);

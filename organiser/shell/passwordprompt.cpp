@@ -5,15 +5,19 @@
 #include "resources/resource.h"
 #include "shell/shell.h"
 
-static void ToggleMask(HWND dialog, int checkBoxId, int editId)
+static void ToggleMask(HWND dialog, const PasswordBoxes& boxes)
 {
-    HWND edit = GetDlgItem(dialog, editId);
-    bool masked = IsDlgButtonChecked(dialog, checkBoxId) == BST_CHECKED;
-    CheckDlgButton(dialog, checkBoxId, masked ? BST_UNCHECKED : BST_CHECKED);
-    SendMessageA(edit, EM_SETPASSWORDCHAR, masked ? 0 : '*', 0);
-    // Moving the focus away and back makes the edit box redraw.
-    SetFocus(edit);
-    SetFocus(GetDlgItem(dialog, checkBoxId));
+    bool masked = IsDlgButtonChecked(dialog, boxes.maskId) == BST_CHECKED;
+    CheckDlgButton(dialog, boxes.maskId, masked ? BST_UNCHECKED : BST_CHECKED);
+    for (int id : {boxes.editId, boxes.confirmId}) {
+        HWND edit = id ? GetDlgItem(dialog, id) : nullptr;
+        if (!edit)
+            continue;
+        SendMessageA(edit, EM_SETPASSWORDCHAR, masked ? 0 : '*', 0);
+        // Moving the focus away and back makes the edit box redraw.
+        SetFocus(edit);
+    }
+    SetFocus(GetDlgItem(dialog, boxes.maskId));
 }
 
 INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
@@ -28,7 +32,7 @@ INT_PTR PasswordDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         } else if (LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, 0);
         } else if (LOWORD(wParam) == boxes.maskId) {
-            ToggleMask(dialog, boxes.maskId, boxes.editId);
+            ToggleMask(dialog, boxes);
         } else {
             return FALSE;
         }
@@ -73,7 +77,7 @@ static void OnPromptOk(HWND dialog)
     EndDialog(dialog, 1);
 }
 
-static const PasswordBoxes PromptBoxes = {IDC_PROMPT_MASK, IDC_PROMPT_EDIT, OnPromptInit,
+static const PasswordBoxes PromptBoxes = {IDC_PROMPT_MASK, IDC_PROMPT_EDIT, 0, OnPromptInit,
                                           OnPromptOk};
 
 static INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -223,10 +223,12 @@ struct PasswordRequest {
 INT_PTR PasswordPromptDialog(HWND owner, PasswordRequest* request); // 1 OK, 0 cancel
 // The message handling both password dialogs share: WM_INITDIALOG and OK run
 // the dialog's own handlers, Cancel and Close end the dialog with 0, and
-// "Mask password" toggles its mark and the masking of the edit box.
+// "Mask password" toggles its mark and the masking of the edit boxes (the
+// second, where the password is typed again, 0 when there is none).
 struct PasswordBoxes {
     int maskId;
     int editId;
+    int confirmId;
     INT_PTR (*onInit)(HWND dialog, LPARAM data);
     void (*onOk)(HWND dialog);
 };

@@ -144,15 +144,30 @@ void SelectFirstBook(void)
 }
 
 // Wine's tree view keeps its system keys from DefWindowProcA, which turns
-// Alt+F4 into the close request: with the tree focused, as it is after every
-// start, the key would do nothing.
-static bool IsTreeCloseKey(const MSG& message)
+// Alt+F4 into the close request, and F10 or Alt pressed and let go alone
+// into the menu bar's keys: with the tree focused, as it is after every
+// start, those keys would do nothing. Shift+F10 is an accelerator and never
+// arrives here pressed.
+static bool IsTreeSystemKey(const MSG& message)
 {
-    return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
-           message.hwnd == Store().tree;
+    static const struct {
+        UINT message;
+        WPARAM key;
+    } keys[] = {{WM_SYSKEYDOWN, VK_F4},
+                {WM_SYSKEYDOWN, VK_MENU},
+                {WM_SYSKEYUP, VK_MENU},
+                {WM_SYSKEYDOWN, VK_F10},
+                {WM_SYSKEYUP, VK_F10}};
+    if (message.hwnd != Store().tree)
+        return false;
+    for (const auto& key : keys)
+        if (message.message == key.message && message.wParam == key.key)
+            return true;
+    return false;
 }
 
-// F3 searches again wherever the keys are, the Find and Replace dialogs too.
+// F3 and Shift+F3 search again wherever the keys are, the Find and Replace
+// dialogs too.
 static bool IsFindAgainKey(const MSG& message)
 {
     return message.message == WM_KEYDOWN && message.wParam == VK_F3;
@@ -161,7 +176,7 @@ static bool IsFindAgainKey(const MSG& message)
 // The Find or Replace dialog sees its keys first, F3 aside; the accelerators
 // apply whichever control of the main window has the focus, and each arrives
 // at MainWindow as its WM_COMMAND. Alt+F4 closes whichever control has the
-// focus.
+// focus, and F10 or Alt alone reach the menu bar from any.
 int RunMessageLoop(void)
 {
     MSG message = {};
@@ -172,7 +187,7 @@ int RunMessageLoop(void)
             continue;
         if (main && TranslateAcceleratorA(main->keyTarget, main->accelerators, &message))
             continue;
-        if (IsTreeCloseKey(message)) {
+        if (IsTreeSystemKey(message)) {
             DefWindowProcA(message.hwnd, message.message, message.wParam, message.lParam);
             continue;
         }

@@ -46,16 +46,6 @@ static bool MirrorSections(HWND dialogTree, const NodeRecord* record, HTREEITEM 
     return true;
 }
 
-static void SetMirrorState(HWND dialogTree, HTREEITEM mirror, UINT state)
-{
-    TVITEMA change = {};
-    change.mask = TVIF_HANDLE | TVIF_STATE;
-    change.hItem = mirror;
-    change.stateMask = state;
-    change.state = state;
-    SendMessageA(dialogTree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
-}
-
 // A shown branch of TreeControl to mirror open: its record and its mirror.
 struct OpenBranch {
     const NodeRecord* record;
@@ -64,45 +54,58 @@ struct OpenBranch {
 
 // Each book, then the sections of every branch TreeControl shows expanded,
 // with a stack of its own: a book may nest its sections as deep as its file
-// says. The children are made before the state is set, so the expanded
-// state finds them.
-void MirrorBooksAndSections(HWND dialogTree)
+// says. A branch is opened by TVM_EXPAND once its children are made (marking
+// it expanded would leave them without a place in the tree). *picked gets
+// the mirror of the selected record once it is made; the walk stops with
+// what it has when the dialog's tree has no room for an item.
+static void MirrorOpenBranches(HWND dialogTree, const NodeRecord* selected, HTREEITEM* picked)
 {
-    const NodeRecord* selected = SelectedRecord();
     std::vector<OpenBranch> open;
-    try {
-        for (const NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
-            HTREEITEM mirror = MirrorItem(dialogTree, book, TVI_ROOT);
-            if (!mirror)
+    for (const NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
+        HTREEITEM mirror = MirrorItem(dialogTree, book, TVI_ROOT);
+        if (!mirror)
+            return;
+        open.push_back({book, mirror});
+        while (!open.empty()) {
+            OpenBranch branch = open.back();
+            open.pop_back();
+            if (branch.record == selected)
+                *picked = branch.mirror;
+            if (!branch.record->childrenShown || !HasSection(branch.record))
+                continue;
+            if (!MirrorSections(dialogTree, branch.record, branch.mirror))
                 return;
-            open.push_back({book, mirror});
-            while (!open.empty()) {
-                OpenBranch branch = open.back();
-                open.pop_back();
-                if (branch.record == selected)
-                    SendMessageA(dialogTree, TVM_SELECTITEM, TVGN_CARET,
-                                 reinterpret_cast<LPARAM>(branch.mirror));
-                if (!branch.record->childrenShown || !HasSection(branch.record))
+            SendMessageA(dialogTree, TVM_EXPAND, TVE_EXPAND,
+                         reinterpret_cast<LPARAM>(branch.mirror));
+            HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(
+                dialogTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(branch.mirror)));
+            for (const NodeRecord* section = FirstChildRecord(branch.record); section && child;
+                 section = NextSiblingRecord(section)) {
+                if (section->kind != KIND_SECTION)
                     continue;
-                if (!MirrorSections(dialogTree, branch.record, branch.mirror))
-                    return;
-                SetMirrorState(dialogTree, branch.mirror, TVIS_EXPANDED);
-                HTREEITEM child = reinterpret_cast<HTREEITEM>(
-                    SendMessageA(dialogTree, TVM_GETNEXTITEM, TVGN_CHILD,
-                                 reinterpret_cast<LPARAM>(branch.mirror)));
-                for (const NodeRecord* section = FirstChildRecord(branch.record); section && child;
-                     section = NextSiblingRecord(section)) {
-                    if (section->kind != KIND_SECTION)
-                        continue;
-                    open.push_back({section, child});
-                    child = reinterpret_cast<HTREEITEM>(SendMessageA(
-                        dialogTree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
-                }
+                open.push_back({section, child});
+                child = reinterpret_cast<HTREEITEM>(SendMessageA(
+                    dialogTree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
             }
         }
+    }
+}
+
+// Opening a branch scrolls the tree to show its children; once every item
+// is in place the first book goes back to the top, and the selected book or
+// section is picked, so the tree scrolls only as far as it needs to show it.
+void MirrorBooksAndSections(HWND dialogTree)
+{
+    HTREEITEM picked = nullptr;
+    try {
+        MirrorOpenBranches(dialogTree, SelectedRecord(), &picked);
     } catch (const std::bad_alloc&) {
         // Out of memory for the walk's own stack: the mirror shows what it has.
     }
+    SendMessageA(dialogTree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE,
+                 SendMessageA(dialogTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    if (picked)
+        SendMessageA(dialogTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(picked));
 }
 
 bool MirrorNotify(HWND dialogTree, const NMHDR* header)

@@ -51,13 +51,17 @@ static const NewItemConstants NewItemTable[] = {
 };
 
 // Adds the item as the last child of the selected book or section, sorts it
-// into place and selects it. Nothing goes under a note.
+// into place and selects it. Nothing goes under a note. The new item is then
+// ready for typing: its title opens as F2 opens it (a title being typed
+// already is kept first, as Enter keeps it), and its placeholder text waits
+// to be typed over.
 static void AddNewItem(NewItemChoice choice)
 {
     const NewItemConstants& constants = NewItemTable[choice];
     NodeRecord* parentRecord = SelectedRecord();
     if (!parentRecord)
         return;
+    SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
     CommitTextBox();
     // The loader refuses a book nested deeper than this as damaged: an item
     // added further down would lock the user out of the whole book.
@@ -67,17 +71,20 @@ static void AddNewItem(NewItemChoice choice)
                     (int)kDeepestEntryDepth);
         parentRecord = nullptr;
     }
+    NodeRecord* record = nullptr;
     if (parentRecord && parentRecord->kind != KIND_NOTE) {
-        NodeRecord* record =
-            InsertNodeItem(parentRecord, constants.kind, constants.title, constants.text);
+        record = InsertNodeItem(parentRecord, constants.kind, constants.title, constants.text);
         if (record) {
             SortChildren(parentRecord);
             SelectRecord(record);
             MarkBookModified(record);
+            MarkNewItem(record);
             RecordNewItem(record);
         }
     }
     SetFocus(Store().tree);
+    if (record)
+        SendMessageA(Store().tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(record->item));
 }
 
 void AddSection(HWND)

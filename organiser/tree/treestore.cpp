@@ -222,10 +222,15 @@ bool RestoreItemTitle(NodeRecord* record, const char* title)
 
 // --- freeing ---------------------------------------------------------------
 
+// The tree selects another item when the selected one goes, but says
+// nothing when none is left: the text box then shows nothing.
 void TakeOutSubtree(NodeRecord* record)
 {
-    if (record->item)
+    if (record->item) {
         SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
+        if (!SelectedItem())
+            ShowNote(nullptr, false);
+    }
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
     if (parent && !parent->place.firstChild)

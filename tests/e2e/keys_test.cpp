@@ -7,6 +7,7 @@
 #include "memorybook.h"
 #include "unixcommands.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,175 @@ TEST_F(KeysTest, ShiftF10AndTheMenuKeyOpenTheNotesMenuAtTheNote)
     }
 }
 
+// F10, and Alt pressed and let go alone, take the keys to the menu bar with
+// the tree focused, as after every start: Down then opens the first menu.
+// Alt with a menu's letter opens that menu at once, as before. Escape twice
+// gives the tree its keys back.
+TEST_F(KeysTest, F10AndAltAloneReachTheMenuBarFromTheTree)
+{
+    const struct {
+        const char* keys;
+        bool menuBarFirst; // the menu bar has the keys before the menu opens
+    } cases[] = {{"F10", true}, {"alt", true}, {"alt+m", false}};
+    DWORD processId = running->process.info.dwProcessId;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        BringForward();
+        SetFocusIn(tree);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + c.keys));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                GUITHREADINFO state = ThreadState(window);
+                return (state.flags & GUI_INMENUMODE) && state.hwndMenuOwner == window;
+            },
+            10000))
+            << "the menu bar has the keys";
+        if (c.menuBarFirst) {
+            ASSERT_TRUE(RunXdotool("key Down"));
+        }
+        HWND menu = ShownMenu(processId);
+        ASSERT_NE(menu, (HWND)NULL) << "the menu opens";
+        ASSERT_TRUE(RunXdotool("key Escape Escape"));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return !IsWindowVisible(menu) && !(ThreadState(window).flags & GUI_INMENUMODE); },
+            10000));
+        EXPECT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == tree; }));
+    }
+}
+
+// New items by keys, ready for typing: Ctrl+1 or Ctrl+2 opens the new title,
+// Enter keeps what was typed there (or the title it came with), and the
+// first key typed after F6 replaces the placeholder text. Ctrl+2 while a
+// section's title is being typed keeps that title and adds the note under
+// it. A new item left alone keeps its text.
+TEST_F(KeysTest, NewItemsAreReadyForTyping)
+{
+    const struct {
+        const char* keys; // with the book selected and the tree focused
+        const char* text; // the text box's then
+    } cases[] = {
+        {"ctrl+2 type:Passport Return F6 type:number_123", "number_123"},
+        {"ctrl+1 type:Trips Return F6 type:abroad", "abroad"},
+        {"ctrl+2 Return", "Note text"},
+        {"ctrl+1 type:Shelf ctrl+2 Return", "Note text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        BringForward();
+        SetFocusIn(tree);
+        Select(book_);
+        std::string keys = c.keys;
+        size_t start = 0;
+        while (start < keys.size()) {
+            size_t end = keys.find(' ', start);
+            std::string step = keys.substr(start, end == std::string::npos ? end : end - start);
+            start = end == std::string::npos ? keys.size() : end + 1;
+            if (step.compare(0, 5, "type:") == 0) {
+                ASSERT_TRUE(RunXdotool("type " + step.substr(5)));
+                continue;
+            }
+            bool adds = step == "ctrl+1" || step == "ctrl+2";
+            LRESULT count = SendTo(tree, TVM_GETCOUNT, 0, 0);
+            ASSERT_TRUE(RunXdotool("key " + step));
+            if (adds) {
+                EXPECT_TRUE(WaitUntil([&] {
+                    return SendTo(tree, TVM_GETCOUNT, 0, 0) == count + 1 &&
+                           SendTo(tree, TVM_GETEDITCONTROL, 0, 0) != 0;
+                })) << "the new title is open for typing";
+            } else if (step == "Return") {
+                EXPECT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETEDITCONTROL, 0, 0) == 0; }));
+            } else if (step == "F6") {
+                EXPECT_TRUE(WaitUntil([&] { return ThreadState(window).hwndFocus == textBox; }));
+            }
+        }
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == c.text; }, 10000))
+            << WindowText(textBox);
+    }
+    SendTo(window, WM_COMMAND, CMD_SAVE_ALL, 0);
+    std::string bytes = ReadWholeFile(bookPath);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    MemoryBook saved;
+    ASSERT_EQ(DecodeMemoryBook(image, MakePasswordKey(""), &saved), Decoded::Book);
+    std::vector<MemoryEntry> added;
+    for (const MemoryEntry& entry : saved.entries) {
+        bool garden = false;
+        for (const MemoryEntry& old : GardenBook().entries)
+            garden = garden || old.title == entry.title;
+        if (!garden)
+            added.push_back(entry);
+    }
+    // As the book keeps its children: sections first, then by title.
+    const std::vector<MemoryEntry> expected = {{kEntrySection, "Shelf", "Section description", 0},
+                                               {kEntryNote, "New note", "Note text", 1},
+                                               {kEntrySection, "Trips", "abroad", 0},
+                                               {kEntryNote, "New note", "Note text", 0},
+                                               {kEntryNote, "Passport", "number_123", 0}};
+    EXPECT_EQ(added, expected);
+}
+
+// A visible dialog of the process other than the one named, NULL when none
+// shows in time.
+HWND OtherProcessDialog(DWORD processId, HWND other)
+{
+    HWND found = NULL;
+    WaitUntil(
+        [&] {
+            for (found = FindWindowExA(NULL, NULL, "#32770", NULL); found;
+                 found = FindWindowExA(NULL, found, "#32770", NULL)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(found, &owner);
+                if (owner == processId && found != other && IsWindowVisible(found))
+                    return true;
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+// A typo in the second box of Set password: the dialog says so and stays
+// open; the password typed the same twice is the one the saved book opens
+// with.
+TEST_F(KeysTest, SetPasswordWithATypoSaysSoAndKeepsTheDialog)
+{
+    DWORD processId = running->process.info.dwProcessId;
+    BringForward();
+    SetFocusIn(tree);
+    Select(book_);
+    ASSERT_TRUE(RunXdotool("key alt+b p"));
+    HWND dialog = FindProcessDialog(processId);
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_EQ(WindowText(dialog), "Set or change password for book");
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+    ASSERT_TRUE(RunXdotool("type secret"));
+    ASSERT_TRUE(RunXdotool("key Tab"));
+    ASSERT_TRUE(RunXdotool("type secert"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    HWND box = OtherProcessDialog(processId, dialog);
+    ASSERT_NE(box, (HWND)NULL) << "the typo is told";
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)),
+              "The two passwords are not the same.\n\nType the new password again in both boxes.");
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+
+    ASSERT_TRUE(RunXdotool("type secret"));
+    ASSERT_TRUE(RunXdotool("key Tab"));
+    ASSERT_TRUE(RunXdotool("type secret"));
+    ASSERT_TRUE(RunXdotool("key Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    SendTo(window, WM_COMMAND, CMD_SAVE_ALL, 0);
+    std::string bytes = ReadWholeFile(bookPath);
+    for (const char* typed : {"secert", "secret"}) {
+        SCOPED_TRACE(typed);
+        std::vector<uint8_t> image(bytes.begin(), bytes.end());
+        MemoryBook saved;
+        EXPECT_EQ(DecodeMemoryBook(image, MakePasswordKey(typed), &saved),
+                  strcmp(typed, "secret") == 0 ? Decoded::Book : Decoded::WrongPassword);
+    }
+}
+
 // --- Undo and redo by keys -------------------------------------------------------
 
 // The real keys: in the tree Ctrl+Z brings a deleted section back and
@@ -400,6 +570,43 @@ TEST_F(FindKeysTest, F3AfterTheDialogClosedFindsTheNextMatch)
     HWND box = FindProcessDialog(running->process.info.dwProcessId);
     ASSERT_NE(box, (HWND)NULL);
     EXPECT_EQ(WindowText(box), "End of search");
+    ASSERT_TRUE(RunXdotool("key Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_EQ(WindowText(textBox), kText);
+}
+
+// Shift+F3 finds the match before the selection, the Find dialog open (it
+// keeps the keys) or closed, taking turns with F3, up to the box that says
+// there is none before.
+TEST_F(FindKeysTest, ShiftF3FindsThePreviousMatchDialogOpenOrClosed)
+{
+    HWND dialog = OpenByKey("ctrl+f");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("type fig"));
+    for (DWORD start : {0, 5, 13}) {
+        ASSERT_TRUE(RunXdotool("key Return"));
+        ASSERT_TRUE(SelectionIs(start, start + 3));
+    }
+    ASSERT_TRUE(RunXdotool("key shift+F3"));
+    EXPECT_TRUE(SelectionIs(5, 8));
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000));
+    ASSERT_TRUE(RunXdotool("key Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    const struct {
+        const char* key;
+        DWORD start;
+    } steps[] = {{"shift+F3", 0}, {"F3", 5}, {"shift+F3", 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + step.key));
+        EXPECT_TRUE(SelectionIs(step.start, step.start + 3));
+    }
+    ASSERT_TRUE(RunXdotool("key shift+F3"));
+    HWND box = FindProcessDialog(running->process.info.dwProcessId);
+    ASSERT_NE(box, (HWND)NULL);
+    EXPECT_EQ(WindowText(box), "End of search");
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), "Text not found");
     ASSERT_TRUE(RunXdotool("key Return"));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
     EXPECT_EQ(WindowText(textBox), kText);

@@ -84,16 +84,20 @@ TEST(NewUser, BuildsABookAndFindsItOnDiskAfterQuitting)
     HTREEITEM book = Next(tree, NULL, TVGN_ROOT);
     EXPECT_EQ(RemoteItemText(tree, book), "New Book");
 
-    // A section with two notes under it.
-    SendTo(organiser.window, WM_COMMAND, CMD_ADD_SECTION, 0);
-    HTREEITEM section = Next(tree, NULL, TVGN_CARET);
+    // A section with two notes under it. Each new item opens its title for
+    // typing; Enter keeps the title it has.
+    auto add = [&](UINT command) {
+        SendTo(organiser.window, WM_COMMAND, command, 0);
+        EXPECT_NE(SendTo(tree, TVM_GETEDITCONTROL, 0, 0), 0) << "the title is open for typing";
+        SendTo(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        return Next(tree, NULL, TVGN_CARET);
+    };
+    HTREEITEM section = add(CMD_ADD_SECTION);
     ASSERT_NE(section, book);
-    SendTo(organiser.window, WM_COMMAND, CMD_ADD_NOTE, 0);
-    HTREEITEM first = Next(tree, NULL, TVGN_CARET);
+    HTREEITEM first = add(CMD_ADD_NOTE);
     TypeInto(textBox, "milk\reggs");
     SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)section);
-    SendTo(organiser.window, WM_COMMAND, CMD_ADD_NOTE, 0);
-    HTREEITEM second = Next(tree, NULL, TVGN_CARET);
+    HTREEITEM second = add(CMD_ADD_NOTE);
     ASSERT_NE(second, first);
     TypeInto(textBox, "hello");
 

@@ -58,6 +58,47 @@ TEST(FindPattern, CasesInOrder)
     }
 }
 
+// The match before a selection that begins at end: the last one ending
+// there or earlier, overlapping ones too; none past the start.
+TEST(FindPatternBefore, CasesInOrder)
+{
+    const TextFold upper = CodePage932(true), exact = CodePage932(false);
+    const struct {
+        const char* text;
+        size_t end;
+        const char* pattern;
+        const TextFold* fold;
+        long expected;
+    } cases[] = {
+        {"abc abc", 7, "abc", NoFold, 4},
+        {"abc abc", 6, "abc", NoFold, 0}, // the second one does not end before 6
+        {"abc abc", 4, "abc", NoFold, 0},
+        {"abc abc", 3, "abc", NoFold, 0},  // ends right where the selection begins
+        {"abc abc", 2, "abc", NoFold, -1}, // no wrap to the end
+        {"abc abc", 0, "abc", NoFold, -1},
+        {"abc abc", 99, "abc", NoFold, 4}, // an end past the text
+        {"aaaa", 4, "aa", NoFold, 2},
+        {"aaaa", 3, "aa", NoFold, 1}, // overlapping matches count
+        {"xaBc ABC", 8, "ABC", &kUpper.table, 5},
+        {"xaBc ABC", 5, "ABC", &kUpper.table, 1},
+        {"xaBc ABC", 5, "ABC", NoFold, -1},
+        {"tail", 4, "", NoFold, -1}, // an empty pattern is never found
+        {NOTE_TEXT, 99, MEETING, &upper, 8},
+        {NOTE_TEXT, 11, MEETING, &upper, -1},
+        {PAPERS PAPERS, 8, SEND, &exact, -1}, // never across a character's bytes
+        {"x" FULL_ABC_LOWER "y" FULL_ABC, 14, FULL_ABC, &upper, 8},
+        {"x" FULL_ABC_LOWER "y" FULL_ABC, 13, FULL_ABC, &upper, 1},
+        {TABLE SO "\\" TABLE, 7, "\\", &exact, 4}, // not a trail byte that is a backslash
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " / " << c.end << " / " << c.pattern);
+        std::string text = c.text, pattern = c.pattern;
+        EXPECT_EQ(FindPatternBefore(text.data(), text.size(), c.end, pattern.data(), pattern.size(),
+                                    *c.fold),
+                  c.expected);
+    }
+}
+
 TEST(FindPattern, BytesAboveSeventyFAreComparedUnsigned)
 {
     std::string text = "x\xE9t\xE9";

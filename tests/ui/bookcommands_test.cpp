@@ -495,7 +495,7 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
         SelectItem(item);
         {
             DialogAnswerer answerer;
-            answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, step.password));
+            answerer.Handle(TypeNewPassword(step.password));
             SetBookPassword(Main().window);
             ASSERT_EQ(answerer.shown.size(), 1u);
             EXPECT_EQ(answerer.shown[0].caption, "Set or change password for book");
@@ -515,27 +515,114 @@ TEST_F(BookCommandsTest, PasswordSetAndRemovedTakesEffectAtTheNextSave)
     }
 }
 
+// A step to run once from the modal loop that is running, after what waits
+// there (a dialog shows itself once its loop has nothing else to do).
+static std::function<void()> LaterStep;
+
+static void CALLBACK RunLaterStep(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(NULL, timer);
+    std::function<void()> step;
+    step.swap(LaterStep);
+    if (step)
+        step();
+}
+
+// The new password is typed twice. When the boxes differ the dialog says so
+// and stays open with both boxes emptied, the first one focused, and the
+// book keeps its key; the same password typed twice then takes effect.
+TEST_F(BookCommandsTest, SetPasswordKeepsTheDialogOpenUntilBothBoxesAgree)
+{
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+    } cases[] = {{"a typo", "secret", "secert"},
+                 {"the second box empty", "secret", ""},
+                 {"the first box empty", "", "secret"},
+                 {"one letter more", "secret", "secrets"},
+                 {"another case", "secret", "Secret"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        NodeRecord* item = AddTreeBook(SampleBook(), TestFolder() + "\\typo.qy");
+        SelectItem(item);
+        struct Seen {
+            bool shownAgain = false, focusInFirst = false;
+            std::string first = "not read", second = "not read";
+            bool changedUnder = true;
+        } seen;
+        UINT_PTR timer = 0;
+        DialogAnswerer answerer;
+        answerer.Handle([&](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_SETPW_EDIT, c.first);
+            SetDlgItemTextA(dialog, IDC_SETPW_CONFIRM, c.second);
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0); // returns once the message is answered
+            seen.first = ControlText(GetDlgItem(dialog, IDC_SETPW_EDIT));
+            seen.second = ControlText(GetDlgItem(dialog, IDC_SETPW_CONFIRM));
+            seen.focusInFirst = GetFocus() == GetDlgItem(dialog, IDC_SETPW_EDIT);
+            seen.changedUnder = BookOf(item)->modified || BookOf(item)->hasPassword ||
+                                !KeyIsBlank(BookOf(item)->passwordKey);
+            LaterStep = [&seen, dialog] {
+                seen.shownAgain = IsWindowVisible(dialog) != FALSE;
+                TypeNewPassword("right one")(dialog);
+            };
+            timer = SetTimer(NULL, 0, 50, RunLaterStep);
+        });
+        answerer.Press(IDOK);
+        SetBookPassword(Main().window);
+        KillTimer(NULL, timer);
+        LaterStep = nullptr;
+        ASSERT_EQ(answerer.shown.size(), 2u);
+        EXPECT_EQ(answerer.shown[1].text,
+                  "The two passwords are not the same.\n\nType the new password again in both "
+                  "boxes.");
+        EXPECT_EQ(answerer.shown[1].caption, "Quillory");
+        EXPECT_EQ(answerer.shown[1].icon, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(answerer.shown[1].buttons, (UINT)MB_OK);
+        EXPECT_EQ(answerer.shown[1].owner, answerer.shown[0].window);
+        EXPECT_EQ(seen.first, "");
+        EXPECT_EQ(seen.second, "");
+        EXPECT_TRUE(seen.focusInFirst);
+        EXPECT_FALSE(seen.changedUnder) << "nothing changes while the boxes differ";
+        EXPECT_TRUE(seen.shownAgain) << "the dialog stays open";
+        BookRecord* book = BookOf(item);
+        EXPECT_EQ(book->modified, 1);
+        EXPECT_EQ(book->hasPassword, 1);
+        EXPECT_EQ(std::string((const char*)book->passwordKey.bytes, kKeySize),
+                  std::string("right one") + std::string(kKeySize - 9, '\0'));
+    }
+}
+
 TEST_F(BookCommandsTest, SetPasswordDialogCancelChangesNothing)
 {
     NodeRecord* item = AddTreeBook(SampleBook(), TestFolder() + "\\x.qy");
     SelectItem(item);
     DialogAnswerer answerer;
-    int limit = 0;
-    LRESULT mask[2] = {};
+    // For the box and the one where the password is typed again.
+    int limit[2] = {};
+    LRESULT mask[2][2] = {};
     answerer.Handle([&](HWND dialog) {
-        HWND edit = GetDlgItem(dialog, IDC_SETPW_EDIT);
-        for (int i = 0; i < 20; i++)
-            SendMessageA(edit, WM_CHAR, 'p', 0);
-        limit = GetWindowTextLengthA(edit);
-        mask[0] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+        const int boxes[2] = {IDC_SETPW_EDIT, IDC_SETPW_CONFIRM};
+        for (int box = 0; box < 2; box++) {
+            HWND edit = GetDlgItem(dialog, boxes[box]);
+            for (int i = 0; i < 20; i++)
+                SendMessageA(edit, WM_CHAR, 'p', 0);
+            limit[box] = GetWindowTextLengthA(edit);
+            mask[box][0] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+        }
         SendMessageA(dialog, WM_COMMAND, IDC_SETPW_MASK, 0);
-        mask[1] = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+        for (int box = 0; box < 2; box++)
+            mask[box][1] = SendMessageA(GetDlgItem(dialog, boxes[box]), EM_GETPASSWORDCHAR, 0, 0);
         PressButton(dialog, IDCANCEL);
     });
     SetBookPassword(Main().window);
-    EXPECT_EQ(limit, 15);
-    EXPECT_EQ(mask[0], '*');
-    EXPECT_EQ(mask[1], 0);
+    for (int box = 0; box < 2; box++) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(limit[box], 15);
+        EXPECT_EQ(mask[box][0], '*');
+        EXPECT_EQ(mask[box][1], 0);
+    }
     EXPECT_EQ(BookOf(item)->modified, 0);
     EXPECT_EQ(BookOf(item)->hasPassword, 0);
     EXPECT_TRUE(KeyIsBlank(BookOf(item)->passwordKey));

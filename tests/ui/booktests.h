@@ -135,6 +135,15 @@ inline std::function<void(HWND)> TypeAndPressOk(int editId, const std::string& t
     };
 }
 
+// Set password's dialog: the new password in both boxes, then OK.
+inline std::function<void(HWND)> TypeNewPassword(const std::string& text)
+{
+    return [text](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_SETPW_CONFIRM, text.c_str());
+        TypeAndPressOk(IDC_SETPW_EDIT, text)(dialog);
+    };
+}
+
 inline std::function<void(HWND)> TypePassword(const std::string& text)
 {
     return TypeAndPressOk(IDC_PROMPT_EDIT, text);

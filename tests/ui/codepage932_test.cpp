@@ -310,7 +310,7 @@ TEST_F(CodePage932Test, APasswordIsNeverCutInsideACharacter)
         // OK, then Cancel: only a dialog that OK left open reaches the Cancel.
         DialogAnswerer answerer;
         answerer.Handle([&](HWND dialog) {
-            TypeAndPressOk(IDC_SETPW_EDIT, eight)(dialog);
+            TypeNewPassword(eight)(dialog);
             PressButton(dialog, IDCANCEL);
         });
         SetBookPassword(Main().window);
@@ -320,7 +320,7 @@ TEST_F(CodePage932Test, APasswordIsNeverCutInsideACharacter)
     }
     {
         DialogAnswerer answerer;
-        answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, seven));
+        answerer.Handle(TypeNewPassword(seven));
         SetBookPassword(Main().window);
     }
     EXPECT_EQ(std::string((const char*)BookOf(item)->passwordKey.bytes, seven.size()), seven);

@@ -294,18 +294,76 @@ TEST_F(FindReplaceTest, FindAgainUsesTheLastTextAndCaseWithOrWithoutTheDialog)
     EXPECT_EQ(answerer.shown.size(), 1u);
 }
 
-// Before any search F3 opens Find, or leaves the open dialog as it is.
+// Shift+F3 walks back through the matches of the last text, with its case,
+// the dialog open or closed; before the first match it says so and the caret
+// stays at the start of the selection. F3 and Shift+F3 take turns.
+TEST_F(FindReplaceTest, FindPreviousWalksBackWithTheLastTextAndCase)
+{
+    const char* text = "fig Fig fig Fig";
+    HWND dialog = Open(CMD_FIND, text, {15, 15});
+    ASSERT_NE(dialog, (HWND)NULL);
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        Press(dialog, IDOK, "Fig", true);
+        ASSERT_EQ(answerer.shown.size(), 1u) << "nothing after the end";
+    }
+    SendMessageA(Editor().textBox, EM_SETSEL, 15, 15);
+    const struct {
+        UINT command;
+        Range selected;
+        bool found;
+    } steps[] = {
+        {CMD_FIND_PREVIOUS, {12, 15}, true}, {CMD_FIND_PREVIOUS, {4, 7}, true},
+        {CMD_FIND_AGAIN, {12, 15}, true},    {CMD_FIND_PREVIOUS, {4, 7}, true},
+        {CMD_FIND_PREVIOUS, {4, 4}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.command << " to " << step.selected);
+        DialogAnswerer answerer;
+        answerer.Press(IDOK);
+        Command(step.command, true);
+        EXPECT_EQ(TextBoxSelection(), step.selected);
+        EXPECT_EQ(GetFocus(), Editor().textBox);
+        if (step.found)
+            EXPECT_TRUE(answerer.shown.empty());
+        else
+            ExpectShown(answerer,
+                        {{"Text not found", "End of search", MB_ICONWARNING, Main().window}});
+    }
+
+    // With the dialog open the key is taken too, and the dialog keeps its
+    // keys; without match case every fig counts.
+    dialog = Open(CMD_FIND, text, {0, 0});
+    ASSERT_NE(dialog, (HWND)NULL);
+    Press(dialog, IDOK, "fig", false);
+    Press(dialog, IDOK, "fig", false);
+    ASSERT_EQ(TextBoxSelection(), (Range{4, 7}));
+    Command(CMD_FIND_PREVIOUS, true);
+    EXPECT_EQ(TextBoxSelection(), (Range{0, 3}));
+    EXPECT_EQ(Editor().findReplaceDialog, dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(ControlText(Editor().textBox), text);
+    EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 0);
+}
+
+// Before any search F3 and Shift+F3 open Find, or leave the open dialog as
+// it is.
 TEST_F(FindReplaceTest, FindAgainBeforeAnySearchOpensFind)
 {
-    SetWindowTextA(Editor().textBox, "fig");
-    Command(CMD_FIND_AGAIN, true);
-    HWND dialog = Editor().findReplaceDialog;
-    ASSERT_NE(dialog, (HWND)NULL);
-    EXPECT_EQ(ControlText(dialog), "Find");
-    Command(CMD_FIND_AGAIN, true);
-    EXPECT_EQ(Editor().findReplaceDialog, dialog);
-    EXPECT_EQ(TextBoxSelection(), (Range{0, 0}));
-    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (UINT command : {CMD_FIND_AGAIN, CMD_FIND_PREVIOUS}) {
+        SCOPED_TRACE(command);
+        SetWindowTextA(Editor().textBox, "fig");
+        Command(command, true);
+        HWND dialog = Editor().findReplaceDialog;
+        ASSERT_NE(dialog, (HWND)NULL);
+        EXPECT_EQ(ControlText(dialog), "Find");
+        Command(command, true);
+        EXPECT_EQ(Editor().findReplaceDialog, dialog);
+        EXPECT_EQ(TextBoxSelection(), (Range{0, 0}));
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
 }
 
 // --- Replace and Replace All ------------------------------------------------------

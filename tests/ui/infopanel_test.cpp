@@ -211,6 +211,55 @@ TEST_F(InfoPanelTest, AnItemWithoutARecordLeavesThePanelsAsTheyWere)
     TreeView_DeleteItem(Store().tree, bare);
 }
 
+// The static line of RightPanel that reads the hint, NULL when none does.
+HWND EmptyWindowHint()
+{
+    for (HWND child = GetWindow(Editor().rightPanel, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == "Static" &&
+            ControlText(child) == "Create a book with Ctrl+B, or open one with Ctrl+O")
+            return child;
+    return NULL;
+}
+
+// With no book open the pane says how to begin, across the whole pane; an
+// open book takes its place, whatever is selected, until the last is closed.
+TEST_F(InfoPanelTest, TheEmptyWindowShowsTheHintUntilABookIsOpen)
+{
+    ResizeRightPanel(600, 300);
+    RefreshInfoPanel();
+    HWND hint = EmptyWindowHint();
+    ASSERT_NE(hint, (HWND)NULL);
+    EXPECT_TRUE(IsWindowVisible(hint));
+    ExpectPlace(hint, 0, 0, 600, 300);
+    EXPECT_EQ(GetWindowLongA(hint, GWL_STYLE) & (SS_TYPEMASK | SS_CENTERIMAGE),
+              (LONG)(SS_CENTER | SS_CENTERIMAGE));
+    EXPECT_FALSE(IsWindowVisible(Editor().textBox));
+    EXPECT_FALSE(IsWindowVisible(Editor().infoPanel));
+
+    NodeRecord* book = AddTravelBook();
+    NodeRecord* section = AddNode(book, KIND_SECTION, "Europe", "Countries");
+    NodeRecord* note = AddNode(section, KIND_NOTE, "Lisbon", "Trams");
+    NodeRecord* other = AddBook("Work");
+    for (NodeRecord* selected : {book, section, note, other}) {
+        SCOPED_TRACE(selected->place.title);
+        SelectItem(selected);
+        EXPECT_FALSE(IsWindowVisible(hint));
+    }
+
+    DialogAnswerer answerer; // an unchanged book closes without a question
+    ASSERT_TRUE(CloseBook(Main().window, BookOf(other)));
+    PumpMessages();
+    EXPECT_FALSE(IsWindowVisible(hint)) << "a book is still open";
+    EXPECT_EQ(SelectedRecord(), book);
+    ASSERT_TRUE(CloseBook(Main().window, BookOf(book)));
+    PumpMessages();
+    EXPECT_EQ(answerer.shown.size(), 0u);
+    EXPECT_TRUE(IsWindowVisible(hint)) << "the last book closed";
+    ExpectPlace(hint, 0, 0, 600, 300);
+    EXPECT_FALSE(IsWindowVisible(Editor().textBox));
+}
+
 // The messages that move, show, hide or retitle a window, per window, while
 // a watch is on: a refresh that only finds what changed sends none of them
 // to what stays as it was.

@@ -162,6 +162,38 @@ TEST_F(LinksTest, OpensTheAddressAtTheCaretOrTheSelectionWhenItIsAWebOrMailLink)
     }
 }
 
+// With word wrap on, an address longer than the box is wide is shown over
+// several lines; the caret on any of them opens it whole.
+TEST_F(LinksTest, OpensAWrappedAddressWhole)
+{
+    const std::string address = "http://example.org/" + std::string(400, 'a');
+    const std::string text = "first line\r\nsee " + address + " there\r\nlast";
+    // Word wrap goes off again however the test ends.
+    struct WrapOn {
+        WrapOn()
+        {
+            SendMessageA(Main().window, WM_COMMAND, CMD_WORD_WRAP, 0);
+        }
+        ~WrapOn()
+        {
+            if (Editor().wordWrap)
+                SendMessageA(Main().window, WM_COMMAND, CMD_WORD_WRAP, 0);
+        }
+    } wrap;
+    ASSERT_TRUE(Editor().wordWrap);
+    const int caretInAddress[] = {17, 300, 16 + (int)address.size()};
+    for (int caret : caretInAddress) {
+        SCOPED_TRACE(caret);
+        Calls.clear();
+        OpenLink(text.c_str(), caret, caret);
+        ASSERT_EQ(Calls.size(), 1u);
+        EXPECT_EQ(Calls[0].file, address);
+    }
+    LRESULT addressLines = SendMessageA(Editor().textBox, EM_LINEFROMCHAR, 16 + address.size(), 0) -
+                           SendMessageA(Editor().textBox, EM_LINEFROMCHAR, 16, 0);
+    EXPECT_GT(addressLines, 0) << "the address is shown over more than one line";
+}
+
 // The shell ends the process from 984 characters of address on; no text
 // longer than 900 characters is handed to it, the prefix of a "www."
 // address counted, and the program goes on.

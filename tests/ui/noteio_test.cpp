@@ -18,15 +18,23 @@ void ExpectBox(const ShownDialog& shown, const std::string& text, UINT icon, UIN
     EXPECT_EQ(shown.owner, Main().window);
 }
 
-// Every byte a note file may hold: tab to carriage return, then 0x20 to 0xFF.
-std::string EveryTextByte()
+// Every byte a note file may hold: tab to carriage return, then 0x20 to 0xFF;
+// asLoaded, as the note holds them once loaded, the lone line feed and
+// carriage return each a CR LF pair.
+std::string EveryTextByte(bool asLoaded = false)
 {
-    std::string bytes;
-    for (int c = 0x09; c <= 0x0D; ++c)
-        bytes += (char)c;
+    std::string bytes = asLoaded ? "\t\r\n\v\f\r\n" : "\t\n\v\f\r";
     for (int c = 0x20; c <= 0xFF; ++c)
         bytes += (char)c;
     return bytes + "\r\nlast line\r\n";
+}
+
+std::string Repeated(const char* piece, int times)
+{
+    std::string text;
+    while (times-- > 0)
+        text += piece;
+    return text;
 }
 
 const char kReplaceWarning[] =
@@ -62,6 +70,7 @@ struct ImportCase {
     std::string bytes;
     const char* message; // NULL: the file loads
     UINT icon;
+    std::string text = ""; // what the note then holds, when not the bytes
 };
 
 const ImportCase kImportCases[] = {
@@ -80,8 +89,12 @@ const ImportCase kImportCases[] = {
      "\x08"
      "abcd",
      "You are loading non-text file!", MB_ICONWARNING},
-    {"tabs, breaks and 0x7F to 0xFF", EveryTextByte(), NULL, 0},
-    {"bare line feeds kept", "one\ntwo\n\nthree", NULL, 0},
+    {"tabs, breaks and 0x7F to 0xFF", EveryTextByte(), NULL, 0, EveryTextByte(true)},
+    {"bare line feeds become pairs", "one\ntwo\n\nthree", NULL, 0, "one\r\ntwo\r\n\r\nthree"},
+    {"line feeds that fill a note as pairs", std::string(16383, '\n'), NULL, 0,
+     Repeated("\r\n", 16383)},
+    {"line feeds that pass the limit as pairs", "x" + std::string(16383, '\n'),
+     "You cannot load file which size is more than 32 Kb!", MB_ICONWARNING},
     {"a single byte", "z", NULL, 0},
     {"a UTF-8 mark and nothing else", "\xEF\xBB\xBF", "File you are loading is empty.",
      MB_ICONWARNING},
@@ -108,11 +121,12 @@ TEST_F(NoteFilesTest, EachFileLoadsOrGetsItsMessage)
             ExpectNoteUntouched();
             continue;
         }
-        EXPECT_TRUE(ControlText(Editor().textBox) == c.bytes);
+        const std::string& text = c.text.empty() ? c.bytes : c.text;
+        EXPECT_TRUE(ControlText(Editor().textBox) == text);
         EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETMODIFY, 0, 0), 1);
         EXPECT_EQ(BookOf(note)->modified, 1);
         SelectItem(other); // the note takes the text at the next selection change
-        EXPECT_TRUE(note->text == c.bytes);
+        EXPECT_TRUE(note->text == text);
     }
 }
 
@@ -136,7 +150,7 @@ const Utf8ImportCase kUtf8ImportCases[] = {
     {"UTF-8 without a mark", "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve", "Caf\xE9 \x97 na\xEFve",
      "Bytes used: 12; Current line: 1 of 1; Current column: 1"},
     {"characters 1252 lacks", "\xCE\xA9 ohm, \xE2\x82\xAC euro, \xC4\x81 long a\n",
-     "? ohm, \x80 euro, ? long a\n", "Characters not in the code page, shown as ?: 2"},
+     "? ohm, \x80 euro, ? long a\r\n", "Characters not in the code page, shown as ?: 2"},
     {"code page 1252 text", "Caf\xE9 \x97 na\xEFve", "Caf\xE9 \x97 na\xEFve",
      "Bytes used: 12; Current line: 1 of 1; Current column: 1"},
     {"bytes that are no UTF-8", "Caf\xC3 \xA9\xC3", "Caf\xC3 \xA9\xC3",
@@ -356,7 +370,7 @@ TEST_F(NoteFilesTest, AFullDriveKeepsTheOldFileByteForByteAndMakesNoNewOne)
 
 TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
 {
-    std::string bytes = EveryTextByte() + "\tend";
+    std::string bytes = EveryTextByte(true) + "\tend";
     SetWindowTextA(Editor().textBox, bytes.c_str());
     SendMessageA(Editor().textBox, EM_SETMODIFY, TRUE, 0);
     std::string path = TestFolder() + "\\round.txt";
@@ -373,6 +387,51 @@ TEST_F(NoteFilesTest, ExportThenImportGivesTheSameNote)
     SelectItem(note);
     EXPECT_TRUE(other->text == bytes);
     EXPECT_TRUE(ControlText(Editor().textBox) == bytes);
+}
+
+// --- line breaks -------------------------------------------------------------------
+
+// Each kind of line break in a file comes into the note as CR LF, so the text
+// box shows its lines; saved again, the file holds what the note holds.
+struct LineBreakCase {
+    const char* name;
+    std::string file, note;
+    int lines; // as the text box counts them
+};
+
+const LineBreakCase kLineBreakCases[] = {
+    {"LF", "one\ntwo\n\nthree\n", "one\r\ntwo\r\n\r\nthree\r\n", 5},
+    {"CR", "one\rtwo\r\rthree", "one\r\ntwo\r\n\r\nthree", 4},
+    {"mixed", "one\r\ntwo\nthree\rfour\n\r", "one\r\ntwo\r\nthree\r\nfour\r\n\r\n", 6},
+    {"CR LF", "one\r\ntwo\r\n\r\nthree", "one\r\ntwo\r\n\r\nthree", 4},
+};
+
+TEST_F(NoteFilesTest, LineBreaksComeInAsCrLfAndGoOutAsTheNoteHoldsThem)
+{
+    for (const LineBreakCase& c : kLineBreakCases) {
+        SCOPED_TRACE(c.name);
+        std::string loadPath = TestFolder() + "\\lines.txt";
+        std::string savePath = TestFolder() + "\\saved.txt";
+        ASSERT_TRUE(WriteWholeFile(loadPath, c.file));
+        SelectItem(note);
+        {
+            DialogAnswerer answerer;
+            answerer.Handle(ChooseFileAnswer(loadPath));
+            answerer.Press(IDOK);
+            LoadNoteFromFile(Main().window, 0, 0);
+            EXPECT_EQ(answerer.shown.size(), 2u) << "the file and the warning only";
+        }
+        EXPECT_TRUE(ControlText(Editor().textBox) == c.note);
+        EXPECT_EQ(SendMessageA(Editor().textBox, EM_GETLINECOUNT, 0, 0), c.lines);
+        SelectItem(other);
+        EXPECT_TRUE(note->text == c.note);
+        SelectItem(note);
+        DeleteFileA(savePath.c_str());
+        DialogAnswerer answerer;
+        ASSERT_TRUE(Export(answerer, savePath));
+        EXPECT_TRUE(ReadWholeFile(savePath) == c.note);
+        EXPECT_TRUE(ReadWholeFile(loadPath) == c.file) << "the file is only read";
+    }
 }
 
 } // namespace

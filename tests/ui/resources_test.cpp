@@ -116,7 +116,7 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'S', 101},
     };
     // The keys added to the ones above, after them: find again, the
-    // context menu, undo and redo.
+    // context menu, undo, redo and find previous.
     const ACCEL added[] = {
         {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
         {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
@@ -124,6 +124,7 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'Z', CMD_UNDO},
         {ctrl, 'Y', CMD_REDO},
         {ctrl | FSHIFT, 'Z', CMD_REDO},
+        {FVIRTKEY | FSHIFT, VK_F3, CMD_FIND_PREVIOUS},
     };
     std::vector<ACCEL> all(std::begin(expected), std::end(expected));
     all.insert(all.end(), std::begin(added), std::end(added));
@@ -311,14 +312,18 @@ const DialogLayout kDialogs[] = {
          {103, "Button", "Mask password", kCheckBox, {12, 44, 80, 12}},
          {104, "Static", "File: ", SS_LEFT | SS_SUNKEN, {8, 76, 224, 20}},
      }},
+    // The row where the password is typed again (113, 114) is 24 units high:
+    // what lies below it is that much lower than with one box.
     {IDD_SET_PASSWORD,
      "Set or change password for book",
-     {231, 147},
+     {231, 147 + 24},
      {
-         {104, "Button", "Password", BS_GROUPBOX, {8, 4, 164, 104}},
+         {104, "Button", "Password", BS_GROUPBOX, {8, 4, 164, 104 + 24}},
          {105, "Static", "Type your password here:", SS_LEFT, {16, 68, 88, 8}},
          {106, "Edit", "", kPasswordEdit, {16, 76, 148, 12}},
-         {109, "Button", "Mask password", kCheckBox, {16, 92, 80, 12}},
+         {114, "Static", "Type it again:", SS_LEFT, {16, 92, 88, 8}},
+         {113, "Edit", "", kPasswordEdit, {16, 100, 148, 12}},
+         {109, "Button", "Mask password", kCheckBox, {16, 92 + 24, 80, 12}},
          {1, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {176, 72, 50, 20}},
          {2, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, {176, 8, 50, 20}},
          {111,
@@ -332,7 +337,7 @@ const DialogLayout kDialogs[] = {
           "Static",
           "\nPassword length must be from 1 to 15 characters.",
           SS_CENTER,
-          {8, 112, 164, 28}},
+          {8, 112 + 24, 164, 28}},
      }},
 };
 

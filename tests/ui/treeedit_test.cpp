@@ -2,7 +2,9 @@
 // question, renames in place, the context menus, and the tree's refusals.
 #include "treetests.h"
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -284,7 +286,82 @@ TEST_F(TreeEdit, NewItemsAreSortedIntoPlaceAndSelected)
         EXPECT_EQ(images.iImage, c.image) << c.name;
         EXPECT_EQ(images.iSelectedImage, c.selectedImage) << c.name;
         EXPECT_TRUE(BookModified(book)) << c.name;
+        // Ready for typing: the new title is open in place, as F2 opens it,
+        // and Enter keeps it.
+        HWND edit = EditControl();
+        ASSERT_NE(edit, (HWND)NULL) << c.name;
+        EXPECT_EQ(GetFocus(), edit) << c.name;
+        EXPECT_EQ(ControlText(edit), Title(added)) << c.name;
+        SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        PumpMessages();
+        EXPECT_EQ(EditControl(), (HWND)NULL) << c.name;
+        EXPECT_EQ(ChildTitles(parent), c.order) << c.name;
+        EXPECT_EQ(SelectedItem(), added) << c.name;
         EXPECT_EQ(GetFocus(), Store().tree) << c.name;
+    }
+}
+
+// The placeholder of a new item is selected when the text box first gets
+// the focus, by F6 or by a click, so that typing replaces it; a focus that
+// comes later, or after another item was shown, leaves the caret alone.
+TEST_F(TreeEdit, ANewItemsPlaceholderIsSelectedAtTheFirstFocusOnly)
+{
+    auto selection = [] {
+        DWORD start = 0, end = 0;
+        SendMessageA(Editor().textBox, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        return std::make_pair(start, end);
+    };
+    auto focusByClick = [] {
+        RECT client;
+        GetClientRect(Editor().textBox, &client);
+        LPARAM point = MAKELPARAM(client.right / 2, client.bottom / 2);
+        SendMessageA(Editor().textBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(Editor().textBox, WM_LBUTTONUP, 0, point);
+    };
+    auto focusAsF6Does = [] { SetFocus(Editor().textBox); };
+    const struct {
+        const char* name;
+        NamedCommand add;
+        void (*focus)();
+        const char* placeholder;
+    } cases[] = {
+        {"a note, F6", {"New note", AddNote}, focusAsF6Does, "Note text"},
+        {"a section, a click", {"New section", AddSection}, focusByClick, "Section description"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardAllBooks();
+        SampleTree s = MakeSampleTree();
+        SelectItem(s.book);
+        c.add.run(Main().window);
+        SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0); // Enter keeps the title
+        NodeRecord* added = SelectedRecord();
+        c.focus();
+        PumpMessages();
+        ASSERT_EQ(GetFocus(), Editor().textBox);
+        DWORD length = (DWORD)strlen(c.placeholder);
+        EXPECT_EQ(selection(), std::make_pair((DWORD)0, length)) << "the whole placeholder";
+        EXPECT_FALSE(TextBoxModified());
+
+        SendMessageA(Editor().textBox, EM_SETSEL, 2, 2);
+        SetFocus(Store().tree);
+        c.focus();
+        PumpMessages();
+        EXPECT_EQ(selection().first, selection().second) << "only the first focus selects";
+
+        // Another item shown in between: the mark is gone.
+        SelectItem(s.book);
+        c.add.run(Main().window);
+        SendMessageA(Store().tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        NodeRecord* second = SelectedRecord();
+        ASSERT_NE(second, added);
+        SelectItem(s.alpha);
+        SelectItem(second);
+        SetFocus(Store().tree);
+        c.focus();
+        PumpMessages();
+        EXPECT_EQ(selection().first, selection().second);
+        EXPECT_STREQ(second->text, c.placeholder) << "the placeholder untouched, byte for byte";
     }
 }
 

@@ -183,7 +183,7 @@ const ChangeCase kChangeCases[] = {
      [](NodeRecord* book) {
          SelectInTree(book);
          DialogAnswerer answerer;
-         answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, "secret"));
+         answerer.Handle(TypeNewPassword("secret"));
          Send(CMD_SET_PASSWORD);
          EXPECT_EQ(answerer.shown.size(), 1u);
      },

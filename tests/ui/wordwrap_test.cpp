@@ -90,6 +90,39 @@ TEST_F(WordWrapTest, ALongLineWrapsAndUnwrapsWithTheTextAndThePendingEdit)
     EXPECT_TRUE(std::string(note->text) == line);
 }
 
+// The status bar counts the note's own lines and columns, wrapped or not: a
+// first line long enough to wrap many times is still line 1.
+TEST_F(WordWrapTest, TheStatusBarCountsTheNotesOwnLines)
+{
+    std::string first;
+    while (first.size() < 2000)
+        first += "word ";
+    const std::string text = first + "\r\nshort\r\nend";
+    const struct {
+        DWORD caret;
+        int line, column;
+    } places[] = {{0, 1, 1},    {1500, 1, 1501}, {2000, 1, 2001},
+                  {2002, 2, 1}, {2006, 2, 5},    {2012, 3, 4}};
+    SetWindowTextA(Editor().textBox, text.c_str());
+    for (bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "unwrapped");
+        if (wrapped)
+            Command(CMD_WORD_WRAP);
+        ASSERT_EQ(Editor().wordWrap, wrapped);
+        LRESULT shown = SendMessageA(Editor().textBox, EM_GETLINECOUNT, 0, 0);
+        EXPECT_EQ(shown > 3, wrapped) << shown << " lines shown";
+        SetFocus(Editor().textBox);
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.caret);
+            SendMessageA(Editor().textBox, EM_SETSEL, place.caret, place.caret);
+            RefreshStatusText();
+            EXPECT_EQ(StatusText(),
+                      "Bytes used: 2012; Current line: " + std::to_string(place.line) +
+                          " of 3; Current column: " + std::to_string(place.column));
+        }
+    }
+}
+
 // The box made while nothing is selected stays hidden, and the limit, the
 // subclass and the colour requests belong to the new box.
 TEST_F(WordWrapTest, TheNewBoxIsTextBoxInEveryRespect)
