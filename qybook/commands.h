@@ -53,3 +53,14 @@ struct SalvageOptions {
     bool force = false;
 };
 int RunSalvage(const SalvageOptions& options, const CommonOptions& common);
+
+// versions, restore (versions.cpp): the organiser's earlier versions of a book.
+struct VersionsOptions {
+    std::string book;
+    std::string store; // "": the organiser's own (qybook.exe only)
+    unsigned number = 0;
+    std::string to;
+    bool force = false;
+};
+int RunVersions(const VersionsOptions& options, const CommonOptions& common);
+int RunRestore(const VersionsOptions& options, const CommonOptions& common);

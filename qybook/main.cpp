@@ -78,6 +78,7 @@ struct Request {
     ImportOptions importing;
     GrepOptions grep;
     SalvageOptions salvage;
+    VersionsOptions versions;
     std::function<int()> run;
 };
 
@@ -196,6 +197,37 @@ void AddSalvage(CLI::App& app, Request& r)
     c->callback([&r] { r.run = [&r] { return RunSalvage(r.salvage, r.common); }; });
 }
 
+void AddStoreOption(CLI::App* command, Request& r)
+{
+    command->add_option("--store", r.versions.store,
+                        "The organiser's store of versions (qybook.exe finds the organiser's "
+                        "own, %LOCALAPPDATA%\\Quillory\\Versions)");
+}
+
+void AddVersions(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "versions", "List the earlier versions the organiser kept of a book, oldest first: "
+                    "number, date, size and the notes changed, added and removed");
+    c->add_option("book", r.versions.book, "Book file (it need not exist any more)")->required();
+    AddStoreOption(c, r);
+    c->callback([&r] { r.run = [&r] { return RunVersions(r.versions, r.common); }; });
+}
+
+void AddRestore(CLI::App& app, Request& r)
+{
+    CLI::App* c = app.add_subcommand(
+        "restore", "Write an earlier version of a book as a new book file (never over the book)");
+    c->add_option("book", r.versions.book, "Book file (it need not exist any more)")->required();
+    c->add_option("--version", r.versions.number, "The version's number, as versions lists it")
+        ->required();
+    c->add_option("--to", r.versions.to, "The new book file")->required();
+    c->add_flag("--force", r.versions.force, "Replace an existing file at --to");
+    AddStoreOption(c, r);
+    AddPasswordOption(c, r.common);
+    c->callback([&r] { r.run = [&r] { return RunRestore(r.versions, r.common); }; });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +248,8 @@ int main(int argc, char** argv)
     AddImport(app, request);
     AddGrep(app, request);
     AddSalvage(app, request);
+    AddVersions(app, request);
+    AddRestore(app, request);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && arguments[0] == "help") {
         // qybook help SUBCOMMAND is SUBCOMMAND --help.

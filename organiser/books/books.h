@@ -6,9 +6,11 @@
 
 #include "books/records.h"
 #include "books/savenames.h"
+#include "books/versionstore.h"
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -211,3 +213,66 @@ class RecoveryWriter {
     Done done_ = nullptr;
     void* context_ = nullptr;
 };
+
+// ---------------------------------------------------------------------------
+// books/versionkeep.cpp: earlier versions of the open books, in the store of
+// versions (books/versionstore.h) under VersionStoreFolder
+// ---------------------------------------------------------------------------
+// The names under which the store of versions holds the records' texts, as
+// the last version or recorded state made them, so that a save hashes only
+// the texts changed since. A name counts only for the key it was made with.
+class VersionCache {
+  public:
+    VersionCache() = default;
+    ~VersionCache();
+    VersionCache(const VersionCache&) = delete;
+    VersionCache& operator=(const VersionCache&) = delete;
+    // NULL when the record's text has changed since, or was never named;
+    // else the name, and the text's length into length (no need to measure
+    // a text that did not change).
+    const ObjectId* Find(const NodeRecord* record, const PasswordKey& key, size_t* length) const;
+    void Remember(NodeRecord* record, const ObjectId& id, size_t length, const PasswordKey& key);
+
+  private:
+    struct Known {
+        ObjectId id;
+        size_t length;
+        size_t key; // in keys_
+    };
+    std::unordered_map<const NodeRecord*, Known> known_;
+    std::vector<PasswordKey> keys_;
+};
+
+// A save of the book over its file, as the store of versions sees it: the
+// state the save replaces kept first, the state it writes drafted, and the
+// draft written once the file is.
+struct SaveVersioning {
+    FileStateDraft draft;
+    std::string path, temporary; // the draft's files, full paths
+    bool drafted = false;
+};
+enum class KeepOutcome { Kept, NotKept, NoMemory };
+// Before the save: keeps the file's state as the book's newest version (the
+// state the last save recorded when the file is still as that save left
+// it, else the file read with the key it was last read or written with;
+// capBytes 0 takes the default cap), then takes the texts of the state the
+// save writes into the store. NotKept when there was no readable file, or
+// the store could not be written: the save goes on. NoMemory: it should not.
+KeepOutcome PrepareVersionsForSave(const BookRecord& book, uint64_t capBytes, VersionCache* cache,
+                                   SaveVersioning* versioning);
+// After the save wrote the file: records its state with its size and time.
+// Needs no memory, so a save that succeeded stays one.
+void FinishVersionsAfterSave(const BookRecord& book, SaveVersioning* versioning);
+// The book's state as its records hold it now, with the key its file had.
+bool KeepRecordsVersion(const BookRecord& book, uint64_t capBytes, VersionCache* cache);
+// The versions of the book at path, oldest first.
+std::vector<VersionInfo> ListBookVersions(const char* path);
+bool VersionNeedsPassword(const char* path, uint32_t number);
+// Version number of the book at path as a book's record linked nowhere,
+// under title (NULL: the version's own name) and with filePath as its file;
+// no record is left on a failure.
+VersionResult ReadVersionRecords(const char* path, uint32_t number, const PasswordKey& key,
+                                 const char* title, const char* filePath, BookRecord** book);
+VersionResult DeleteBookVersion(const char* path, uint32_t number);
+// Now, in the store's units (FILETIME, UTC).
+uint64_t VersionClockNow(void);

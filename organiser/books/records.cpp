@@ -134,6 +134,7 @@ void ReplaceRecordText(NodeRecord* record, char* text)
         delete[] record->text;
     record->text = text;
     record->ownText = true;
+    record->versionKept = false;
 }
 
 BookRecord* NewBookRecord(const char* title, const char* description, const char* filePath,

@@ -41,6 +41,9 @@ struct NodeRecord {
     // The text came in from a UTF-8 file (Load from file), so Save to file
     // offers UTF-8 first; for this run only.
     bool fromUtf8File;
+    // The store of versions holds the text as it is under the name the
+    // VersionCache keeps for the record; any new text clears it.
+    bool versionKept;
     NodeKind kind;
     RecordBlock* block; // the block the record shares with others; NULL: a heap block of its own
     char* text;

@@ -69,11 +69,12 @@
 #define CMD_SWITCH_FOCUS 204
 #define CMD_RENAME 205
 // Commands beyond those above, numbered clear of 101 to 205.
-#define CMD_FIND_AGAIN 210   // F3
-#define CMD_CONTEXT_MENU 211 // Shift+F10 and the menu key
-#define CMD_WORD_WRAP 212    // "&Notes": "&Word wrap"
-#define CMD_REDO 213         // "&Edit": "&Redo", Ctrl+Y and Ctrl+Shift+Z
-#define CMD_RECENT_FIRST 221 // the recent books in "&Books", the most recent first
+#define CMD_FIND_AGAIN 210       // F3
+#define CMD_CONTEXT_MENU 211     // Shift+F10 and the menu key
+#define CMD_WORD_WRAP 212        // "&Notes": "&Word wrap"
+#define CMD_REDO 213             // "&Edit": "&Redo", Ctrl+Y and Ctrl+Shift+Z
+#define CMD_EARLIER_VERSIONS 215 // "&Books": "Earlier &versions" and an ellipsis
+#define CMD_RECENT_FIRST 221     // the recent books in "&Books", the most recent first
 #define CMD_RECENT_LAST 228
 // Shift+F3: the match before the selection of the last search's text.
 #define CMD_FIND_PREVIOUS 214
@@ -151,3 +152,11 @@
 #define IDC_ABOUT_NOTICE 108
 #define IDC_ABOUT_VERSION 109
 #define IDC_ABOUT_PURPOSE 110
+
+// --- dialog 7: earlier versions of a book (versions.rc) -------------------------
+#define IDD_VERSIONS 7
+#define IDC_VERSIONS_LIST 101
+#define IDC_VERSIONS_OPEN 102
+#define IDC_VERSIONS_RESTORE 103
+#define IDC_VERSIONS_DELETE 104
+#define IDC_VERSIONS_NONE 105 // shown instead of the list when there is no version

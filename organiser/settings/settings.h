@@ -13,6 +13,18 @@
 // "1" or "0": the last Save to file chose UTF-8, written as the user chooses.
 #define SAVE_UTF8_SETTING "SaveToFileUtf8"
 
+// Earlier versions of the books, read when a save keeps one: "0" in
+// KeepVersions turns them off; VersionsCapMB, a whole number of megabytes,
+// caps what each book's versions may take (else the smaller of ten times
+// the book and 1 GB).
+#define VERSIONS_SETTING "KeepVersions"
+#define VERSIONS_CAP_SETTING "VersionsCapMB"
+struct VersionSettings {
+    bool on = true;
+    unsigned long long capBytes = 0; // 0: the default cap
+};
+VersionSettings LoadVersionSettings(void);
+
 // What a start without usable stored settings begins with; the font's height
 // is given in points (kDefaultFontPoints) and becomes pixels of the text box.
 extern const SettingsValues DefaultSettings;

@@ -155,6 +155,7 @@ static const CommandEntry kCommands[] = {
     {CMD_OPEN_BOOK, WithOwner<OpenBook>},
     {CMD_CLOSE_BOOK, CloseSelectedBook},
     {CMD_SET_PASSWORD, WithOwner<SetBookPassword>},
+    {CMD_EARLIER_VERSIONS, WithOwner<ShowEarlierVersions>},
     {CMD_ADD_SECTION, WithOwner<AddSection>},
     {CMD_DELETE_SECTION, WithOwner<DeleteSelected>},
     {CMD_MOVE_SECTION, MoveSelected},

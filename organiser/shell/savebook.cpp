@@ -68,6 +68,17 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
     if (!MayOverwrite(owner, *book, messages)) {
         return false;
     }
+    char bookName[TITLE_BUFFER];
+    RecordTitle(book, bookName);
+    // The state the save replaces stays reachable as an earlier version.
+    SaveVersioning versioning;
+    HCURSOR waiting = SetCursor(Main().busyCursor);
+    KeepOutcome kept = KeepVersionBeforeSave(*book, &versioning);
+    SetCursor(waiting);
+    if (kept == KeepOutcome::NoMemory) {
+        ShowSaveResult(owner, NoMemory, messages, path, bookName);
+        return false;
+    }
     SafeSave save;
     if (!KeepPreviousVersion(*book, &save)) {
         char folder[MAX_PATH] = "";
@@ -79,13 +90,13 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
     // The wait cursor shows while the book is encoded and written.
     HCURSOR previous = SetCursor(Main().busyCursor);
     SaveBookSafely(*book, &save);
+    if (save.result == Saved)
+        FinishVersionsAfterSave(*book, &versioning);
     SetCursor(previous);
     RefreshStatusText();
     if (save.result == Saved) {
         return true;
     }
-    char bookName[TITLE_BUFFER];
-    RecordTitle(book, bookName);
     ShowSaveResult(owner, save.result, messages, path, bookName);
     if (save.keptCopy[0]) {
         ShowMessage(owner, MB_ICONWARNING, KeptCopyText, save.keptCopy);

@@ -69,6 +69,7 @@ struct MainWindowRecord {
     BookStore store;
     NoteEditor editor;
     RecoveryState recovery;
+    VersionCache versionCache; // the names of the texts the store of versions holds
 };
 
 // The record of the main window that exists; NULL when there is none.
@@ -257,6 +258,29 @@ bool SaveBookWithMessages(HWND owner, BookRecord* book, const SaveMessages& mess
 // The caller's message for CannotCreate, WriteFailed or NoMemory; nothing for Saved.
 void ShowSaveResult(HWND owner, SaveResult result, const SaveMessages& messages, const char* path,
                     const char* bookName);
+
+// ---------------------------------------------------------------------------
+// shell/versions.cpp, shell/versionsdialog.cpp: earlier versions of the books
+// ---------------------------------------------------------------------------
+// A save is about to replace the book's file: unless the settings turn
+// versions off, the file's state is kept as the book's newest version, and
+// the state the save writes is drafted (PrepareVersionsForSave).
+KeepOutcome KeepVersionBeforeSave(const BookRecord& book, SaveVersioning* versioning);
+// Books -> "Earlier versions": the selected book's versions in dialog 7,
+// and what the user chose there.
+void ShowEarlierVersions(HWND owner);
+enum VersionChoice { VersionsClosed, VersionOpen, VersionRestore };
+struct VersionsDialogRecord {
+    BookRecord* book = nullptr;
+    std::vector<VersionInfo> versions; // oldest first; the list shows the newest first
+    VersionChoice choice = VersionsClosed;
+    uint32_t number = 0; // of the version chosen
+};
+// 1 when Open or Restore chose a version, 0 when closed.
+INT_PTR VersionsDialog(HWND owner, VersionsDialogRecord* record);
+// A version's time in local time, "2004-01-05 09:07:30".
+#define VERSION_TIME_SIZE 32
+void FormatVersionTime(uint64_t time, char text[VERSION_TIME_SIZE]);
 
 // ---------------------------------------------------------------------------
 // shell/recovery.cpp: writing the recovery copies;

@@ -14,7 +14,7 @@ namespace {
 typedef std::vector<std::string> Lines;
 
 // The recent items of "&Books", in order; checks that a separator follows
-// them and that "Set &password" stays the last item.
+// them and that "Set &password" and "Earlier &versions" stay the last items.
 Lines RecentItems()
 {
     HMENU books = GetSubMenu(GetMenu(Main().window), MENU_POS_BOOKS);
@@ -34,8 +34,9 @@ Lines RecentItems()
         EXPECT_TRUE(GetMenuState(books, position, MF_BYPOSITION) & MF_SEPARATOR);
         ++position;
     }
-    EXPECT_EQ(position, count - 1);
-    EXPECT_EQ(GetMenuItemID(books, count - 1), (UINT)CMD_SET_PASSWORD);
+    EXPECT_EQ(position, count - 2);
+    EXPECT_EQ(GetMenuItemID(books, count - 2), (UINT)CMD_SET_PASSWORD);
+    EXPECT_EQ(GetMenuItemID(books, count - 1), (UINT)CMD_EARLIER_VERSIONS);
     return items;
 }
 

@@ -56,7 +56,7 @@ TEST(MenuResources, MainMenuHasEveryItemByPosition)
         {"111 &Undo\tCtrl+Z", "213 &Redo\tCtrl+Y", "-", "112 Cu&t\tCtrl+X", "113 &Copy\tCtrl+C",
          "114 &Paste\tCtrl+V", "116 &Select all\tCtrl+A", "-", "115 Paste &date/time\tCtrl+D"},
         {"121 Create &new book\tCtrl+B", "122 &Open book\tCtrl+O", "123 &Close book\tCtrl+W", "-",
-         "126 Set &password"},
+         "126 Set &password", "215 Earlier &versions\x85"},
         {"131 &Add new\tCtrl+1", "-", "132 &Delete\tCtrl+Del", "-", "133 &Move to\tCtrl+M",
          "134 &Copy to\tCtrl+N"},
         {"141 &Add new\tCtrl+2", "-", "142 &Delete\tCtrl+Del", "-", "143 &Move to\tCtrl+M",
@@ -185,6 +185,8 @@ TEST(StringResources, EveryMenuCommandHasItsDescription)
         {162, "Information about author, program version, etc."},
         {CMD_WORD_WRAP, "Wraps long lines at the edge of Textbox"},
         {CMD_REDO, "Redo last undone operation"},
+        {CMD_EARLIER_VERSIONS,
+         "Lists earlier versions of selected book to open, restore or delete"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadText(c.command), c.description) << c.command;
