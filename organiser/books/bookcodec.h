@@ -172,6 +172,15 @@ template <class Source> size_t MeasureImage(const Source& source);
 // Fills image (MeasureImage bytes) with header and plain body; the totalSize
 // and tableOffset fields stay 0 until the whole file is written.
 template <class Source> void WriteImage(const Source& source, uint8_t* image, bool passwordFlag);
+// The same bytes WriteImage makes, but with totalSize and tableOffset filled
+// in, handed to sink(uint8_t* piece, size_t length) piece by piece in the
+// file's order (the sink may change a piece's bytes), so that no image of
+// the whole book is ever held: a first walk measures each entry with all
+// that lies below it, a few bytes an entry, and the second writes. False
+// as soon as the sink returns false, or when the walks disagree (a source
+// that stopped halfway).
+template <class Source, class Sink>
+bool StreamImage(const Source& source, bool passwordFlag, Sink&& sink);
 // Counts the plain body into counts, then scrambles it with the adjusted key.
 void SealImage(uint8_t* image, size_t imageSize, const PasswordKey& key, uint32_t counts[256]);
 // The 1028 bytes that follow the image on disk.

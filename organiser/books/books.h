@@ -53,6 +53,52 @@ LoadResult ReadBookRecords(BookImage* image, const char* path, const PasswordKey
 bool ReadFileFacts(HANDLE file, FileFacts* facts);
 
 // ---------------------------------------------------------------------------
+// books/booklabels.cpp: files named after a book's path, each with a label
+// beside it that names the book
+// ---------------------------------------------------------------------------
+// A copy of something of a book's, and its label.
+struct LabelledFiles {
+    char copy[MAX_PATH];
+    char label[MAX_PATH];
+};
+// How the names are made: name(bookPath, attempt, extension, name), with
+// the copy's extension or the label's.
+struct LabelScheme {
+    void (*name)(const char* bookPath, unsigned attempt, const char* extension, char* name);
+    const char* copyExtension;
+    const char* labelExtension;
+};
+// The identity of a book file as a copy was made from it: its size and
+// last-write time as read, and, when it could be had, a hash of its bytes
+// (books/contenthash.h).
+struct SourceIdentity {
+    DWORD size;
+    FILETIME writeTime;
+    uint64_t hash;
+    bool hashKnown;
+};
+// What a label says: the book's path, and for a recovery copy the identity
+// of the book file the copy was made from (hasSource).
+struct BookLabel {
+    char bookPath[MAX_PATH];
+    bool hasSource;
+    SourceIdentity source;
+};
+// False when the label cannot be read or says nothing sound.
+bool ReadBookLabel(const char* labelPath, BookLabel* label);
+bool LabelNamesBook(const char* labelPath, const char* bookPath);
+// Written as a book is: a new file, flushed, then one rename.
+bool WriteBookLabel(const char* labelPath, const BookLabel& label);
+// The files in folder whose label names the book (*labelled), or else the
+// first names with neither a label nor a copy; false when none is free.
+bool FindLabelledFiles(const char* folder, const char* bookPath, const LabelScheme& scheme,
+                       LabelledFiles* files, bool* labelled);
+// Removes the copy and its label, and the new files a write of either left.
+void DeleteLabelledFiles(const LabelledFiles& files);
+// Removes the file and the new file a write of it left.
+void DeleteWithNewFile(const char* path);
+
+// ---------------------------------------------------------------------------
 // books/saver.cpp and books/safereplace.cpp
 // ---------------------------------------------------------------------------
 enum SaveResult { Saved = 1, CannotCreate = 0, NoMemory = 2, WriteFailed = -1 };
@@ -73,8 +119,12 @@ SaveResult SaveBook(const BookRecord& book, const char* path);
 bool SamePathText(const char* one, const char* other);
 bool CanOpenForWriting(const char* path);
 // The copy of the book that a rewrite in place takes first lies in the
-// temporary folder under the name KeptCopyFileName gives; false when the
-// folder's path leaves no room for it.
+// temporary folder under a name KeptCopyFileName gives, with a label beside
+// it that names the book: the files whose label names the book (*labelled),
+// or the first free names; false when the folder's path leaves no room for
+// them, or no name is free.
+bool FindKeptFiles(const char* path, LabelledFiles* files, bool* labelled);
+// The kept copy's path from FindKeptFiles, whether or not it is there.
 bool KeptCopyPath(const char* path, char keptPath[MAX_PATH]);
 bool MakeTempCopy(const char* path, char tempName[MAX_PATH]);
 bool RestoreTempCopy(const char* tempName, const char* path);
@@ -111,8 +161,11 @@ void SaveBookSafely(const BookRecord& book, SafeSave* save);
 // ---------------------------------------------------------------------------
 // books/saveleftovers.cpp: what a save cut short left, found when its book opens
 // ---------------------------------------------------------------------------
-// The kept copy of a book's previous version, when there is one; false else.
+// The kept copy of a book's previous version, when there is one whose label
+// names the book; false else.
 bool FindKeptCopy(const char* path, char keptPath[MAX_PATH]);
+// Removes the book's kept copy and its label; another book's stay.
+void RemoveKeptCopy(const char* path);
 // The new file beside the book that a save made (empty, or starting as a
 // book file does) and that never took the book's place; the book itself is
 // as it was, since only a rename would have changed it.
@@ -125,10 +178,11 @@ void RemoveSaveLeftovers(const char* path);
 // books' unsaved state
 // ---------------------------------------------------------------------------
 // A book's recovery copy and, beside it, the text that names the book's
-// path; under the names RecoveryFileName gives in the recovery folder.
-struct RecoveryFiles {
-    char copy[MAX_PATH];
-    char label[MAX_PATH];
+// path and the identity of the book file the copy was made from, and the
+// journal of the changes made after the copy; under the names
+// RecoveryFileName gives in the recovery folder.
+struct RecoveryFiles : LabelledFiles {
+    char journal[MAX_PATH];
 };
 // The recovery folder, %LOCALAPPDATA%\Quillory\Recovery, made when missing;
 // false when it is not there and cannot be made (folder then names it, or
@@ -140,14 +194,30 @@ bool RecoveryFolder(char folder[MAX_PATH]);
 bool FindRecoveryFiles(const char* path, RecoveryFiles* files);
 // The book at path has a recovery copy: its files, and when it was written.
 bool FindRecoveryCopy(const char* path, RecoveryFiles* files, FILETIME* written);
-// The book file at path is gone, or was last written before the copy: the
-// copy holds changes the file does not.
-bool RecoveryCopyIsNewer(const char* path, const FILETIME& written);
+// Where a recovery copy stands against the book file as it is now.
+enum RecoveryStanding {
+    CopyOverSameFile,    // the file holds what the copy was made from
+    CopyOverChangedFile, // the file has changed since the copy was made from it
+    CopyOverGoneFile,    // the file is not there
+    CopyAddsNothing      // the file holds the copy's very bytes: a save wrote them
+};
+struct RecoveryCopy {
+    RecoveryFiles files;
+    FILETIME written; // when the copy, or the last change its journal adds, was written
+    bool journalled;  // the journal adds changes to the copy
+    RecoveryStanding standing;
+    bool hasSource; // the label names the identity of the file the copy was made from
+    SourceIdentity source;
+};
+// The recovery copy of the book at path and where it stands; false when
+// there is none.
+bool JudgeRecoveryCopy(const char* path, RecoveryCopy* copy);
 // Removes the copy, its label and what a write of it cut short left.
 void DeleteRecoveryFiles(const RecoveryFiles& files);
-// The book at path has just been read from its file: a copy older than the
-// file holds nothing the file does not, and goes.
-void DropStaleRecoveryCopy(const char* path);
+// At start, before any copy is written: what writes cut short by the end of
+// the program left (a new file of a copy or a label, a label whose copy was
+// never whole) holds nothing the user could get back, and goes.
+void RemoveCutRecoveryWrites(void);
 // The book paths the labels in the recovery folder name, and the copies
 // whose label is missing or unreadable (unknown).
 struct RecoveryListing {
@@ -156,15 +226,61 @@ struct RecoveryListing {
 };
 RecoveryListing ListRecoveryCopies(void);
 
-// One recovery copy to write: the plain image of the book's state (header and
-// body, sealed only when it is written), its key and where it goes. The
-// image's block stays with the job, to be filled again by the next one.
+// One change a journal holds: the record at index (in the order the
+// copy's records are walked, the book's own 0) takes a new title, a new
+// text or both.
+struct RecoveryEdit {
+    const NodeRecord* record = nullptr; // while the edit is written: whose index to find
+    uint32_t index = 0;
+    bool hasTitle = false;
+    bool hasText = false;
+    std::string title;
+    std::string text;
+};
+
+// books/recoveryjournal.cpp: the journal beside a recovery copy. It names
+// the copy it follows by the hash of the copy's image, and holds edits, each
+// whole or not at all (a write cut short leaves an end that is passed over),
+// scrambled with the copy's key.
+// A new empty journal after the copy whose image has the hash; its size
+// into *size.
+bool StartRecoveryJournal(const char* path, uint64_t copyHash, DWORD* size);
+// Adds the edits to the journal that follows the copy with the hash; its
+// size after them into *size. False, with the journal as it was, when it
+// names another copy or cannot be written.
+bool AppendRecoveryJournal(const char* path, uint64_t copyHash,
+                           const std::vector<RecoveryEdit>& edits, const PasswordKey& key,
+                           DWORD* size);
+// The hash of a recovery copy's image (the file but its byte counts).
+bool HashRecoveryCopy(const char* copyPath, uint64_t* hash);
+// The journal beside the copy follows it and holds at least one edit.
+bool JournalAddsToCopy(const RecoveryFiles& files);
+// Reads the journal beside the copy and makes its edits in the book read
+// from the copy, with the key the copy opened with. A journal that names
+// another copy adds nothing; false when memory for an edit ran out.
+bool ApplyRecoveryJournal(const RecoveryFiles& files, BookRecord* book);
+
+// One recovery copy to write, taken on the window's thread: a whole copy,
+// the book's records then read on the writer's thread while the window's
+// holds them still, or the edits since the last whole copy for the
+// journal, their texts taken now; with the key, the files and the identity
+// of the book's file.
 struct RecoveryJob {
-    uint8_t* image = nullptr;
-    size_t capacity = 0; // of the image's block
-    size_t imageSize = 0;
+    const BookRecord* book = nullptr;
+    const NodeRecord* pending = nullptr; // the record whose text pendingText stands in for
+    std::string pendingText;
+    bool whole = true;
+    std::vector<RecoveryEdit> edits;
+    UINT shape = 0;        // RecordShape() when taken
+    UINT changeMark = 0;   // the book's changeMark when taken
+    uint64_t copyHash = 0; // a whole copy's image's, or that of the copy the journal follows
+    DWORD copySize = 0;
+    DWORD journalSize = 0; // after the write
+    bool stopped = false;  // the records changed before they were read: nothing was written
+    bool rejected = false; // the journal could not take the edits: a whole copy is next
     PasswordKey key = {};
     char bookPath[MAX_PATH] = "";
+    SourceIdentity source = {}; // of the book file the records were read from (or last written to)
     RecoveryFiles files = {};
     SaveResult result = CannotCreate;
 
@@ -173,16 +289,19 @@ struct RecoveryJob {
     RecoveryJob(const RecoveryJob&) = delete;
     RecoveryJob& operator=(const RecoveryJob&) = delete;
 };
-// Takes the book's whole state from its records, the pending text standing in
-// for the text of the pending record (none: NULL), into job, with the book's
-// key (or, while a password removed is not saved yet, its file's);
-// CannotCreate when the recovery folder cannot be had, NoMemory when the
-// image cannot.
+// Takes what the book's next copy needs: a whole copy when no copy of this
+// run stands, the records' shape or the key changed since it, or the
+// journal has grown long; else the edits noted since, with the pending
+// text standing in for the text of the pending record (none: NULL).
+// CannotCreate when the recovery folder cannot be had.
 SaveResult PrepareRecoveryJob(const BookRecord& book, const NodeRecord* pending,
                               std::string_view pendingText, RecoveryJob* job);
-// Writes the label when it names no book yet, then the copy: a new file
-// that takes the copy's place in one rename. The outcome also goes into
-// job->result. Touches no record: it may run on any thread.
+// Reads the held records (and ends the reading), then writes the label
+// when it does not name the book and its file's identity yet (hashing the
+// file while its identity is still the one the records were read from),
+// and then a whole copy, a new file that takes the copy's place in one
+// rename, with a new journal after it; or the edits into the journal. The
+// outcome also goes into job->result. Runs on the writer's thread.
 SaveResult WriteRecoveryJob(RecoveryJob* job);
 
 // Writes one job at a time on a thread of its own, so that the program goes
@@ -196,8 +315,9 @@ class RecoveryWriter {
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-    // False, with the job still the caller's, while one is under way or
-    // when no thread can be started.
+    // Holds the records for the job's reading and starts it; false, with
+    // the job still the caller's and the records free, while one is under
+    // way or when no thread can be started.
     bool Start(RecoveryJob* job, Done done, void* context);
     bool Busy() const
     {

@@ -108,6 +108,7 @@ NodeRecord* NewNodeRecord(RecordRun* run, NodeKind kind, const char* title, cons
 
 void DiscardRecord(NodeRecord* record)
 {
+    ClearRecordsForChange();
     if (record->ownText)
         delete[] record->text;
     if (record->ownTitle)
@@ -115,6 +116,7 @@ void DiscardRecord(NodeRecord* record)
     if (BookRecord* book = AsBook(record)) {
         SecureZeroMemory(&book->passwordKey, sizeof book->passwordKey);
         SecureZeroMemory(&book->recovery.fileKey, sizeof book->recovery.fileKey);
+        SecureZeroMemory(&book->recovery.copyKey, sizeof book->recovery.copyKey);
     }
     if (!record->block)
         free(record);
@@ -130,6 +132,7 @@ NodeRecord* NewNodeRecord(NodeKind kind, const char* title, const char* text)
 
 void ReplaceRecordText(NodeRecord* record, char* text)
 {
+    RecordEdited(record, EditedText);
     if (record->ownText)
         delete[] record->text;
     record->text = text;
@@ -174,6 +177,7 @@ void DiscardBranch(NodeRecord* record)
 
 void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
 {
+    RecordsReshaped();
     record->place.parent = parent;
     record->place.previous = owner.lastChild;
     record->place.next = nullptr;
@@ -202,6 +206,7 @@ void LinkAfter(RecordPlace& owner, NodeRecord* parent, NodeRecord* previous, Nod
 
 void Unlink(RecordPlace& owner, NodeRecord* record)
 {
+    RecordsReshaped();
     NodeRecord* previous = record->place.previous;
     NodeRecord* next = record->place.next;
     if (previous)
@@ -245,6 +250,7 @@ void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER])
 // its own, with room for any later rename.
 bool SetRecordTitle(NodeRecord* record, const char* title)
 {
+    RecordEdited(record, EditedTitle);
     size_t length = CutToCharacters(title, RENAME_LIMIT, LocaleExactFold());
     if (!record->ownTitle && length > strlen(record->place.title)) {
         char* block = static_cast<char*>(calloc(RENAME_LIMIT + 1, 1));
@@ -279,22 +285,14 @@ bool RestoreRecordTitle(NodeRecord* record, const char* title)
     return true;
 }
 
-// Pre-order, without recursion, never above the branch's own record.
 size_t BranchBytes(const NodeRecord* record)
 {
     size_t bytes = 0;
-    const NodeRecord* at = record;
-    while (at) {
+    WalkBookRecords(const_cast<NodeRecord*>(record), [&](const NodeRecord* at, uint32_t) {
         bytes += (at->kind == KIND_BOOK ? sizeof(BookRecord) : sizeof(NodeRecord)) +
                  strlen(at->place.title) + 1 + (at->text ? strlen(at->text) + 1 : 0);
-        if (at->place.firstChild) {
-            at = at->place.firstChild;
-            continue;
-        }
-        while (at != record && !at->place.next)
-            at = at->place.parent;
-        at = at == record ? nullptr : at->place.next;
-    }
+        return true;
+    });
     return bytes;
 }
 

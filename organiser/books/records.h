@@ -50,6 +50,10 @@ struct NodeRecord {
     RecordPlace place;
 };
 
+// How many records' edits a book notes between two recovery copies.
+constexpr UINT kEditedLimit = 32;
+enum : BYTE { EditedTitle = 1, EditedText = 2 };
+
 // A book's record adds what the book knows of its file.
 struct BookRecord : NodeRecord {
     char filePath[MAX_PATH];
@@ -65,8 +69,44 @@ struct BookRecord : NodeRecord {
         // The key the book's file was last read or written with: a password
         // removed but not saved yet still scrambles the recovery copy.
         PasswordKey fileKey;
+        // A whole copy of this run stands, with its journal after it: the
+        // next copy may add only what changed to the journal, while the
+        // records keep the shape they had then and the key stays.
+        bool journalReady;
+        UINT copyShape;      // RecordShape() when that copy was taken
+        PasswordKey copyKey; // the key it was sealed with
+        uint64_t copyHash;   // of its image, which the journal names
+        DWORD copySize;
+        DWORD journalSize;
+        // The records whose title (1) or text (2) changed since, as noted
+        // before each change, with the count of changes noted then; more
+        // than fit make the next copy a whole one. Each stays until a copy
+        // taken after its last change is written.
+        UINT changeMark; // counts the changes noted
+        UINT editedCount;
+        bool tooManyEdits;
+        UINT tooManyMark;
+        NodeRecord* edited[kEditedLimit];
+        BYTE editedWhat[kEditedLimit];
+        UINT editedMark[kEditedLimit];
     } recovery;
 };
+
+// books/recordgate.cpp: the records read by the recovery writer's thread.
+// On the window's thread: holds the records for one reading (false when one
+// cannot start), and, before any change, stops a reading under way and
+// waits for its end. On the reader's: whether to stop, and the end.
+bool HoldRecordsForReading(void);
+void ClearRecordsForChange(void);
+bool RecordReadingMustStop(void);
+void EndRecordReading(void);
+// Before a record is made part of a book, moved, sorted or removed: the
+// shape of the records changes (RecordShape counts it).
+void RecordsReshaped(void);
+UINT RecordShape(void);
+// Before a record's title (EditedTitle) or text (EditedText) changes: noted
+// in its book's record.
+void RecordEdited(NodeRecord* record, BYTE what);
 
 // The book record of a book's record, NULL for any other (and for NULL).
 inline BookRecord* AsBook(NodeRecord* record)
@@ -145,5 +185,24 @@ bool SetRecordTitle(NodeRecord* record, const char* title);
 bool RestoreRecordTitle(NodeRecord* record, const char* title);
 // The bytes the records of the branch take, with their titles and texts.
 size_t BranchBytes(const NodeRecord* record);
+// Calls visit(record, index) for the book (index 0) and each record below
+// it in tree order, each section before its children, until visit returns
+// false; walks by the records' own links, with no memory of its own.
+template <class Visit> void WalkBookRecords(NodeRecord* book, Visit visit)
+{
+    uint32_t index = 0;
+    for (NodeRecord* at = book; at;) {
+        if (!visit(at, index++))
+            return;
+        if (at->place.firstChild) {
+            at = at->place.firstChild;
+            continue;
+        }
+        while (at != book && !at->place.next)
+            at = at->place.parent;
+        at = at == book ? nullptr : at->place.next;
+    }
+}
+
 // How deep the record's children lie in its book: 0 for a book's.
 size_t ChildDepth(const NodeRecord* record);

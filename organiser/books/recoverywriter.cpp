@@ -1,6 +1,7 @@
-// The thread that writes recovery copies: the encoded image is made where
-// the records are, and sealing, writing and flushing it, which take long
-// for a large book, happen here while the program goes on.
+// The thread that writes recovery copies: the window's thread takes what a
+// copy needs and holds the records still; here they are read, and the copy
+// sealed, written and flushed, which takes long for a large book, while the
+// program goes on.
 #include "books/books.h"
 
 RecoveryWriter::~RecoveryWriter()
@@ -12,12 +13,16 @@ bool RecoveryWriter::Start(RecoveryJob* job, Done done, void* context)
 {
     if (thread_)
         return false;
+    if (!HoldRecordsForReading())
+        return false;
     job_ = job;
     done_ = done;
     context_ = context;
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    if (!thread_)
+    if (!thread_) {
         job_ = nullptr;
+        EndRecordReading();
+    }
     return thread_ != nullptr;
 }
 

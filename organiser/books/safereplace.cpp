@@ -28,31 +28,52 @@ static bool FlushCopy(const char* tempName)
     return copy.IsOpen() && FlushFileBuffers(copy.Get()) && copy.Close();
 }
 
+static const LabelScheme KeptScheme = {KeptCopyFileName, KeptCopyExtension, KeptLabelExtension};
+
+bool FindKeptFiles(const char* path, LabelledFiles* files, bool* labelled)
+{
+    *labelled = false;
+    char folder[MAX_PATH];
+    DWORD folderLength = GetTempPathA(MAX_PATH, folder);
+    // Room for a name and the extension of the new file the label's write makes.
+    if (folderLength == 0 ||
+        folderLength + kKeptCopyNameSize + sizeof NewBookFileExtension - 1 > MAX_PATH)
+        return false;
+    if (folder[folderLength - 1] == '\\')
+        folder[folderLength - 1] = 0;
+    return FindLabelledFiles(folder, path, KeptScheme, files, labelled);
+}
+
 bool KeptCopyPath(const char* path, char keptPath[MAX_PATH])
 {
-    // A folder name too long for the buffer is reported by its length alone,
-    // with nothing written into the buffer.
-    DWORD folderLength = GetTempPathA(MAX_PATH, keptPath);
-    if (folderLength == 0 || folderLength + kKeptCopyNameSize > MAX_PATH) {
-        keptPath[0] = 0;
+    LabelledFiles files;
+    bool labelled;
+    keptPath[0] = 0;
+    if (!FindKeptFiles(path, &files, &labelled))
         return false;
-    }
-    KeptCopyFileName(path, keptPath + folderLength);
+    lstrcpyA(keptPath, files.copy);
     return true;
 }
 
-// The copy takes the book's own name in the temporary folder, replacing an
-// older copy of the same book: the book is open and whole, so that copy is
-// out of date.
+// The copy takes the book's own name in the temporary folder, its label
+// first, replacing an older copy of the same book: the book is open and
+// whole, so that copy is out of date.
 bool MakeTempCopy(const char* path, char tempName[MAX_PATH])
 {
-    if (!KeptCopyPath(path, tempName))
+    tempName[0] = 0;
+    LabelledFiles files;
+    bool labelled;
+    if (!FindKeptFiles(path, &files, &labelled))
         return false;
-    if (!CopyFileA(path, tempName, FALSE) || !FlushCopy(tempName)) {
-        DeleteFileA(tempName);
-        tempName[0] = 0;
+    BookLabel label = {};
+    lstrcpynA(label.bookPath, path, MAX_PATH);
+    if (!labelled && !WriteBookLabel(files.label, label))
+        return false;
+    if (!CopyFileA(path, files.copy, FALSE) || !FlushCopy(files.copy)) {
+        DeleteLabelledFiles(files);
         return false;
     }
+    lstrcpyA(tempName, files.copy);
     return true;
 }
 
@@ -126,22 +147,15 @@ bool KeepPreviousVersion(const BookRecord& book, SafeSave* save)
     return !save->copied || MakeTempCopy(path, copy);
 }
 
-static void RemoveKeptCopy(const char* path)
-{
-    char kept[MAX_PATH];
-    if (KeptCopyPath(path, kept))
-        DeleteFileA(kept);
-}
-
 // After a failed save that left no book file: the kept copy goes back; one
 // that cannot be put back stays, and its name is kept.
 static void PutPreviousVersionBack(const char* path, SafeSave* save)
 {
     char kept[MAX_PATH];
-    if (!KeptCopyPath(path, kept) || !FileThere(kept))
+    if (!FindKeptCopy(path, kept))
         return;
     if (RestoreTempCopy(kept, path)) {
-        DeleteFileA(kept);
+        RemoveKeptCopy(path);
         return;
     }
     lstrcpynA(save->keptCopy, kept, MAX_PATH);

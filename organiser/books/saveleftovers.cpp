@@ -18,9 +18,25 @@ static bool MadeBySave(const char* path)
            IsBookFileStart(start, read);
 }
 
+// A copy whose label names another book, or no book, is never taken for this one's.
 bool FindKeptCopy(const char* path, char keptPath[MAX_PATH])
 {
-    return KeptCopyPath(path, keptPath) && GetFileAttributesA(keptPath) != INVALID_FILE_ATTRIBUTES;
+    LabelledFiles files;
+    bool labelled;
+    keptPath[0] = 0;
+    if (!FindKeptFiles(path, &files, &labelled) || !labelled ||
+        GetFileAttributesA(files.copy) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    lstrcpyA(keptPath, files.copy);
+    return true;
+}
+
+void RemoveKeptCopy(const char* path)
+{
+    LabelledFiles files;
+    bool labelled;
+    if (FindKeptFiles(path, &files, &labelled) && labelled)
+        DeleteLabelledFiles(files);
 }
 
 void RemoveNewBookFile(const char* path)
@@ -32,8 +48,6 @@ void RemoveNewBookFile(const char* path)
 
 void RemoveSaveLeftovers(const char* path)
 {
-    char keptPath[MAX_PATH];
-    if (KeptCopyPath(path, keptPath))
-        DeleteFileA(keptPath);
+    RemoveKeptCopy(path);
     RemoveNewBookFile(path);
 }

@@ -16,10 +16,17 @@ constexpr char NewBookFileExtension[] = ".qysave";
 bool NewBookFilePath(const char* bookPath, char* newPath, size_t capacity);
 
 // The kept copy's file name: "QY", eight hexadecimal digits drawn from the
-// path and ".tmp". Spellings that differ only in the case of ASCII letters
-// name one file on the file systems the organiser runs on, and give one name.
+// path plus attempt, and ".tmp"; beside it, under the same name with ".txt",
+// a text that names the book's path, so that a path whose digits another
+// book's copy has taken moves on to the next ones. Spellings that differ
+// only in the case of ASCII letters name one file on the file systems the
+// organiser runs on, and give one name.
+constexpr char KeptCopyExtension[] = ".tmp";
+constexpr char KeptLabelExtension[] = ".txt";
 constexpr size_t kKeptCopyNameSize = 15; // 14 characters and the terminator
-void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize]);
+// extension: KeptCopyExtension or KeptLabelExtension.
+void KeptCopyFileName(const char* bookPath, unsigned attempt, const char* extension,
+                      char name[kKeptCopyNameSize]);
 
 // A recovery copy's file name: "QYR", eight hexadecimal digits and ".QY";
 // beside it, under the same name with ".txt", a text that names the book's
@@ -28,7 +35,9 @@ void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize]);
 // on to the next ones.
 constexpr char RecoveryCopyExtension[] = ".QY";
 constexpr char RecoveryLabelExtension[] = ".txt";
+constexpr char RecoveryJournalExtension[] = ".QYJ";
 constexpr size_t kRecoveryNameSize = 16; // at most 15 characters and the terminator
-// extension: RecoveryCopyExtension or RecoveryLabelExtension.
+// extension: RecoveryCopyExtension, RecoveryLabelExtension or
+// RecoveryJournalExtension (the journal of changes made after the copy).
 void RecoveryFileName(const char* bookPath, unsigned attempt, const char* extension,
                       char name[kRecoveryNameSize]);

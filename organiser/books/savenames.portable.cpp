@@ -28,9 +28,11 @@ static uint32_t PathHash(const char* bookPath)
     return hash;
 }
 
-void KeptCopyFileName(const char* bookPath, char name[kKeptCopyNameSize])
+void KeptCopyFileName(const char* bookPath, unsigned attempt, const char* extension,
+                      char name[kKeptCopyNameSize])
 {
-    snprintf(name, kKeptCopyNameSize, "QY%08X.tmp", static_cast<unsigned>(PathHash(bookPath)));
+    snprintf(name, kKeptCopyNameSize, "QY%08X%s",
+             static_cast<unsigned>(PathHash(bookPath) + attempt), extension);
 }
 
 void RecoveryFileName(const char* bookPath, unsigned attempt, const char* extension,

@@ -137,7 +137,7 @@ void OpenBook(HWND owner)
 // the status bar keeps no figures of the book that went.
 static void RemoveBook(BookRecord* book)
 {
-    ForgetRecoveryCopy(book);
+    ForgetRecoveryCopy(book, BookLeftCopy);
     DeleteSubtree(book);
     RefreshInfoPanel();
     if (!FirstBookRecord()) {
@@ -166,6 +166,7 @@ bool CloseBook(HWND owner, BookRecord* book)
         if (!SaveBookWithMessages(owner, book, CloseBookMessages)) {
             return false;
         }
+        ForgetRecoveryCopy(book, BookSavedOverCopy);
         RemoveBook(book);
         return true;
     case IDNO:
@@ -198,7 +199,7 @@ void SaveAllBooks(HWND owner)
         if (!SaveBookWithMessages(owner, book, SaveAllMessages)) {
             return;
         }
-        ForgetRecoveryCopy(book);
+        ForgetRecoveryCopy(book, BookSavedOverCopy);
         MarkSaved(book);
     }
 }
@@ -238,7 +239,7 @@ void SaveBookAs(HWND owner)
         return;
     }
     // The copy belongs to the previous file's path.
-    ForgetRecoveryCopy(book);
+    ForgetRecoveryCopy(book, BookLeftCopy);
     lstrcpynA(book->filePath, path, MAX_PATH);
     MarkSaved(book);
     RememberRecentBook(path);

@@ -123,19 +123,33 @@ static bool LoadBookOnce(const char* path, bool quiet, bool* lost)
     return true;
 }
 
-// The facts are the book file's, so that its save sees a change made to it
-// elsewhere; a gone file has none.
-LoadResult LoadRecoveredBook(const char* copy, const char* path)
+// The facts are those of the book file the changes were made to (source),
+// so that a save sees a change made to it since; without source, the file's
+// own as it is now; a gone file has none.
+LoadResult LoadRecoveredBook(const RecoveryFiles& files, const char* path,
+                             const SourceIdentity* source)
 {
     BookRecord* record;
     bool lost;
-    LoadResult result = ReadBookFile(copy, path, &record, &lost);
+    LoadResult result = ReadBookFile(files.copy, path, &record, &lost);
     if (result != Loaded)
         return result;
+    if (!ApplyRecoveryJournal(files, record)) {
+        DiscardBranch(record);
+        return LoadNoMemory;
+    }
     record->fileSize = 0;
     record->savedTime = SYSTEMTIME();
     record->writeTime = FILETIME();
-    RefreshFileFacts(record);
+    if (source) {
+        FILETIME local;
+        record->fileSize = source->size;
+        record->writeTime = source->writeTime;
+        if (FileTimeToLocalFileTime(&source->writeTime, &local))
+            FileTimeToSystemTime(&local, &record->savedTime);
+    } else {
+        RefreshFileFacts(record);
+    }
     record->modified = 1;
     record->recovery.kept = true;
     return ShowBook(record) ? Loaded : LoadNoMemory;
@@ -153,7 +167,7 @@ static bool PutKeptCopyBack(const char* path)
         ShowMessage(Main().window, MB_ICONWARNING, KeptCopyText, kept);
         return false;
     }
-    DeleteFileA(kept);
+    RemoveKeptCopy(path);
     return true;
 }
 
@@ -182,7 +196,6 @@ bool LoadBook(const char* path, bool quiet)
         break;
     }
     RemoveSaveLeftovers(path);
-    DropStaleRecoveryCopy(path);
     return true;
 }
 

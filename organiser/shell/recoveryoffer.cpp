@@ -1,7 +1,7 @@
 // Offering the recovery copies: when a book opens, and at start for the
-// books that did not open from the start-up list, a copy newer than its book
-// file asks whether to open the changes it holds; nothing is thrown away
-// without a second question.
+// books that did not open from the start-up list, a copy of changes its file
+// does not hold asks whether to open them; nothing is thrown away without a
+// second question.
 #include "books/books.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
@@ -10,6 +10,9 @@
 static const char OfferText[] =
     "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
     "(last kept %s).\n\nOpen them?";
+static const char OfferChangedText[] =
+    "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
+    "(last kept %s). Its file has changed since then.\n\nOpen them?";
 static const char OfferGoneText[] =
     "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
     "(last kept %s), and its file is no longer there.\n\nOpen them? Then keep them with "
@@ -37,52 +40,77 @@ static void FormatKeptTime(const FILETIME& written, char text[64])
     wsprintfA(text, "%s %s", date, clock);
 }
 
-static bool BookFileGone(const char* path)
+// The question for each standing of a copy that holds changes.
+struct OfferQuestion {
+    RecoveryStanding standing;
+    const char* text;
+};
+static const OfferQuestion OfferQuestions[] = {
+    {CopyOverSameFile, OfferText},
+    {CopyOverChangedFile, OfferChangedText},
+    {CopyOverGoneFile, OfferGoneText},
+};
+
+static const char* QuestionFor(RecoveryStanding standing)
 {
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    for (const OfferQuestion& question : OfferQuestions) {
+        if (question.standing == standing)
+            return question.text;
+    }
+    return nullptr;
 }
 
 RecoveryOffer OfferRecoveredChanges(const char* path)
 {
-    RecoveryFiles files;
-    FILETIME written;
-    if (!FindRecoveryCopy(path, &files, &written) || !RecoveryCopyIsNewer(path, written))
+    RecoveryCopy copy;
+    if (!JudgeRecoveryCopy(path, &copy))
         return RecoveryNotTaken;
-    char when[64];
-    FormatKeptTime(written, when);
-    const char* offer = BookFileGone(path) ? OfferGoneText : OfferText;
-    if (ShowMessage(Main().window, MB_YESNO | MB_ICONWARNING, offer, path, when) != IDYES) {
-        if (ShowMessage(Main().window, MB_YESNO | MB_ICONWARNING, DiscardText, path) == IDYES)
-            DeleteRecoveryFiles(files);
+    const char* offer = QuestionFor(copy.standing);
+    if (!offer) {
+        DeleteRecoveryFiles(copy.files);
         return RecoveryNotTaken;
     }
-    switch (LoadRecoveredBook(files.copy, path)) {
+    char when[64];
+    FormatKeptTime(copy.written, when);
+    if (ShowMessage(Main().window, MB_YESNO | MB_ICONWARNING, offer, path, when) != IDYES) {
+        if (ShowMessage(Main().window, MB_YESNO | MB_ICONWARNING, DiscardText, path) == IDYES)
+            DeleteRecoveryFiles(copy.files);
+        return RecoveryNotTaken;
+    }
+    const SourceIdentity* source = copy.standing == CopyOverChangedFile ? &copy.source : nullptr;
+    switch (LoadRecoveredBook(copy.files, path, source)) {
     case Loaded:
         return RecoveryOpened;
     case LoadCancelled:
         return RecoveryCancelled;
     default:
-        ShowMessage(Main().window, MB_ICONERROR, UnreadableText, path, files.copy);
+        ShowMessage(Main().window, MB_ICONERROR, UnreadableText, path, copy.files.copy);
         return RecoveryNotTaken;
     }
 }
 
+// A book whose file is there opens as the start-up list's do, the offer
+// first; No, No then opens the file. A gone book's copy is only offered.
 void OfferRecoveredBooks(void)
 {
     RecoveryListing listing = ListRecoveryCopies();
     for (const std::string& copy : listing.unknown)
         ShowMessage(Main().window, MB_ICONERROR, UnknownCopyText, copy.c_str());
     for (const std::string& path : listing.books) {
-        if (IsBookOpen(path.c_str()))
+        RecoveryCopy copy;
+        if (IsBookOpen(path.c_str()) || !JudgeRecoveryCopy(path.c_str(), &copy))
             continue;
-        SetStatusProgress("Loading file: ", path.c_str());
-        BusyScope busy;
-        OfferRecoveredChanges(path.c_str());
-        busy.End();
-        SetStatusText("");
-        RefreshStatusText();
+        if (copy.standing == CopyAddsNothing) {
+            DeleteRecoveryFiles(copy.files);
+        } else if (copy.standing != CopyOverGoneFile) {
+            LoadBookWithProgress(path.c_str(), false);
+        } else {
+            SetStatusProgress("Loading file: ", path.c_str());
+            BusyScope busy;
+            OfferRecoveredChanges(path.c_str());
+            busy.End();
+            SetStatusText("");
+            RefreshStatusText();
+        }
     }
 }

@@ -32,9 +32,6 @@ struct RecoveryState {
     DWORD firstChange = 0; // when the oldest change not yet in a copy came (GetTickCount)
     bool failureTold = false;
     RecoveryWriter writer;
-    // The job written last, kept for its image's block while a book is
-    // modified: the next copy is filled into it without a new allocation.
-    std::unique_ptr<RecoveryJob> spare;
 };
 
 // Everything one main window holds: its children, accelerators, cursors and
@@ -208,14 +205,17 @@ bool ModalBoxOpen(void);         // a message box or modal dialog of this thread
 // missing or damaged when the copy of its previous version kept by a save
 // cut short is there brings the offer to put that copy back, with quiet set
 // too; a book that loads takes the files such a save left with it. Before
-// the file is read, a recovery copy newer than it is offered.
+// the file is read, its recovery copy is offered.
 bool LoadBook(const char* path, bool quiet);
 // LoadBook with "Loading file: " in the status bar and the busy state, after
 // which the tree has the focus.
 bool LoadBookWithProgress(const char* path, bool quiet);
-// Opens the recovery copy at copy as the book whose file is path: modified,
-// the file's facts its own (none when it is gone), the file untouched.
-LoadResult LoadRecoveredBook(const char* copy, const char* path);
+// Opens the recovery copy, with the edits its journal adds, as the book
+// whose file is path: modified,
+// the file's facts those of source (the file the changes were made to), or
+// without it its own (none when it is gone), the file untouched.
+LoadResult LoadRecoveredBook(const RecoveryFiles& files, const char* path,
+                             const SourceIdentity* source);
 
 struct PasswordRequest {
     char path[MAX_PATH];
@@ -295,17 +295,22 @@ void OnBookChanged(HWND window);
 // question, a dialog, a drag or a close is under way (then later).
 void OnRecoveryTimer(HWND window);
 void OnRecoveryWritten(HWND window);
-// The book is saved or closes: its copy of this run goes (once any write
-// under way has ended).
-void ForgetRecoveryCopy(BookRecord* book);
+// The book is saved over its file, which then holds all a copy of it could
+// (every copy goes), or closes or leaves its path (the copy of this run goes;
+// one an earlier run left and the user kept stays); once any write under
+// way has ended.
+enum RecoveryEnd { BookSavedOverCopy, BookLeftCopy };
+void ForgetRecoveryCopy(BookRecord* book, RecoveryEnd end);
 
 enum RecoveryOffer { RecoveryNotTaken, RecoveryOpened, RecoveryCancelled };
-// A recovery copy of the book at path newer than its file (or whose file is
-// gone) brings the question; Yes opens the copy as the book, No asks whether
-// to discard it. RecoveryNotTaken when the file's own state is to load.
+// A recovery copy of the book at path brings the question, which says so
+// when the book's file has changed since the copy was made from it or is
+// gone; Yes opens the copy as the book, No asks whether to discard it. A
+// copy whose very bytes the file holds goes unasked. RecoveryNotTaken when
+// the file's own state is to load.
 RecoveryOffer OfferRecoveredChanges(const char* path);
-// At start: the copies of books not open yet are offered; those that cannot
-// be read are reported.
+// At start: the copies of books not open yet are offered, and a book whose changes are not taken
+// opens from its file; copies that cannot be read are reported.
 void OfferRecoveredBooks(void);
 
 // ---------------------------------------------------------------------------

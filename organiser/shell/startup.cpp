@@ -1,6 +1,7 @@
 // The organiser's start: one running organiser at a time, never while the
 // setup program runs, then the main window, the books of the start-up list
 // and the program's only message loop.
+#include "books/books.h"
 #include "platform/ui.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
@@ -27,6 +28,7 @@ int RunOrganiser(HINSTANCE instance)
         return 0;
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
+    RemoveCutRecoveryWrites();
     LoadStartupList();
     OfferRecoveredBooks();
     SelectFirstBook();

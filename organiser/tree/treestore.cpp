@@ -391,6 +391,7 @@ void SortChildren(NodeRecord* parent)
     RecordPlace& owner = parent ? parent->place : Store().books;
     if (!owner.firstChild)
         return;
+    RecordsReshaped();
     owner.firstChild = SortChain(owner.firstChild);
     NodeRecord* previous = nullptr;
     UINT rank = 0;

@@ -5,6 +5,8 @@
 #include "../ui/booktests.h"
 #include "unixcommands.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -73,7 +75,8 @@ class RecoveryRestartTest : public ::testing::Test {
         for (const char* c = TypedText; *c; c++)
             PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
         ASSERT_TRUE(WaitUntil([&] { return !RecoveryFiles().empty(); }, 20000));
-        ASSERT_TRUE(WaitUntil([&] { return RecoveryFiles().size() == 2; }, 20000));
+        // The copy, its label and its journal.
+        ASSERT_TRUE(WaitUntil([&] { return RecoveryFiles().size() == 3; }, 20000));
     }
 
     std::vector<std::string> RecoveryFiles()
@@ -155,6 +158,208 @@ TEST_F(RecoveryRestartTest, ANormalCloseLeavesNoCopy)
     EXPECT_EQ(WaitForExit(running->process), 0u);
     EXPECT_EQ(RecoveryFiles(), std::vector<std::string>());
     ExpectFileIs(book, bytes);
+}
+
+// A book of some 30 MB, so that a copy takes a while to write: the note
+// typed into comes first, then the heavy ones.
+MemoryBook HeavyBook()
+{
+    static const std::string text(30000, 'q');
+    MemoryBook heavy{"Heavy", "thirty megabytes of notes", {}};
+    heavy.entries.push_back({kEntryNote, "a typed note", "", 0});
+    for (int note = 0; note < 1000; note++)
+        heavy.entries.push_back({kEntryNote, "note " + std::to_string(note), text, 0});
+    return heavy;
+}
+
+bool EndsWith(const std::string& name, const std::string& end)
+{
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// The one name among names that ends so, "" when none does.
+std::string NameEnding(const std::vector<std::string>& names, const std::string& end)
+{
+    for (const std::string& name : names) {
+        if (EndsWith(name, end))
+            return name;
+    }
+    return "";
+}
+
+long long SizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+// Killed while a whole copy's new file is written (the first copy, or one
+// that a new note made whole), the organiser leaves it cut short; the next
+// start removes it before anything else, and offers the previous copy when
+// there is one. Nothing is offered after the first copy's write was cut:
+// there is nothing whole to offer.
+TEST_F(RecoveryRestartTest, AKillDuringACopysWriteLeavesThePreviousCopyOffered)
+{
+    const char FirstText[] = "the first words, in a whole copy";
+    const char SecondText[] = " and then more words, in a copy cut short";
+    struct Moment {
+        const char* name;
+        bool laterCopy; // a whole copy was written before the one cut short
+    } const moments[] = {{"the first copy", false}, {"a whole copy after a new note", true}};
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        local = folder + "\\local-" + std::to_string(&moment - moments);
+        CreateDirectoryA(local.c_str(), NULL);
+        SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
+        std::string bytes = WriteBook(book, HeavyBook());
+        std::string recovery = local + "\\Quillory\\Recovery\\";
+        Start();
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 1002; }));
+        HTREEITEM top = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        HTREEITEM note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)top);
+        ASSERT_EQ(RemoteItemText(tree, note), "a typed note");
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        auto type = [&](const char* text) {
+            for (const char* c = text; *c; c++)
+                PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+        };
+        type(FirstText);
+        std::string copy;
+        if (moment.laterCopy) {
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    copy = NameEnding(RecoveryFiles(), ".QY");
+                    return !copy.empty() && !NameEnding(RecoveryFiles(), ".QYJ").empty();
+                },
+                20000));
+            // A new note in the book changes the records' shape: the next
+            // copy is whole.
+            SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)top);
+            SendTo(window, WM_COMMAND, CMD_ADD_NOTE, 0);
+            ASSERT_EQ(SendTo(tree, TVM_GETCOUNT, 0, 0), 1003);
+            type(SecondText);
+        }
+        // The new file of a copy is longer than the book once whole.
+        long long whole = (long long)bytes.size();
+        bool cut = false;
+        DWORD exit = STILL_ACTIVE;
+        for (DWORD start = GetTickCount();
+             !cut && GetTickCount() - start < 20000 &&
+             GetExitCodeProcess(running->process.info.hProcess, &exit) && exit == STILL_ACTIVE;) {
+            std::string fresh = NameEnding(RecoveryFiles(), ".QY.qysave");
+            long long size = fresh.empty() ? -1 : SizeOf(recovery + fresh);
+            cut = size >= 0 && size < whole;
+        }
+        TerminateProcess(running->process.info.hProcess, 1);
+        ASSERT_NE(WaitForExit(running->process), (DWORD)STILL_ACTIVE);
+        ASSERT_TRUE(cut) << "no copy was seen being written";
+        std::vector<std::string> left = RecoveryFiles();
+        std::string label = NameEnding(left, ".txt");
+        EXPECT_EQ(left.size(), moment.laterCopy ? 4u : 1u)
+            << "the cut copy, and the whole copy before it with its journal and label";
+        ASSERT_LT(SizeOf(recovery + NameEnding(left, ".QY.qysave")), whole);
+        ExpectFileIs(book, bytes);
+
+        Start();
+        if (moment.laterCopy) {
+            std::string text;
+            HWND offer = Box(&text);
+            ASSERT_NE(offer, (HWND)NULL);
+            EXPECT_EQ(text.find("Quillory did not close normally.\n\nThe book \"" + book + "\""),
+                      0u)
+                << text;
+            std::vector<std::string> kept = RecoveryFiles();
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, (std::vector<std::string>{copy, copy + "J", label}))
+                << "the cut copy went before the question";
+            PostMessageA(offer, WM_COMMAND, IDYES, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == 1002; }));
+        top = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        note = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)top);
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        EXPECT_EQ(WindowText(textBox), moment.laterCopy ? FirstText : "");
+        EXPECT_EQ(FindProcessDialog(running->process.info.dwProcessId, 0), (HWND)NULL)
+            << "no other question";
+        if (!moment.laterCopy) {
+            EXPECT_EQ(RecoveryFiles(), std::vector<std::string>()) << "the cut copy and its label";
+        }
+        TerminateProcess(running->process.info.hProcess, 1);
+        WaitForExit(running->process);
+        running.reset();
+    }
+}
+
+// Typed in bursts, each waited for until its copy is written (the first
+// whole, the others into its journal), then killed at a moment of one more
+// burst: the next start offers, and Yes opens, the bursts of the copies
+// written whole, with the last burst when its copy was done in time; never
+// a part of a burst, never without the earlier ones.
+TEST_F(RecoveryRestartTest, AKillWhileTypingLeavesTheBurstsOfTheWholeCopies)
+{
+    const char* const Bursts[] = {"first burst. ", "second burst. ", "third burst. ",
+                                  "the last burst."};
+    struct Moment {
+        const char* name;
+        bool onJournalChange; // killed as soon as the journal's size changes
+        DWORD after;          // else killed this long after the last burst
+    } const moments[] = {{"at once", false, 0},
+                         {"as the journal grows", true, 0},
+                         {"before its copy is due", false, 400},
+                         {"after its copy is due", false, 1500}};
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        local = folder + "\\local-typing-" + std::to_string(&moment - moments);
+        CreateDirectoryA(local.c_str(), NULL);
+        SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
+        WriteBook(book, GardenBook());
+        std::string recovery = local + "\\Quillory\\Recovery\\";
+        auto journalSize = [&] {
+            std::string journal = NameEnding(RecoveryFiles(), ".QYJ");
+            return journal.empty() ? -1 : SizeOf(recovery + journal);
+        };
+        Start();
+        HTREEITEM note = ToolsNote();
+        ASSERT_EQ(RemoteItemText(tree, note), "Tools");
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        SendTo(textBox, EM_SETSEL, 0, -1);
+        std::string typed;
+        auto type = [&](const char* burst) {
+            for (const char* c = burst; *c; c++)
+                PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+            typed += burst;
+        };
+        for (size_t b = 0; b + 1 < std::size(Bursts); b++) {
+            long long before = journalSize();
+            type(Bursts[b]);
+            ASSERT_TRUE(WaitUntil([&] { return journalSize() > before; }, 20000)) << b;
+        }
+        std::string written = typed;
+        long long before = journalSize();
+        type(Bursts[std::size(Bursts) - 1]);
+        if (moment.onJournalChange)
+            ASSERT_TRUE(WaitUntil([&] { return journalSize() != before; }, 20000));
+        else
+            WaitForSingleObject(running->process.info.hProcess, moment.after);
+        TerminateProcess(running->process.info.hProcess, 1);
+        ASSERT_NE(WaitForExit(running->process), (DWORD)STILL_ACTIVE);
+
+        Start();
+        std::string text;
+        HWND offer = Box(&text);
+        ASSERT_NE(offer, (HWND)NULL);
+        PostMessageA(offer, WM_COMMAND, IDYES, 0);
+        note = ToolsNote();
+        SendTo(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note);
+        std::string kept = WindowText(textBox);
+        EXPECT_TRUE(kept == written || kept == typed) << kept;
+        TerminateProcess(running->process.info.hProcess, 1);
+        WaitForExit(running->process);
+        running.reset();
+    }
 }
 
 } // namespace

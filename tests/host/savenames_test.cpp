@@ -25,20 +25,26 @@ TEST(NewBookFilePath, AddsTheExtensionWhenItFits)
     EXPECT_STREQ(out, "");
 }
 
-TEST(KeptCopyFileName, FollowsThePathLetterCaseAside)
+// A kept copy and its label differ only in the extension; a path and its
+// next attempt never share them.
+TEST(KeptCopyFileName, FollowsThePathLetterCaseAsideAndTheAttempt)
 {
     char one[kKeptCopyNameSize], two[kKeptCopyNameSize];
-    KeptCopyFileName("C:\\Books\\Travel.QY", one);
+    KeptCopyFileName("C:\\Books\\Travel.QY", 0, KeptCopyExtension, one);
     EXPECT_EQ(strlen(one), kKeptCopyNameSize - 1);
     EXPECT_EQ(std::string(one).substr(0, 2), "QY");
     EXPECT_EQ(std::string(one).substr(10), ".tmp");
     EXPECT_EQ(std::string(one).find_first_not_of("0123456789ABCDEF", 2), 10u);
-    KeptCopyFileName("c:\\books\\travel.qy", two);
+    KeptCopyFileName("c:\\books\\travel.qy", 0, KeptCopyExtension, two);
     EXPECT_STREQ(one, two);
+    KeptCopyFileName("C:\\Books\\Travel.QY", 0, KeptLabelExtension, two);
+    EXPECT_EQ(std::string(two), std::string(one).substr(0, 10) + ".txt");
+    KeptCopyFileName("C:\\Books\\Travel.QY", 1, KeptCopyExtension, two);
+    EXPECT_STRNE(one, two);
     const char* others[] = {"C:\\Books\\Travel.QY ", "C:\\Books\\Travel.QX", "D:\\Books\\Travel.QY",
                             "C:\\Books\\Travel\xC9.QY", ""};
     for (const char* other : others) {
-        KeptCopyFileName(other, two);
+        KeptCopyFileName(other, 0, KeptCopyExtension, two);
         EXPECT_STRNE(one, two) << other;
     }
 }

@@ -13,6 +13,11 @@ namespace {
 
 const char OfferText[] = "Quillory did not close normally.\n\nThe book \"%s\" has changes that "
                          "were never saved (last kept %s).\n\nOpen them?";
+const char OfferChangedText[] =
+    "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
+    "(last kept %s). Its file has changed since then.\n\nOpen them?";
+const char ChangedElsewhereText[] =
+    "The book file was changed by another program after it was opened.\nOverwrite it?";
 const char OfferGoneText[] =
     "Quillory did not close normally.\n\nThe book \"%s\" has changes that were never saved "
     "(last kept %s), and its file is no longer there.\n\nOpen them? Then keep them with "
@@ -44,6 +49,20 @@ std::string CopyOf(const std::string& path)
     RecoveryFiles files;
     FILETIME written;
     return FindRecoveryCopy(path.c_str(), &files, &written) ? files.copy : "";
+}
+
+// Moves the file's last-write time a year on, its bytes as they are.
+void MoveTimeForward(const std::string& path)
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    now.wYear++;
+    FILETIME later;
+    SystemTimeToFileTime(&now, &later);
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(SetFileTime(file, NULL, NULL, &later));
+    CloseHandle(file);
 }
 
 FILETIME WrittenAt(const std::string& path)
@@ -96,7 +115,34 @@ class RecoveryTest : public OrganiserTest {
         ASSERT_TRUE(LoadBook(path.c_str(), false));
         TypeOver(RecordAt(FindBook("Sample"), "zebra note"), edited.entries[0].text);
         ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
+        WaitUntilCopiesDone();
         EXPECT_EQ(answerer.shown.size(), *password ? 1u : 0u);
+    }
+
+    // Waits until every change has gone into a copy.
+    void WaitUntilCopiesDone()
+    {
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
+                    if (BookOf(book)->recovery.changed)
+                        return false;
+                }
+                return !Main().recovery.armed && !Main().recovery.writer.Busy();
+            },
+            15000));
+    }
+
+    // What Yes to the next open of the book opens: the copy with what its
+    // journal adds. The copy stays.
+    MemoryBook Recovered()
+    {
+        DiscardAllBooks();
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        EXPECT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.shown.size(), 1u);
+        return FirstBookRecord() ? TreeBook(FirstBookRecord()) : MemoryBook{};
     }
 
     std::string path;
@@ -133,11 +179,12 @@ TEST_F(RecoveryTest, CopyMadeWhileABranchIsCollapsedHoldsEveryRecord)
     ASSERT_FALSE(section->childrenShown);
     TypeOver(RecordAt(book, "zebra note"), edited.entries[0].text);
     ASSERT_TRUE(WaitUntil([&] { return !CopyOf(path).empty(); }, 15000));
+    WaitUntilCopiesDone();
     EXPECT_FALSE(section->childrenShown);
     EXPECT_EQ(RecordAt(book, "Section B/Deeper/leaf")->item, (HTREEITEM)NULL);
     EXPECT_TRUE(TextBoxModified()) << "the copy stored the edit";
-    EXPECT_EQ(Decoded(CopyOf(path)), edited);
     ExpectFileIs(path, bytes);
+    EXPECT_EQ(Recovered(), edited);
 }
 
 // Closing the book and answering No to the save question takes the copy
@@ -201,6 +248,257 @@ TEST_F(RecoveryTest, OpeningOffersTheChangesAndDiscardsOnlyWhenAskedTwice)
         EXPECT_EQ(TreeBook(FindBook("Sample")), SampleBook());
         EXPECT_EQ(RecoveryFolderFiles(), std::vector<std::string>());
     }
+}
+
+// What happens to the book's file after the copy, before the next start:
+// only a file that holds the copy's very bytes takes the copy away unasked;
+// a file whose time alone moved is the same book; one that another program
+// changed is said to have changed, and the changes, taken, save over it only
+// after the question about a change made elsewhere.
+TEST_F(RecoveryTest, TheNextStartJudgesTheCopyByTheFileItWasMadeFrom)
+{
+    MemoryBook theirs = SampleBook();
+    theirs.description = "changed by another program";
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& file, const MemoryBook& other);
+        const char* offer; // NULL: no question
+        MemoryBook (*afterSave)(const MemoryBook& mine, const MemoryBook& other);
+    } const cases[] = {
+        {"time moved forward",
+         [](const std::string& file, const MemoryBook&) { MoveTimeForward(file); }, OfferText,
+         [](const MemoryBook& mine, const MemoryBook&) { return mine; }},
+        {"changed by another program, time forward",
+         [](const std::string& file, const MemoryBook& other) {
+             WriteBook(file, other);
+             MoveTimeForward(file);
+         },
+         OfferChangedText, [](const MemoryBook&, const MemoryBook& other) { return other; }},
+        {"saved with the copy's state",
+         [](const std::string& file, const MemoryBook&) {
+             ASSERT_TRUE(CommitTextBox());
+             ASSERT_EQ(SaveBook(*BookOf(FindBook("Sample")), file.c_str()), Saved);
+         },
+         NULL, NULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = TestFolder() + "\\judged" + std::to_string(&c - cases) + ".qy";
+        WriteBook(path, SampleBook());
+        EditUntilCopied();
+        std::string copy = CopyOf(path);
+        std::string when = KeptTime(copy);
+        c.change(path, theirs);
+        std::string fileBytes = ReadWholeFile(path);
+        DiscardAllBooks();
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        // The save that follows, when the file changed: No keeps their file.
+        answerer.Press(IDNO);
+        OfferRecoveredBooks();
+        if (!c.offer) {
+            EXPECT_EQ(answerer.shown.size(), 0u);
+            EXPECT_EQ(FindBook("Sample"), (NodeRecord*)NULL) << "nothing to offer opens nothing";
+            EXPECT_EQ(CopyOf(path), "");
+            ExpectFileIs(path, fileBytes);
+            continue;
+        }
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, Format(c.offer, path, when));
+        NodeRecord* book = FindBook("Sample");
+        ASSERT_NE(book, (NodeRecord*)NULL);
+        EXPECT_EQ(TreeBook(book), edited);
+        EXPECT_EQ(BookOf(book)->modified, 1);
+        ExpectFileIs(path, fileBytes);
+        SaveAllBooks(Main().window);
+        bool asked = c.offer == OfferChangedText;
+        ASSERT_EQ(answerer.shown.size(), asked ? 2u : 1u);
+        if (asked) {
+            EXPECT_EQ(answerer.shown[1].text, ChangedElsewhereText);
+        }
+        EXPECT_EQ(Decoded(path), c.afterSave(edited, theirs));
+        EXPECT_EQ(CopyOf(path), asked ? copy : "") << "a save that did not happen keeps the copy";
+        DiscardAllBooks();
+        RecoveryFiles files;
+        FILETIME written;
+        if (FindRecoveryCopy(path.c_str(), &files, &written))
+            DeleteRecoveryFiles(files);
+    }
+}
+
+// A book the killed run opened by Open book is in no start-up list: No, then
+// No again at the next start, opens it from its file and keeps the copy.
+TEST_F(RecoveryTest, NoTwiceAtStartOpensTheFileOfABookOpenedByHand)
+{
+    std::string bytes = WriteBook(path, SampleBook());
+    EditUntilCopied();
+    DiscardAllBooks();
+    std::string copy = CopyOf(path);
+    std::string copyBytes = ReadWholeFile(copy);
+    DialogAnswerer answerer;
+    answerer.Press(IDNO);
+    answerer.Press(IDNO);
+    OfferRecoveredBooks();
+    ASSERT_EQ(answerer.shown.size(), 2u);
+    EXPECT_EQ(answerer.shown[0].text, Format(OfferText, path, KeptTime(copy)));
+    EXPECT_EQ(answerer.shown[1].text, Format(DiscardText, path));
+    NodeRecord* book = FindBook("Sample");
+    ASSERT_NE(book, (NodeRecord*)NULL) << "the book opens from its file";
+    EXPECT_EQ(TreeBook(book), SampleBook());
+    EXPECT_EQ(BookOf(book)->modified, 0);
+    EXPECT_EQ(CopyOf(path), copy);
+    ExpectFileIs(copy, copyBytes);
+    ExpectFileIs(path, bytes);
+}
+
+long long SizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+// The journal beside the book's copy.
+std::string JournalOf(const std::string& path)
+{
+    return CopyOf(path) + "J";
+}
+
+// Waits until the journal has grown past size; its new size.
+long long JournalGrownPast(const std::string& journal, long long size)
+{
+    long long now = size;
+    EXPECT_TRUE(WaitUntil([&] { return (now = SizeOf(journal)) > size; }, 15000));
+    return now;
+}
+
+// After the whole copy, edits of titles and texts go into its journal, and
+// each costs about what it changed; the copy is left as it was. Yes at the
+// next open gives the copy with every edit, and a password book's journal
+// is scrambled with its key.
+TEST_F(RecoveryTest, EditsAfterTheCopyGoIntoItsJournal)
+{
+    for (const char* password : {"", "Open sesame"}) {
+        SCOPED_TRACE(*password ? "with a password" : "without");
+        DiscardAllBooks();
+        path = TestFolder() + "\\journal" + (*password ? "-password" : "") + ".qy";
+        edited = SampleBook();
+        edited.entries[0].text = "typed after the last save";
+        WriteBook(path, SampleBook(), password);
+        EditUntilCopied(password);
+        std::string copy = CopyOf(path), journal = JournalOf(path);
+        std::string copyBytes = ReadWholeFile(copy);
+        long long before = SizeOf(journal);
+        ASSERT_GT(before, 0);
+
+        NodeRecord* book = FindBook("Sample");
+        edited.entries[2].title = "renamed inner";
+        ASSERT_TRUE(SetItemTitle(RecordAt(book, "Section B/inner"), "renamed inner"));
+        MarkBookModified(book);
+        edited.entries[4].text = "the leaf, typed later";
+        TypeOver(RecordAt(book, "Section B/Deeper/leaf"), edited.entries[4].text);
+        long long after = JournalGrownPast(journal, before);
+        WaitUntilCopiesDone();
+        ExpectFileIs(copy, copyBytes);
+        // Three edits: the note left (stored), the rename, the note typed into.
+        size_t changed = edited.entries[0].text.size() + edited.entries[2].title.size() +
+                         edited.entries[4].text.size();
+        EXPECT_LT(after - before, (long long)changed + 3 * 40) << "about what changed";
+        std::string journalBytes = ReadWholeFile(journal);
+        if (*password) {
+            EXPECT_EQ(journalBytes.find("typed later"), std::string::npos);
+            EXPECT_EQ(journalBytes.find("renamed inner"), std::string::npos);
+        }
+        DiscardAllBooks();
+
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        if (*password)
+            answerer.Handle(TypePassword(password));
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        EXPECT_EQ(answerer.unanswered, 0);
+        EXPECT_EQ(TreeBook(FindBook("Sample")), edited);
+        EXPECT_EQ(BookOf(FindBook("Sample"))->modified, 1);
+    }
+}
+
+// A journal whose end a kill cut short, or that names another copy: the
+// copy opens with every edit that is whole and follows it, and no other.
+TEST_F(RecoveryTest, AJournalCutShortGivesTheEditsWholeBeforeTheCut)
+{
+    WriteBook(path, SampleBook());
+    EditUntilCopied();
+    std::string journal = JournalOf(path);
+    long long start = SizeOf(journal);
+    NodeRecord* book = FindBook("Sample");
+    MemoryBook first = edited, second = edited;
+    first.entries[4].text = second.entries[4].text = "the leaf, typed first";
+    TypeOver(RecordAt(book, "Section B/Deeper/leaf"), first.entries[4].text);
+    JournalGrownPast(journal, start);
+    WaitUntilCopiesDone();
+    long long one = SizeOf(journal);
+    second.entries[2].text = "the inner note, typed second";
+    TypeOver(RecordAt(book, "Section B/inner"), second.entries[2].text);
+    JournalGrownPast(journal, one);
+    WaitUntilCopiesDone();
+    DiscardAllBooks();
+    const std::string whole = ReadWholeFile(journal);
+
+    struct Case {
+        const char* name;
+        std::string journal;
+        const MemoryBook& opens;
+    } const cases[] = {
+        {"whole", whole, second},
+        {"the last edit cut short", whole.substr(0, whole.size() - 3), first},
+        {"the last edit cut at its length", whole.substr(0, (size_t)one + 2), first},
+        {"bytes after the last edit", whole + "and more", second},
+        {"a byte of the last edit changed",
+         whole.substr(0, whole.size() - 20) + "X" + whole.substr(whole.size() - 19), first},
+        {"naming another copy", whole.substr(0, 5) + char(whole[5] ^ 1) + whole.substr(6), edited},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(journal, c.journal));
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        ASSERT_TRUE(LoadBook(path.c_str(), false));
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(TreeBook(FindBook("Sample")), c.opens);
+        DiscardAllBooks();
+    }
+}
+
+// A new note changes the records' shape, which no journal of titles and
+// texts can tell: the next copy is whole again, with a new empty journal.
+TEST_F(RecoveryTest, ANewNoteMakesTheNextCopyWhole)
+{
+    WriteBook(path, SampleBook());
+    EditUntilCopied();
+    std::string copy = CopyOf(path), journal = JournalOf(path);
+    long long emptyJournal = SizeOf(journal);
+    FILETIME before = WrittenAt(copy);
+    NodeRecord* book = FindBook("Sample");
+    SelectItem(book);
+    AddNote(Main().window);
+    ASSERT_TRUE(CommitTextBox());
+    MemoryBook now = TreeBook(book);
+    ASSERT_EQ(now.entries.size(), edited.entries.size() + 1);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FILETIME written = WrittenAt(copy);
+            return CompareFileTime(&written, &before) != 0;
+        },
+        15000));
+    WaitUntilCopiesDone();
+    EXPECT_EQ(Decoded(copy), now);
+    EXPECT_EQ(SizeOf(journal), emptyJournal);
+    DiscardAllBooks();
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(TreeBook(FindBook("Sample")), now);
 }
 
 // A save cut short beside the book leaves its new file there and the book

@@ -6,6 +6,8 @@
 #include "booktests.h"
 #include "unixcommands.h"
 
+#include <unordered_map>
+
 namespace {
 
 class SafeSaveTest : public OrganiserTest {};
@@ -199,6 +201,17 @@ TEST_F(SafeSaveTest, AttributesThatCannotBeReadStopTheSaveAtTheWriteTest)
 
 // --- a copy that cannot be put back -----------------------------------------------------
 
+// The kept copies in the temporary folder, their labels aside.
+std::vector<std::string> KeptCopies()
+{
+    std::vector<std::string> copies;
+    for (const std::string& name : TempCopies()) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == KeptCopyExtension)
+            copies.push_back(name);
+    }
+    return copies;
+}
+
 // While a save runs, holds its temporary copy open with no sharing, so the
 // copy cannot be read back: the save announces itself in the status bar
 // once the copy is made and before the book is touched.
@@ -228,10 +241,10 @@ class CopyHolder {
         CopyHolder* self = Instance;
         if (message == SB_SETTEXTA && lParam &&
             std::string((const char*)lParam).rfind("Saving file: ", 0) == 0 &&
-            self->held == INVALID_HANDLE_VALUE && TempCopies().size() == 1) {
+            self->held == INVALID_HANDLE_VALUE && KeptCopies().size() == 1) {
             char folder[MAX_PATH] = "";
             GetTempPathA(MAX_PATH, folder);
-            self->copy = folder + TempCopies()[0];
+            self->copy = folder + KeptCopies()[0];
             self->held = HoldFile(self->copy);
         }
         return CallWindowProcA(self->original, window, message, wParam, lParam);
@@ -359,11 +372,17 @@ TEST_F(SafeSaveTest, AFileUnderTheNewFilesNameIsNeverOverwritten)
 const char OfferText[] = "File: %s\n\nA save of this book did not end. Its previous version "
                          "was kept in the file:\n%s\n\nPut the previous version back?";
 
+// Where a save cut short would have left the book's kept copy, labelled
+// as such a save labels it.
 std::string KeptCopyOf(const std::string& path)
 {
-    char kept[MAX_PATH] = "";
-    EXPECT_TRUE(KeptCopyPath(path.c_str(), kept));
-    return kept;
+    LabelledFiles files;
+    bool labelled;
+    EXPECT_TRUE(FindKeptFiles(path.c_str(), &files, &labelled));
+    BookLabel label = {};
+    lstrcpynA(label.bookPath, path.c_str(), MAX_PATH);
+    EXPECT_TRUE(WriteBookLabel(files.label, label));
+    return files.copy;
 }
 
 // A book that loads whole is newer than anything a save left: its kept copy
@@ -471,8 +490,81 @@ TEST_F(SafeSaveTest, AMissingOrDamagedBookOffersItsKeptCopy)
                 ExpectFileIs(path, bookBytes);
             }
         }
-        DeleteFileA(kept.c_str());
+        RemoveKeptCopy(path.c_str());
     }
+}
+
+// Two book paths in folder whose kept copies' names draw the same digits.
+std::pair<std::string, std::string> PathsOfOneKeptName(const std::string& folder)
+{
+    std::unordered_map<std::string, std::string> seen; // a kept copy's name, and its book's path
+    for (unsigned number = 0; number < 1u << 20; number++) {
+        char name[kKeptCopyNameSize], file[16];
+        wsprintfA(file, "\\b%05X.qy", number);
+        std::string path = folder + file;
+        KeptCopyFileName(path.c_str(), 0, KeptCopyExtension, name);
+        auto taken = seen.emplace(name, path);
+        if (!taken.second)
+            return {taken.first->second, path};
+    }
+    return {};
+}
+
+// A save in place of one book keeps its previous version; a book of another
+// path whose kept copy's name is the same never takes that copy for its own:
+// it is not offered it, and its own save keeps a copy beside it, so each
+// book gets back only its own previous version.
+TEST_F(SafeSaveTest, AKeptCopyIsOfferedOnlyToItsOwnBook)
+{
+    auto [alpha, beta] = PathsOfOneKeptName(TestFolder());
+    ASSERT_FALSE(beta.empty()) << "no two paths found that share a kept copy's name";
+    char alphaName[kKeptCopyNameSize], betaName[kKeptCopyNameSize];
+    KeptCopyFileName(alpha.c_str(), 0, KeptCopyExtension, alphaName);
+    KeptCopyFileName(beta.c_str(), 0, KeptCopyExtension, betaName);
+    ASSERT_STREQ(alphaName, betaName);
+    MemoryBook alphaBefore{"Alpha", "alpha before the save", {}};
+    MemoryBook betaBefore{"Beta", "beta before the save", {}};
+    std::string damaged = AsBytes(EncodeMemoryBook(SampleBook(), PasswordKey{}));
+    damaged.resize(damaged.size() / 2);
+    char copy[MAX_PATH];
+
+    std::string alphaBytes = WriteBook(alpha, alphaBefore);
+    ASSERT_TRUE(MakeTempCopy(alpha.c_str(), copy));
+    std::string alphaKept = copy;
+    ASSERT_TRUE(WriteWholeFile(alpha, damaged)) << "the rewrite in place cut short";
+    ASSERT_TRUE(WriteWholeFile(beta, damaged));
+    {
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        EXPECT_FALSE(LoadBook(beta.c_str(), true));
+        EXPECT_TRUE(answerer.shown.empty()) << answerer.shown[0].text;
+        ExpectFileIs(alphaKept, alphaBytes);
+        ExpectFileIs(beta, damaged);
+    }
+
+    std::string betaBytes = WriteBook(beta, betaBefore);
+    ASSERT_TRUE(MakeTempCopy(beta.c_str(), copy));
+    std::string betaKept = copy;
+    EXPECT_NE(betaKept, alphaKept);
+    ExpectFileIs(alphaKept, alphaBytes);
+    ExpectFileIs(betaKept, betaBytes);
+    ASSERT_TRUE(WriteWholeFile(beta, damaged));
+
+    struct Book {
+        const std::string& path;
+        const std::string& kept;
+        const MemoryBook& before;
+    } const books[] = {{beta, betaKept, betaBefore}, {alpha, alphaKept, alphaBefore}};
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.before.name);
+        DialogAnswerer answerer;
+        answerer.Press(IDYES);
+        ASSERT_TRUE(LoadBook(book.path.c_str(), true));
+        ASSERT_EQ(answerer.shown.size(), 1u);
+        EXPECT_EQ(answerer.shown[0].text, Format(OfferText, book.path, book.kept));
+        EXPECT_EQ(TreeBook(FindBook(book.before.name.c_str())), book.before);
+    }
+    EXPECT_EQ(TempCopies(), std::vector<std::string>());
 }
 
 } // namespace

@@ -195,7 +195,7 @@ TEST_F(SaverTest, TempCopyRoundTripAndItsRefusals)
     ASSERT_TRUE(WriteWholeFile(path, "overwritten"));
     EXPECT_TRUE(RestoreTempCopy(tempName, path.c_str()));
     ExpectFileIs(path, bytes);
-    DeleteFileA(tempName);
+    RemoveKeptCopy(path.c_str());
     EXPECT_FALSE(RestoreTempCopy(tempName, path.c_str()));
     EXPECT_FALSE(RestoreTempCopy("", path.c_str()));
     ExpectFileIs(path, bytes);

@@ -251,7 +251,7 @@ TEST_F(VersionsTest, AVersionKeptUnderAnEarlierPasswordAsksForIt)
     EditAndSave(kNote, "second text");
     {
         DialogAnswerer answerer;
-        answerer.Handle(TypeAndPressOk(IDC_SETPW_EDIT, "thyme"));
+        answerer.Handle(TypeNewPassword("thyme"));
         SelectItem(Book());
         SendMessageA(Main().window, WM_COMMAND, CMD_SET_PASSWORD, 0);
     }
