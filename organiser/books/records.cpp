@@ -190,6 +190,7 @@ void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
 
 void LinkAfter(RecordPlace& owner, NodeRecord* parent, NodeRecord* previous, NodeRecord* record)
 {
+    RecordsReshaped();
     NodeRecord* next = previous ? previous->place.next : owner.firstChild;
     record->place.parent = parent;
     record->place.previous = previous;
@@ -268,6 +269,7 @@ bool SetRecordTitle(NodeRecord* record, const char* title)
 // never smaller than a rename needs.
 bool RestoreRecordTitle(NodeRecord* record, const char* title)
 {
+    RecordEdited(record, EditedTitle);
     size_t length = KeptTitleLength(title);
     size_t room = record->ownTitle ? RENAME_LIMIT : strlen(record->place.title);
     if (length > room) {
