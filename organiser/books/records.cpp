@@ -188,6 +188,23 @@ void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record)
     owner.lastChild = record;
 }
 
+void LinkAfter(RecordPlace& owner, NodeRecord* parent, NodeRecord* previous, NodeRecord* record)
+{
+    RecordsReshaped();
+    NodeRecord* next = previous ? previous->place.next : owner.firstChild;
+    record->place.parent = parent;
+    record->place.previous = previous;
+    record->place.next = next;
+    if (previous)
+        previous->place.next = record;
+    else
+        owner.firstChild = record;
+    if (next)
+        next->place.previous = record;
+    else
+        owner.lastChild = record;
+}
+
 void Unlink(RecordPlace& owner, NodeRecord* record)
 {
     RecordsReshaped();
@@ -246,6 +263,39 @@ bool SetRecordTitle(NodeRecord* record, const char* title)
     memcpy(record->place.title, title, length);
     record->place.title[length] = 0;
     return true;
+}
+
+// A title longer than the block it is in can hold gets a block of its own,
+// never smaller than a rename needs.
+bool RestoreRecordTitle(NodeRecord* record, const char* title)
+{
+    RecordEdited(record, EditedTitle);
+    size_t length = KeptTitleLength(title);
+    size_t room = record->ownTitle ? RENAME_LIMIT : strlen(record->place.title);
+    if (length > room) {
+        char* block =
+            static_cast<char*>(calloc(length > RENAME_LIMIT ? length + 1 : RENAME_LIMIT + 1, 1));
+        if (!block)
+            return false;
+        if (record->ownTitle)
+            free(record->place.title);
+        record->place.title = block;
+        record->ownTitle = true;
+    }
+    memcpy(record->place.title, title, length);
+    record->place.title[length] = 0;
+    return true;
+}
+
+size_t BranchBytes(const NodeRecord* record)
+{
+    size_t bytes = 0;
+    WalkBookRecords(const_cast<NodeRecord*>(record), [&](const NodeRecord* at, uint32_t) {
+        bytes += (at->kind == KIND_BOOK ? sizeof(BookRecord) : sizeof(NodeRecord)) +
+                 strlen(at->place.title) + 1 + (at->text ? strlen(at->text) + 1 : 0);
+        return true;
+    });
+    return bytes;
 }
 
 size_t ChildDepth(const NodeRecord* record)

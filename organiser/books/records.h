@@ -163,6 +163,9 @@ void DiscardBranch(NodeRecord* record);
 // Appends the record as the last of the records owner holds, parent (NULL
 // for a book) its parent.
 void LinkLast(RecordPlace& owner, NodeRecord* parent, NodeRecord* record);
+// Puts the record among the records owner holds right after previous (as
+// the first when previous is NULL), parent its parent.
+void LinkAfter(RecordPlace& owner, NodeRecord* parent, NodeRecord* previous, NodeRecord* record);
 // Takes the record out of the records owner holds.
 void Unlink(RecordPlace& owner, NodeRecord* record);
 
@@ -177,6 +180,11 @@ void RecordTitle(const NodeRecord* record, char title[TITLE_BUFFER]);
 // Sets the title, cut to RENAME_LIMIT bytes of whole characters; false, with
 // the title as it was, when it needed memory and none was left.
 bool SetRecordTitle(NodeRecord* record, const char* title);
+// Gives the record back a title it had, whole (at most 258 bytes, as a book
+// file may hold); false, with the title as it was, when memory ran out.
+bool RestoreRecordTitle(NodeRecord* record, const char* title);
+// The bytes the records of the branch take, with their titles and texts.
+size_t BranchBytes(const NodeRecord* record);
 // Calls visit(record, index) for the book (index 0) and each record below
 // it in tree order, each section before its children, until visit returns
 // false; walks by the records' own links, with no memory of its own.

@@ -258,6 +258,10 @@ bool FitsNoteLimit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 // ---------------------------------------------------------------------------
 LRESULT SaveNoteToFile(HWND window, WPARAM wParam, LPARAM lParam);   // 145
 LRESULT LoadNoteFromFile(HWND window, WPARAM wParam, LPARAM lParam); // 146
+// Sent to the owner when a file's text has gone into TextBox for the record
+// (wParam), whose text as it was is lParam (NULL for none; valid during the
+// call only).
+#define QY_NOTE_LOADED (WM_APP + 6)
 // 1 when the file's text is now in TextBox (marked modified), else 0 after
 // the file's message, if any.
 int ReadTextFile(const char* path);

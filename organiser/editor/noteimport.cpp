@@ -141,11 +141,12 @@ int ReadTextFile(const char* path)
 }
 
 // The text goes into whatever item is selected: the menus offer the command
-// for a note only.
+// for a note only. The main window is told of the note's text as it was, a
+// pending edit stored first, so that the load can be undone in the tree.
 LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
 {
     NodeRecord* record = ShownRecord();
-    if (!record)
+    if (!record || !CommitTextBox())
         return 0;
     char path[MAX_PATH];
     if (!ChooseOpenFile(window, ImportFilter, path, nullptr))
@@ -156,6 +157,8 @@ LRESULT LoadNoteFromFile(HWND window, WPARAM, LPARAM)
     if (loaded) {
         record->fromUtf8File = Editor().importUtf8;
         MarkBookModified(record);
+        SendMessageA(Editor().owner, QY_NOTE_LOADED, reinterpret_cast<WPARAM>(record),
+                     reinterpret_cast<LPARAM>(record->text));
     }
     SetFocus(Editor().textBox);
     // Said after the focus moved: the text box's focus shows the caret position.

@@ -42,16 +42,6 @@ static bool FocusIs(HWND window)
 
 // --- the shell's own actions -------------------------------------------------
 
-// Undo and Redo act on the text box's history, with the focus there.
-template <void (*Step)(void)> static LRESULT InTextBox(HWND window, WPARAM wParam, LPARAM lParam)
-{
-    if (!FocusIs(Editor().textBox))
-        return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
-    Step();
-    RefreshStatusText();
-    return 0;
-}
-
 // Cut, Copy and Paste act on whichever window has the focus: TextBox, the
 // editor of a tree label, or TreeControl (where they do nothing).
 template <UINT Message> static LRESULT SendToFocus(HWND, WPARAM, LPARAM)
@@ -154,8 +144,8 @@ static const CommandEntry kCommands[] = {
     {CMD_SAVE_AS, WithOwner<SaveBookAs>},
     {CMD_SEARCH, SearchBooks},
     {CMD_EXIT, Exit},
-    {CMD_UNDO, InTextBox<UndoInTextBox>},
-    {CMD_REDO, InTextBox<RedoInTextBox>},
+    {CMD_UNDO, UndoCommand},
+    {CMD_REDO, RedoCommand},
     {CMD_CUT, SendToFocus<WM_CUT>},
     {CMD_COPY, SendToFocus<WM_COPY>},
     {CMD_PASTE, SendToFocus<WM_PASTE>},
@@ -205,11 +195,12 @@ static const CommandEntry kCommands[] = {
     {CMD_RECENT_LAST, OpenRecentBook},
 };
 
-// Two keys act differently from their menu items (F6 and the context menu
+// Three keys act differently from their menu items (F6 and the context menu
 // keys have none at all).
 static const CommandEntry kKeyOnlyCommands[] = {
     {CMD_SWITCH_FOCUS, SwitchFocus},
     {CMD_RENAME, EditLabelFromKey},
+    {CMD_UNDO, UndoKey},
     {CMD_CONTEXT_MENU, ContextMenuFromKey},
 };
 

@@ -185,6 +185,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (main->savedFocus == reinterpret_cast<HWND>(wParam))
             main->savedFocus = reinterpret_cast<HWND>(lParam);
         return 0;
+    case QY_NOTE_LOADED:
+        RecordTextLoad(reinterpret_cast<NodeRecord*>(wParam),
+                       reinterpret_cast<const char*>(lParam));
+        return 0;
     case QY_REFRESH_STATUS:
         RefreshStatusText();
         return 0;

@@ -16,7 +16,8 @@ enum MenuCondition {
     ALWAYS,
     WHEN_EDITING, // the focus is TextBox or the editor of a tree label
     WHEN_TEXT_BOX,
-    WHEN_REDO, // the focus is TextBox and its history has a step to redo
+    WHEN_UNDO, // as WHEN_EDITING, or the tree has the focus and a step to undo
+    WHEN_REDO, // the focused control has a step to redo
 };
 
 struct MenuRule {
@@ -28,7 +29,7 @@ struct MenuRule {
 
 static const MenuRule kMenuRules[] = {
     {0, CMD_SAVE_AS, MF_BYCOMMAND, FOR_BOOK},
-    {1, CMD_UNDO, MF_BYCOMMAND, WHEN_EDITING},
+    {1, CMD_UNDO, MF_BYCOMMAND, WHEN_UNDO},
     {1, CMD_REDO, MF_BYCOMMAND, WHEN_REDO},
     {1, CMD_CUT, MF_BYCOMMAND, WHEN_EDITING},
     {1, CMD_COPY, MF_BYCOMMAND, WHEN_EDITING},
@@ -79,8 +80,10 @@ static bool ConditionHolds(MenuCondition condition, NodeKind kind)
                (focus == Editor().textBox || focus == TreeView_GetEditControl(Store().tree));
     case WHEN_TEXT_BOX:
         return focus && focus == Editor().textBox;
+    case WHEN_UNDO:
+        return UndoAvailable();
     case WHEN_REDO:
-        return focus && focus == Editor().textBox && TextBoxCanRedo();
+        return RedoAvailable();
     }
     return false;
 }

@@ -67,11 +67,16 @@ static void OnSetPasswordOk(HWND dialog)
         return;
     char input[20] = {};
     int length = GetWindowTextA(edit, input, sizeof input);
+    PasswordKey oldKey;
+    CopyMemory(&oldKey, &data->book->passwordKey, sizeof oldKey);
+    INT32 oldHasPassword = data->book->hasPassword;
     SecureZeroMemory(&data->book->passwordKey, sizeof data->book->passwordKey);
     CopyMemory(data->book->passwordKey.bytes, input, length);
     data->book->hasPassword = length > 0;
     SecureZeroMemory(input, sizeof input);
     MarkBookModified(data->book);
+    RecordPasswordChange(data->book, oldHasPassword, oldKey);
+    SecureZeroMemory(&oldKey, sizeof oldKey);
     EndDialog(dialog, 1);
 }
 

@@ -133,6 +133,16 @@ void PasteDateTime(void);
 void StartUsersGuide(void);
 
 // ---------------------------------------------------------------------------
+// shell/undoredo.cpp: Undo and Redo, routed by the focus
+// ---------------------------------------------------------------------------
+LRESULT UndoCommand(HWND window, WPARAM wParam, LPARAM lParam); // 111
+LRESULT RedoCommand(HWND window, WPARAM wParam, LPARAM lParam); // CMD_REDO
+LRESULT UndoKey(HWND window, WPARAM wParam, LPARAM lParam);     // Ctrl+Z
+// Whether the focus has something Undo or Redo would act on, for the menu.
+bool UndoAvailable(void);
+bool RedoAvailable(void);
+
+// ---------------------------------------------------------------------------
 // shell/aboutbox.cpp and shell/links.cpp (link tests in shell/linktarget.portable.cpp)
 // ---------------------------------------------------------------------------
 #define ABOUT_WEBPAGE "http://quillory.example.org/"

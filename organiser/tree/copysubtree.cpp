@@ -40,7 +40,8 @@ static size_t ReadPlan(std::vector<PlannedCopy>& plan, const NodeRecord* first, 
     return deepest;
 }
 
-CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single)
+CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single,
+                       NodeRecord** firstCopy)
 {
     if (!first || !into)
         return CopyNoMemory;
@@ -70,5 +71,7 @@ CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single)
         if (entry.source->kind == KIND_SECTION)
             SortChildren(entry.copy);
     SortChildren(into);
+    if (firstCopy)
+        *firstCopy = plan[0].copy;
     return Copied;
 }

@@ -48,16 +48,16 @@ bool CheckNesting(HWND owner, const NodeRecord* source, const NodeRecord* destin
 
 bool MoveOrCopyItem(HWND owner, NodeRecord* source, NodeRecord* destination, bool move)
 {
-    CopyResult result = CopySubtree(source, destination, true);
+    NodeRecord* copy = nullptr;
+    CopyResult result = CopySubtree(source, destination, true, &copy);
     if (result != Copied) {
         ShowFault(owner, result == CopyTooDeep ? TooDeep : OutOfMemory, move);
         return false;
     }
     MarkBookModified(destination);
-    if (move) {
+    if (move)
         MarkBookModified(source);
-        DeleteSubtree(source);
-    }
+    RecordMoveOrCopy(copy, source, move);
     return true;
 }
 

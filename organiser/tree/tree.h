@@ -7,7 +7,92 @@
 #include "editor/editor.h"
 #include "platform/platform.h"
 
+#include <memory>
 #include <vector>
+
+// ---------------------------------------------------------------------------
+// tree/treehistory.cpp: the changes to the books that can be undone
+// ---------------------------------------------------------------------------
+enum TreeChangeKind {
+    CHANGE_DELETE,
+    CHANGE_NEW,
+    CHANGE_RENAME,
+    CHANGE_MOVE,
+    CHANGE_COPY,
+    CHANGE_LOAD, // a note's text replaced from a file
+    CHANGE_PASSWORD,
+};
+
+// A branch a change put in or took out, and where it stands (or stood):
+// under parent, right after previous (NULL: first). bytes are its records'.
+struct BranchPlace {
+    NodeRecord* record = nullptr;
+    NodeRecord* parent = nullptr;
+    NodeRecord* previous = nullptr;
+    size_t bytes = 0;
+};
+
+// One change. While it stands, the branch it took out (removed) is held
+// here, linked nowhere; while it is undone, the branch it put in (added).
+// The other fields hold what the target does not have now: each undo or
+// redo swaps them with the target's, so a text typed since is not lost.
+struct TreeChange {
+    TreeChangeKind kind = CHANGE_DELETE;
+    BookRecord* books[2] = {}; // the books it changed (the second for a move or copy between two)
+    BranchPlace added, removed;
+    NodeRecord* target = nullptr; // renamed, loaded into, or the book whose password changed
+    char* otherTitle = nullptr;   // made by new[]
+    char* otherText = nullptr;    // made by new[]; NULL for none
+    INT32 otherHasPassword = 0;
+    PasswordKey otherKey = {};
+};
+
+// At most this many steps are kept, and beyond the nearest step on either
+// side of the books' present state, at most this many bytes of records and
+// texts they alone hold: the oldest steps go first.
+#define TREE_HISTORY_STEPS 1000
+#define TREE_HISTORY_BYTES (16u << 20)
+
+// The steps, oldest first: the first done of them stand, the rest are
+// undone, the next to redo first.
+struct TreeHistory {
+    std::vector<std::unique_ptr<TreeChange>> steps;
+    size_t done = 0;
+
+    TreeHistory() = default;
+    ~TreeHistory();
+    TreeHistory(const TreeHistory&) = delete;
+    TreeHistory& operator=(const TreeHistory&) = delete;
+};
+
+// What the steps hold beyond the books' present state, the steps themselves too.
+size_t TreeHistoryBytes(const TreeHistory& history);
+// Each change is made first, then recorded. Without memory for its step the
+// change stands and the whole history goes, since the steps before it no
+// longer fit the books.
+// The section or note leaves the tree whole, held by its step (freed when
+// there is no memory for the step).
+void DeleteWithHistory(NodeRecord* record);
+void RecordNewItem(NodeRecord* record);
+void RecordRename(NodeRecord* record, const char* oldTitle);
+// The copy is made; for a move the source leaves the tree whole, held by
+// the step (freed when there is no memory for the step).
+void RecordMoveOrCopy(NodeRecord* copy, NodeRecord* source, bool move);
+void RecordTextLoad(NodeRecord* record, const char* oldText);
+void RecordPasswordChange(BookRecord* book, INT32 oldHasPassword, const PasswordKey& oldKey);
+// A book closes: its steps go, and so does each step that changed a book
+// along with one whose steps went, where it lies beyond them.
+void ForgetBookChanges(BookRecord* book);
+// The step next to the present has been undone (or redone): the present
+// moves past it, and what the steps hold then is kept within the bounds.
+void PassTreeChange(bool redo);
+bool CanUndoTreeChange(void);
+bool CanRedoTreeChange(void);
+// tree/treeundo.cpp: the pending edit is stored first, the change is undone
+// or done again, the place of the change selected, its books marked
+// modified, and the status bar says what it was.
+void UndoTreeChange(void);
+void RedoTreeChange(void);
 
 // ---------------------------------------------------------------------------
 // tree/treestore.cpp: records and the tree store
@@ -41,6 +126,7 @@ struct BookStore {
     // A refused rename is being told: the in-place editor, losing the focus
     // to the message, ends once more, and that end changes nothing.
     bool tellingRenameRefused = false;
+    TreeHistory history;
 
     BookStore() = default;
     ~BookStore();
@@ -87,8 +173,17 @@ NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title,
 // Sets the record's title (cut to RENAME_LIMIT bytes) and its item's text.
 // Does not sort. False, with both as they were, when memory ran out.
 bool SetItemTitle(NodeRecord* record, const char* title);
+// The same with a title the record had, whole (at most 258 bytes).
+bool RestoreItemTitle(NodeRecord* record, const char* title);
 // Frees the record and every record below it, with the items showing them.
 void DeleteSubtree(NodeRecord* record);
+// Takes the section or note out of the tree with its items; the record keeps
+// its branch, linked nowhere.
+void TakeOutSubtree(NodeRecord* record);
+// Links such a branch back under parent right after previous (NULL: first),
+// shown closed where the parent's children are; the siblings are not sorted.
+// False, with the branch still out, when the control has no room.
+bool PutBackSubtree(NodeRecord* parent, NodeRecord* previous, NodeRecord* record);
 // TreeControl deleted an item: its record is no longer shown.
 void OnItemDeleted(const NMTREEVIEWA* deletion);
 // Frees the records of every book (the store's end, once the items are gone).
@@ -188,10 +283,9 @@ INT_PTR DestinationDialog(HWND owner, int move);
 // source's parent, not inside the source. The first broken one is shown as a
 // warning owned by owner, with the move or the copy text; false then.
 bool CheckNesting(HWND owner, const NodeRecord* source, const NodeRecord* destination, bool move);
-// Copies the source under the destination and, for a move, deletes the
-// source; marks the books concerned. A copy that would nest its book too
-// deep or finds no memory shows why, owned by owner, changes nothing and
-// gives false.
+// Copies the source under the destination and, for a move, takes the source
+// out (kept by the history for an undo); marks the books concerned. A copy that would nest its book
+// too deep or finds no memory shows why, owned by owner, changes nothing and gives false.
 bool MoveOrCopyItem(HWND owner, NodeRecord* source, NodeRecord* destination, bool move);
 
 enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
@@ -200,8 +294,9 @@ enum CopyResult { Copied, CopyTooDeep, CopyNoMemory };
 // copies share nothing with their sources, start collapsed and unselected,
 // every level in CompareNodes order. CopyTooDeep when an item
 // would lie deeper than kDeepestEntryDepth in its book; on any failure
-// nothing is left of the copy.
-CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single);
+// nothing is left of the copy. firstCopy, when given, gets the copy of first.
+CopyResult CopySubtree(const NodeRecord* first, NodeRecord* into, bool single,
+                       NodeRecord** firstCopy = nullptr);
 
 // ---------------------------------------------------------------------------
 // tree/search.cpp, tree/searchresults.cpp and tree/searchdialog.cpp:

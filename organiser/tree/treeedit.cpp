@@ -79,6 +79,7 @@ static void AddNewItem(NewItemChoice choice)
             SelectRecord(record);
             MarkBookModified(record);
             MarkNewItem(record);
+            RecordNewItem(record);
         }
     }
     SetFocus(Store().tree);
@@ -96,7 +97,7 @@ void AddNote(HWND)
     AddNewItem(NEW_NOTE);
 }
 
-// Books are closed, never deleted here.
+// Books are closed, never deleted here. The branch is kept for an undo.
 void DeleteSelected(HWND)
 {
     NodeKind kind = SelectedKind();
@@ -107,7 +108,7 @@ void DeleteSelected(HWND)
         return;
     CommitTextBox();
     MarkBookModified(record);
-    DeleteSubtree(record);
+    DeleteWithHistory(record);
 }
 
 void RenameSelected(HWND)

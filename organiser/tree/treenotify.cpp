@@ -33,6 +33,8 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
         return 0;
     if (Store().tellingRenameRefused)
         return 0;
+    char oldTitle[TITLE_BUFFER];
+    RecordTitle(record, oldTitle);
     if (!SetItemTitle(record, text)) {
         Store().tellingRenameRefused = true;
         ShowMessage(Store().owner, MB_OK, "Not enough memory to rename this item.");
@@ -42,6 +44,8 @@ static LRESULT OnEndLabelEdit(HWND window, NMTVDISPINFOA* info)
     MarkBookModified(record);
     RefreshInfoPanel();
     SortChildren(ParentRecord(record));
+    if (strcmp(oldTitle, record->place.title) != 0)
+        RecordRename(record, oldTitle);
     return 0;
 }
 

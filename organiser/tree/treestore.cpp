@@ -43,14 +43,15 @@ static TVINSERTSTRUCTA InsertRequest(HTREEITEM parent, HTREEITEM insertAfter, UI
 
 // --- showing records as items ---------------------------------------------
 
-// The item of a record, last under parentItem (TVI_ROOT for a book). A book
-// or section asks for its button (I_CHILDRENCALLBACK), so the button follows
-// its records without a message naming the item.
-static HTREEITEM InsertRecordItem(HTREEITEM parentItem, NodeRecord* record)
+// The item of a record under parentItem (TVI_ROOT for a book), after
+// insertAfter. A book or section asks for its button (I_CHILDRENCALLBACK),
+// so the button follows its records without a message naming the item.
+static HTREEITEM InsertRecordItem(HTREEITEM parentItem, NodeRecord* record,
+                                  HTREEITEM insertAfter = TVI_LAST)
 {
     int image = KindImage(record->kind);
     TVINSERTSTRUCTA insert =
-        InsertRequest(parentItem, TVI_LAST,
+        InsertRequest(parentItem, insertAfter,
                       TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
                       record->place.title, image, image + 1, reinterpret_cast<LPARAM>(record));
     insert.item.cChildren = record->kind == KIND_NOTE ? 0 : I_CHILDRENCALLBACK;
@@ -189,28 +190,41 @@ NodeRecord* InsertNodeItem(NodeRecord* parent, NodeKind kind, const char* title,
     return record;
 }
 
+// The item shows the record's title as it now is.
+static void ShowTitle(NodeRecord* record)
+{
+    if (!record->item)
+        return;
+    TVITEMA change = {};
+    change.mask = TVIF_HANDLE | TVIF_TEXT;
+    change.hItem = record->item;
+    change.pszText = record->place.title;
+    SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+}
+
 bool SetItemTitle(NodeRecord* record, const char* title)
 {
     char cut[RENAME_LIMIT + 1] = {};
     memcpy(cut, title, CutToCharacters(title, RENAME_LIMIT, LocaleExactFold()));
     if (!SetRecordTitle(record, cut))
         return false;
-    if (!record->item)
-        return true;
-    TVITEMA change = {};
-    change.mask = TVIF_HANDLE | TVIF_TEXT;
-    change.hItem = record->item;
-    change.pszText = cut;
-    SendMessageA(Store().tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
+    ShowTitle(record);
+    return true;
+}
+
+bool RestoreItemTitle(NodeRecord* record, const char* title)
+{
+    if (!RestoreRecordTitle(record, title))
+        return false;
+    ShowTitle(record);
     return true;
 }
 
 // --- freeing ---------------------------------------------------------------
 
-// The items go first, while every record they name is still there; then the
-// records, shown or not. The tree selects another item when the selected one
-// goes, but says nothing when none is left: the text box then shows nothing.
-void DeleteSubtree(NodeRecord* record)
+// The tree selects another item when the selected one goes, but says
+// nothing when none is left: the text box then shows nothing.
+void TakeOutSubtree(NodeRecord* record)
 {
     if (record->item) {
         SendMessageA(Store().tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(record->item));
@@ -219,10 +233,38 @@ void DeleteSubtree(NodeRecord* record)
     }
     NodeRecord* parent = record->place.parent;
     Unlink(SiblingsOf(record), record);
-    ForgetTextHistories(record);
-    DiscardBranch(record);
     if (parent && !parent->place.firstChild)
         RedrawButton(parent);
+}
+
+// The items go first, while every record they name is still there; then the
+// records, shown or not, with their text histories. A book takes the tree
+// history's steps of it along.
+void DeleteSubtree(NodeRecord* record)
+{
+    if (BookRecord* book = AsBook(record))
+        ForgetBookChanges(book);
+    TakeOutSubtree(record);
+    ForgetTextHistories(record);
+    DiscardBranch(record);
+}
+
+// The branch comes back closed: one item, whatever it holds, and only where
+// the parent's children are shown. The siblings are not sorted again: the
+// branch goes back exactly where it was, in a book whose file kept its own
+// order too.
+bool PutBackSubtree(NodeRecord* parent, NodeRecord* previous, NodeRecord* record)
+{
+    bool first = !parent->place.firstChild;
+    LinkAfter(parent->place, parent, previous, record);
+    if (parent->childrenShown &&
+        !InsertRecordItem(parent->item, record, previous ? previous->item : TVI_FIRST)) {
+        Unlink(parent->place, record);
+        return false;
+    }
+    if (first)
+        RedrawButton(parent);
+    return true;
 }
 
 // The record stays: only the store frees it.

@@ -394,6 +394,77 @@ TEST_F(KeysTest, SetPasswordWithATypoSaysSoAndKeepsTheDialog)
     }
 }
 
+// --- Undo and redo by keys -------------------------------------------------------
+
+// The real keys: in the tree Ctrl+Z brings a deleted section back and
+// Ctrl+Y and Ctrl+Shift+Z delete it again; in the text box they undo and
+// redo the typing, and leave the tree's steps alone.
+TEST_F(KeysTest, CtrlZAndCtrlYUndoAndRedoByTheFocus)
+{
+    BringForward();
+    SetFocusIn(tree);
+    HTREEITEM beds = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)book_);
+    Select(beds);
+    ASSERT_TRUE(RunXdotool("key ctrl+Delete"));
+    HWND question = FindProcessDialog(running->process.info.dwProcessId);
+    ASSERT_NE(question, (HWND)NULL);
+    ASSERT_TRUE(RunXdotool("key Return")); // Yes
+    ASSERT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == kOpened - 1; }));
+    HWND statusBar = FindChildWindow(window, STATUSCLASSNAMEA);
+
+    const struct {
+        const char* key;
+        LRESULT count;
+        const char* status;
+    } steps[] = {
+        {"ctrl+z", kOpened,
+         "Undone: delete of \x93"
+         "Beds\x94"},
+        {"ctrl+y", kOpened - 1,
+         "Redone: delete of \x93"
+         "Beds\x94"},
+        {"ctrl+z", kOpened,
+         "Undone: delete of \x93"
+         "Beds\x94"},
+        {"ctrl+shift+z", kOpened - 1,
+         "Redone: delete of \x93"
+         "Beds\x94"},
+        {"ctrl+z", kOpened,
+         "Undone: delete of \x93"
+         "Beds\x94"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + step.key));
+        EXPECT_TRUE(WaitUntil([&] { return SendTo(tree, TVM_GETCOUNT, 0, 0) == step.count; }));
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(statusBar) == step.status; }))
+            << WindowText(statusBar);
+    }
+    HTREEITEM back = (HTREEITEM)SendTo(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    EXPECT_EQ(RemoteItemText(tree, back), "Beds");
+
+    SetFocusIn(textBox);
+    ASSERT_TRUE(RunXdotool("key End"));
+    ASSERT_TRUE(RunXdotool("type abc"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(textBox) == "Spadeabc"; }));
+    const struct {
+        const char* key;
+        const char* text;
+    } textSteps[] = {
+        {"ctrl+z", "Spade"},
+        {"ctrl+y", "Spadeabc"},
+        {"ctrl+z", "Spade"},
+        {"ctrl+shift+z", "Spadeabc"},
+    };
+    for (const auto& step : textSteps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(RunXdotool(std::string("key ") + step.key));
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(textBox) == step.text; }))
+            << WindowText(textBox);
+    }
+    EXPECT_EQ(SendTo(tree, TVM_GETCOUNT, 0, 0), kOpened) << "the tree's steps stayed";
+}
+
 // --- Find and Replace by keys ---------------------------------------------------
 
 struct Range {

@@ -245,6 +245,24 @@ TEST_F(CodePage932Test, ARenameOf55BytesKeepsWholeCharacters)
     EXPECT_EQ(rows, std::vector<std::string>{"Inside @ Tokyo\\" + cut + "\\"});
 }
 
+// The status bar's quotes round a title are the code page's own, and a
+// title of long names comes back whole with the undo of its rename.
+TEST_F(CodePage932Test, UndoOfARenameGivesBackTheWholeTitleAndQuotesIt)
+{
+    std::string title = MEETING_PAPERS;
+    while (title.size() < 120)
+        title += HIRAGANA_A; // longer than a rename may make it
+    NodeRecord* book = AddBook("Tokyo");
+    NodeRecord* note = AddNode(book, KIND_NOTE, title.c_str());
+    RenameTo(note, PLANS);
+    ASSERT_EQ(Title(note), PLANS);
+    SetFocus(Store().tree);
+    SendMessageA(Main().window, WM_COMMAND, MAKEWPARAM(CMD_UNDO, 1), 0);
+    EXPECT_EQ(Title(note), title);
+    EXPECT_EQ(StatusText(),
+              "Undone: rename of \x81\x67" + title + "\x81\x68 to \x81\x67" PLANS "\x81\x68");
+}
+
 // The note holds at most 32766 bytes, as a file it can be loaded from again:
 // a paste past that goes in as far as whole characters fit, and a typed
 // character beyond it is refused, each with the size warning.

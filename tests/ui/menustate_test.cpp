@@ -1,7 +1,7 @@
 // Menu state on the real menus of the main window: each pop-up is opened with
 // WM_INITMENUPOPUP as the system sends it, and the state of every item read
 // back, for each kind of selection and each place of the focus.
-#include "harness.h"
+#include "treetests.h"
 
 #include <set>
 #include <string>
@@ -94,6 +94,8 @@ std::set<UINT> Join(std::initializer_list<std::set<UINT>> parts)
 
 enum Selection { NO_BOOK, NOTHING, BOOK, SECTION, NOTE };
 enum Focus { IN_TREE, IN_TEXT_BOX, IN_LABEL_EDITOR };
+// What the tree's history holds: nothing, a rename to undo, or one undone.
+enum TreeSteps { NO_STEPS, STEP_TO_UNDO, STEP_TO_REDO };
 
 // What is selected, where the focus is, and the tracked items then enabled.
 struct StateCase {
@@ -101,6 +103,7 @@ struct StateCase {
     Selection selection;
     Focus focus;
     std::set<UINT> enabled;
+    TreeSteps steps = NO_STEPS;
 };
 
 const std::set<UINT> kSectionItems = {CMD_ADD_SECTION,  CMD_DELETE_SECTION, CMD_MOVE_SECTION,
@@ -122,6 +125,22 @@ const StateCase kStateCases[] = {
      Join({{CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing})},
     {"TreeLabelBeingEditedEnablesTheEditMenuButNotTheLink", SECTION, IN_LABEL_EDITOR,
      Join({{CMD_SEARCH}, kSectionItems, kEditing})},
+    // Undo and Redo follow the tree's history while the tree has the focus
+    // (the rename made the book modified, so Save all is enabled too).
+    {"TreeWithAChangeToUndoEnablesUndo", SECTION, IN_TREE,
+     Join({{CMD_SAVE_ALL, CMD_SEARCH, CMD_UNDO}, kSectionItems}), STEP_TO_UNDO},
+    {"TreeWithAChangeUndoneEnablesRedo", SECTION, IN_TREE,
+     Join({{CMD_SAVE_ALL, CMD_SEARCH, CMD_REDO}, kSectionItems}), STEP_TO_REDO},
+    {"TextBoxLeavesTheTreeHistoryAloneAndHasNothingToRedo", NOTE, IN_TEXT_BOX,
+     Join({{CMD_SAVE_ALL, CMD_SEARCH, CMD_FONT, COLORS_ITEM, CMD_OPEN_LINK}, kNoteItems, kEditing}),
+     STEP_TO_REDO},
+    {"LabelEditorHasNothingToRedo", SECTION, IN_LABEL_EDITOR,
+     Join({{CMD_SAVE_ALL, CMD_SEARCH}, kSectionItems, kEditing}), STEP_TO_REDO},
+    {"NothingSelectedGreysUndoAndRedoWhateverTheHistory",
+     NOTHING,
+     IN_TREE,
+     {CMD_SAVE_ALL, CMD_SEARCH},
+     STEP_TO_REDO},
 };
 
 class MenuStateCaseTest : public MenuStateTest, public ::testing::WithParamInterface<StateCase> {};
@@ -131,6 +150,11 @@ TEST_P(MenuStateCaseTest, EnablesExactlyTheItemsOfTheSelectionAndFocus)
     const StateCase& c = GetParam();
     if (c.selection != NO_BOOK)
         OpenBook();
+    if (c.steps != NO_STEPS) {
+        RenameTo(note, "Chorus");
+        if (c.steps == STEP_TO_REDO)
+            UndoTreeChange();
+    }
     NodeRecord* selected[] = {NULL, NULL, book, section, note};
     SelectItem(selected[c.selection]);
     ASSERT_EQ(SelectedRecord(), selected[c.selection]);

@@ -17,37 +17,6 @@ TreeCommand CommandFor(bool move)
     return move ? MoveSelected : CopySelected;
 }
 
-// The record a mirror item of the dialog's tree stands for.
-const NodeRecord* MirrorRecord(HWND tree, HTREEITEM item)
-{
-    TVITEMA read = {};
-    read.mask = TVIF_HANDLE | TVIF_PARAM;
-    read.hItem = item;
-    SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&read);
-    return (const NodeRecord*)read.lParam;
-}
-
-// The dialog tree's item standing for the record, the mirrors of its
-// ancestors opened first as the user opens them; NULL when none.
-HTREEITEM MirrorOf(HWND tree, const NodeRecord* target)
-{
-    std::vector<const NodeRecord*> path;
-    for (const NodeRecord* record = target; record; record = ParentRecord(record))
-        path.insert(path.begin(), record);
-    HTREEITEM mirror = NULL;
-    for (const NodeRecord* record : path) {
-        if (mirror && !IsExpanded(tree, mirror))
-            ClickButton(tree, mirror);
-        HTREEITEM child = mirror ? TreeView_GetChild(tree, mirror) : TreeView_GetRoot(tree);
-        while (child && MirrorRecord(tree, child) != record)
-            child = TreeView_GetNextSibling(tree, child);
-        if (!child)
-            return NULL;
-        mirror = child;
-    }
-    return mirror;
-}
-
 // Runs Move to or Copy to on the selection, picks the destination's mirror
 // and presses the button of the mode. A warning is answered with OK, after
 // noting whether the dialog was still open under it, and the dialog is then

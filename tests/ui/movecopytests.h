@@ -1,6 +1,8 @@
 // What the move, copy and drag tests share: a branch read back as a list,
-// the buttons of branches read and clicked, the three destinations a move or
-// copy refuses, and a chain of sections as deep as a book may nest.
+// the buttons of branches read and clicked, the destination dialog's mirror
+// of the books, a drag as the user makes it, the
+// three destinations a move or copy refuses, and a chain of sections as deep
+// as a book may nest.
 #pragma once
 
 #include "treetests.h"
@@ -169,4 +171,73 @@ inline void ExpectAlphaMovedIntoBravo(const SampleTree& s, const char* text)
     EXPECT_EQ(Title(moved), "Alpha");
     EXPECT_STREQ(moved->text, text);
     EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
+}
+
+// A press on the item and a move away from it, as the user makes them: the
+// control, waiting to tell a click from a drag, sees the move and starts one.
+inline void StartDrag(NodeRecord* record)
+{
+    PumpMessages();
+    POINT at = ItemCentre(record->item);
+    PostMessageA(Store().tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 40));
+    SendMessageA(Store().tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+}
+
+// The pointer at a point of the tree, as the main window gets it while it
+// holds the capture.
+inline LPARAM MainPoint(POINT treePoint)
+{
+    MapWindowPoints(Store().tree, Main().window, &treePoint, 1);
+    return MAKELPARAM(treePoint.x, treePoint.y);
+}
+
+inline void PointerTo(POINT treePoint, bool ctrl = false)
+{
+    SendMessageA(Main().window, WM_MOUSEMOVE, MK_LBUTTON | (ctrl ? MK_CONTROL : 0),
+                 MainPoint(treePoint));
+}
+
+inline void Release(POINT treePoint)
+{
+    SendMessageA(Main().window, WM_LBUTTONUP, 0, MainPoint(treePoint));
+    PumpMessages();
+}
+
+// Drags source onto target, with Ctrl held over it for a copy, and drops.
+inline void DragOnto(NodeRecord* source, NodeRecord* target, bool ctrl)
+{
+    StartDrag(source);
+    PointerTo(ItemCentre(target->item), ctrl);
+    Release(ItemCentre(target->item));
+}
+
+// The record a mirror item of the dialog's tree stands for.
+inline const NodeRecord* MirrorRecord(HWND tree, HTREEITEM item)
+{
+    TVITEMA read = {};
+    read.mask = TVIF_HANDLE | TVIF_PARAM;
+    read.hItem = item;
+    SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&read);
+    return (const NodeRecord*)read.lParam;
+}
+
+// The dialog tree's item standing for the record, the mirrors of its
+// ancestors opened first as the user opens them; NULL when none.
+inline HTREEITEM MirrorOf(HWND tree, const NodeRecord* target)
+{
+    std::vector<const NodeRecord*> path;
+    for (const NodeRecord* record = target; record; record = ParentRecord(record))
+        path.insert(path.begin(), record);
+    HTREEITEM mirror = NULL;
+    for (const NodeRecord* record : path) {
+        if (mirror && !IsExpanded(tree, mirror))
+            ClickButton(tree, mirror);
+        HTREEITEM child = mirror ? TreeView_GetChild(tree, mirror) : TreeView_GetRoot(tree);
+        while (child && MirrorRecord(tree, child) != record)
+            child = TreeView_GetNextSibling(tree, child);
+        if (!child)
+            return NULL;
+        mirror = child;
+    }
+    return mirror;
 }

@@ -287,7 +287,9 @@ TEST_F(EditNoMemoryTest, AnEditThatCannotBeStoredStaysInTheTextBox)
 
 // A rename longer than the title the note was made with needs a block of
 // its own: without one the old title stays, in the tree and in the record,
-// the book stays unchanged, and the user is told. A shorter one needs none.
+// the book stays unchanged, and the user is told. A shorter one needs none:
+// it stands though the memory its undo step asks for is refused, and the
+// history, which no longer fits the book, goes.
 TEST_F(EditNoMemoryTest, ARenameThatFindsNoMemoryKeepsTheOldTitle)
 {
     {
@@ -309,9 +311,17 @@ TEST_F(EditNoMemoryTest, ARenameThatFindsNoMemoryKeepsTheOldTitle)
     Arm(1);
     RenameTo(note, "Vers");
     FailAt = 0;
-    EXPECT_FALSE(HasFailed) << "a shorter title fits where the old one was";
+    EXPECT_TRUE(HasFailed) << "the undo step asked for no memory";
+    EXPECT_FALSE(note->ownTitle) << "a shorter title fits where the old one was";
     EXPECT_EQ(Title(note->item), "Vers");
     EXPECT_EQ(BookOf(note)->modified, 1);
+    EXPECT_FALSE(CanUndoTreeChange());
+
+    RenameTo(note, "Ver");
+    ASSERT_TRUE(CanUndoTreeChange()) << "with memory the next step is kept";
+    SetFocus(Store().tree);
+    UndoTreeChange();
+    EXPECT_EQ(Title(note->item), "Vers");
 }
 
 } // namespace

@@ -116,11 +116,15 @@ TEST(KeyResources, AcceleratorTableMapsEachKeyToItsCommand)
         {ctrl, 'S', 101},
     };
     // The keys added to the ones above, after them: find again, the
-    // context menu, redo and find previous.
+    // context menu, undo, redo and find previous.
     const ACCEL added[] = {
-        {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},     {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
-        {FVIRTKEY, VK_APPS, CMD_CONTEXT_MENU}, {ctrl, 'Y', CMD_REDO},
-        {ctrl | FSHIFT, 'Z', CMD_REDO},        {FVIRTKEY | FSHIFT, VK_F3, CMD_FIND_PREVIOUS},
+        {FVIRTKEY, VK_F3, CMD_FIND_AGAIN},
+        {FVIRTKEY | FSHIFT, VK_F10, CMD_CONTEXT_MENU},
+        {FVIRTKEY, VK_APPS, CMD_CONTEXT_MENU},
+        {ctrl, 'Z', CMD_UNDO},
+        {ctrl, 'Y', CMD_REDO},
+        {ctrl | FSHIFT, 'Z', CMD_REDO},
+        {FVIRTKEY | FSHIFT, VK_F3, CMD_FIND_PREVIOUS},
     };
     std::vector<ACCEL> all(std::begin(expected), std::end(expected));
     all.insert(all.end(), std::begin(added), std::end(added));

@@ -8,44 +8,6 @@
 
 namespace {
 
-// A press on the item and a move away from it, as the user makes them: the
-// control, waiting to tell a click from a drag, sees the move and starts one.
-void StartDrag(NodeRecord* record)
-{
-    PumpMessages();
-    POINT at = ItemCentre(record->item);
-    PostMessageA(Store().tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 40, at.y + 40));
-    SendMessageA(Store().tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-}
-
-// The pointer at a point of the tree, as the main window gets it while it
-// holds the capture.
-LPARAM MainPoint(POINT treePoint)
-{
-    MapWindowPoints(Store().tree, Main().window, &treePoint, 1);
-    return MAKELPARAM(treePoint.x, treePoint.y);
-}
-
-void PointerTo(POINT treePoint, bool ctrl = false)
-{
-    SendMessageA(Main().window, WM_MOUSEMOVE, MK_LBUTTON | (ctrl ? MK_CONTROL : 0),
-                 MainPoint(treePoint));
-}
-
-void Release(POINT treePoint)
-{
-    SendMessageA(Main().window, WM_LBUTTONUP, 0, MainPoint(treePoint));
-    PumpMessages();
-}
-
-// Drags source onto target, with Ctrl held over it for a copy, and drops.
-void DragOnto(NodeRecord* source, NodeRecord* target, bool ctrl)
-{
-    StartDrag(source);
-    PointerTo(ItemCentre(target->item), ctrl);
-    Release(ItemCentre(target->item));
-}
-
 // The record of the one item that shows the drop highlight, NULL for none.
 NodeRecord* Highlighted()
 {

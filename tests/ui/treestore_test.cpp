@@ -542,7 +542,9 @@ TEST_F(TreeStore, StoreNodeTextWithoutARecordOnlyClearsThePendingEdit)
 // However much of a section the user opened (none of it, all of it, all of it
 // and closed again), deleting it frees each of its records once and takes
 // exactly its items.
-TEST_F(TreeStore, DeletingASectionFreesEachOfItsRecordsOnce)
+// A deleted branch is held whole for an undo, and freed once its step goes
+// with its book.
+TEST_F(TreeStore, DeletingASectionFreesEachOfItsRecordsOnceItsBookCloses)
 {
     const struct {
         const char* name;
@@ -579,12 +581,13 @@ TEST_F(TreeStore, DeletingASectionFreesEachOfItsRecordsOnce)
         DialogAnswerer answerer;
         answerer.Press(IDYES);
         DeleteSelected(Main().window);
-        watch.ExpectEachFreedOnce();
         ASSERT_EQ(answerer.shown.size(), 1u);
         EXPECT_EQ(answerer.shown[0].text, "Delete section 'Alpha'?");
         EXPECT_EQ(ItemCount(), 3u);
         EXPECT_EQ(ChildTitles(s.book), (std::vector<std::string>{"Bravo", "Loose"}));
         ExpectRecordsFollowTheTree();
+        DiscardAllBooks();
+        watch.ExpectEachFreedOnce();
     }
 }
 
