@@ -240,12 +240,18 @@ void ExpectTopicForm(const std::string& text, const std::string& title)
     EXPECT_NE(text.find("Quillory", text.find(lines[5])), std::string::npos);
 }
 
-HWND FocusOf(HWND window)
+// The active and the focused window as the thread that owns the window sees them.
+GUITHREADINFO ThreadInputOf(HWND window)
 {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info);
-    return info.hwndFocus;
+    return info;
+}
+
+HWND FocusOf(HWND window)
+{
+    return ThreadInputOf(window).hwndFocus;
 }
 
 // Whether the icon control shows the system icon: its pixels on screen are
@@ -619,6 +625,10 @@ TEST(Viewer, ActivationGivesTheFocusBackToTheListOrTheView)
             return FocusOf(viewer.window) == c.focused;
         }));
         ASSERT_TRUE(other.TakeForeground());
+        // Wine drops a deactivation that the viewer takes in only after it is
+        // the foreground window again, and then activating it sends nothing:
+        // bring it back once its thread has let go of its active window.
+        ASSERT_TRUE(WaitUntil([&] { return ThreadInputOf(viewer.window).hwndActive == NULL; }));
         SetForegroundWindow(viewer.window);
         EXPECT_TRUE(WaitUntil([&] { return FocusOf(viewer.window) == c.focusedAfter; }))
             << "focus " << FocusOf(viewer.window) << " foreground " << GetForegroundWindow()

@@ -74,7 +74,7 @@ struct KillMoment {
     // True at the moment to kill, given the state now and whether the new
     // file has been seen before.
     bool (*now)(const FileState& state, long long full, bool seenFresh);
-    bool cutShort; // the book file is left damaged, and its kept copy offered
+    bool cutShort; // the kill leaves the book file damaged, and its kept copy is offered
 };
 
 const KillMoment Moments[] = {
@@ -123,8 +123,10 @@ class InterruptedSave : public OrganiserTest {
             CreateProcessA(self, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child));
         SetEnvironmentVariableA(BookVariable, NULL);
     }
-    // Watches the files until the moment comes, then kills the child. A
-    // moment that five saves in a row did not pass through never comes.
+    // Watches the files until the moment comes, then kills the child and
+    // notes the files as the kill left them: the save may have gone on a
+    // little between the look and the kill. A moment that five saves in a
+    // row did not pass through never comes.
     void KillAt(const KillMoment& moment, const std::string& path, const std::string& kept)
     {
         long long full = (long long)VersionSize();
@@ -152,10 +154,12 @@ class InterruptedSave : public OrganiserTest {
         CloseHandle(child.hProcess);
         CloseHandle(child.hThread);
         child = PROCESS_INFORMATION{};
+        left = FileState{SizeOf(path), SizeOf(fresh), SizeOf(kept)};
         ASSERT_TRUE(reached) << "the moment did not come in " << saves
                              << " saves; the saving program's exit code: " << exit;
     }
     PROCESS_INFORMATION child{};
+    FileState left{}; // the files after the last kill
 };
 
 // The version the book holds once the real loader has opened it as the
@@ -188,45 +192,62 @@ std::string FilesIn(const std::string& folder)
     return names;
 }
 
+// Each round judges the next start by the files the kill left: the book is
+// damaged exactly when it is shorter than a whole version, and then its kept
+// copy must be offered. A kill that the save outran (the rewrite finished, or
+// began, before the kill landed) does not give the moment's outcome, so the
+// round goes again with a fresh book until one does.
 TEST_F(InterruptedSave, AKilledSaveLeavesTheOldBookOrTheNewOne)
 {
+    const long long full = (long long)VersionSize();
+    const int attempts = 3;
     for (const KillMoment& moment : Moments) {
         for (int round = 0; round < 2; round++) {
-            SCOPED_TRACE(std::string(moment.name) + ", round " + std::to_string(round));
-            std::string base = TestFolder() + "\\" + std::to_string(&moment - Moments) + "-" +
-                               std::to_string(round);
-            std::string temp = base + "\\temp";
-            ASSERT_TRUE(CreateDirectoryA(base.c_str(), NULL));
-            ASSERT_TRUE(CreateDirectoryA(temp.c_str(), NULL));
-            std::string path = base + "\\book.qy";
-            if (moment.inPlace) {
-                std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
-                ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
-                path = folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
-            }
-            WriteBook(path, Version(0));
-            std::string bookName = path.substr(path.rfind('\\') + 1);
-            std::string folder = path.substr(0, path.rfind('\\'));
-            TempFolderSwitch sameTemp;
-            sameTemp.Point(temp);
-            char kept[MAX_PATH];
-            ASSERT_TRUE(KeptCopyPath(path.c_str(), kept));
-            sameTemp.Restore();
-            StartChild(path, temp);
-            KillAt(moment, path, kept);
+            bool outcomeSeen = false;
+            for (int attempt = 0; attempt < attempts && !outcomeSeen; attempt++) {
+                SCOPED_TRACE(std::string(moment.name) + ", round " + std::to_string(round) +
+                             ", attempt " + std::to_string(attempt));
+                std::string base = TestFolder() + "\\" + std::to_string(&moment - Moments) + "-" +
+                                   std::to_string(round) + "-" + std::to_string(attempt);
+                std::string temp = base + "\\temp";
+                ASSERT_TRUE(CreateDirectoryA(base.c_str(), NULL));
+                ASSERT_TRUE(CreateDirectoryA(temp.c_str(), NULL));
+                std::string path = base + "\\book.qy";
+                if (moment.inPlace) {
+                    std::string folder = base + "\\" + std::string(240 - base.size(), 'f');
+                    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+                    path =
+                        folder + "\\" + std::string(MAX_PATH - 3 - 4 - folder.size(), 'b') + ".qy";
+                }
+                WriteBook(path, Version(0));
+                std::string bookName = path.substr(path.rfind('\\') + 1);
+                std::string folder = path.substr(0, path.rfind('\\'));
+                TempFolderSwitch sameTemp;
+                sameTemp.Point(temp);
+                char kept[MAX_PATH];
+                ASSERT_TRUE(KeptCopyPath(path.c_str(), kept));
+                sameTemp.Restore();
+                StartChild(path, temp);
+                KillAt(moment, path, kept);
+                bool cutShort = left.book < full;
+                outcomeSeen = cutShort == moment.cutShort;
 
-            // The next start, with the same temporary folder.
-            sameTemp.Point(temp);
-            DialogAnswerer answerer;
-            answerer.Press(IDYES);
-            int version = LoadedVersion(path);
-            sameTemp.Restore();
-            EXPECT_GE(version, 0) << "the book does not load";
-            EXPECT_EQ(answerer.shown.size(), moment.cutShort ? 1u : 0u)
-                << "the kept copy is offered exactly when the book was cut short";
-            EXPECT_EQ(FilesIn(folder), bookName + " ") << "beside the book";
-            EXPECT_EQ(FilesIn(temp), "") << "in the temporary folder";
-            DiscardAllBooks();
+                // The next start, with the same temporary folder.
+                sameTemp.Point(temp);
+                DialogAnswerer answerer;
+                answerer.Press(IDYES);
+                int version = LoadedVersion(path);
+                sameTemp.Restore();
+                EXPECT_GE(version, 0) << "the book does not load";
+                EXPECT_EQ(answerer.shown.size(), cutShort ? 1u : 0u)
+                    << "the kept copy is offered exactly when the kill left the book cut short ("
+                    << left.book << " of " << full << " bytes)";
+                EXPECT_EQ(FilesIn(folder), bookName + " ") << "beside the book";
+                EXPECT_EQ(FilesIn(temp), "") << "in the temporary folder";
+                DiscardAllBooks();
+            }
+            EXPECT_TRUE(outcomeSeen) << "in " << attempts << " kills at \"" << moment.name
+                                     << "\" the save always outran the kill";
         }
     }
 }

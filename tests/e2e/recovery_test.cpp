@@ -29,6 +29,12 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
+bool EndsWith(const std::string& name, const std::string& end)
+{
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
 class RecoveryRestartTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -75,13 +81,25 @@ class RecoveryRestartTest : public ::testing::Test {
         for (const char* c = TypedText; *c; c++)
             PostMessageA(textBox, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
         ASSERT_TRUE(WaitUntil([&] { return !RecoveryFiles().empty(); }, 20000));
-        // The copy, its label and its journal.
-        ASSERT_TRUE(WaitUntil([&] { return RecoveryFiles().size() == 3; }, 20000));
+        // The copy, its label and its journal, each whole: a file still
+        // being written has its new file's name, and a copy killed then is
+        // not offered.
+        ASSERT_TRUE(
+            WaitUntil([&] { return RecoveryFiles().size() == 3 && !FileBeingWritten(); }, 20000));
     }
 
     std::vector<std::string> RecoveryFiles()
     {
         return FileNamesIn(local + "\\Quillory\\Recovery");
+    }
+
+    bool FileBeingWritten()
+    {
+        for (const std::string& name : RecoveryFiles()) {
+            if (EndsWith(name, NewBookFileExtension))
+                return true;
+        }
+        return false;
     }
 
     // A message box of the organiser, with its text once it shows one.
@@ -170,12 +188,6 @@ MemoryBook HeavyBook()
     for (int note = 0; note < 1000; note++)
         heavy.entries.push_back({kEntryNote, "note " + std::to_string(note), text, 0});
     return heavy;
-}
-
-bool EndsWith(const std::string& name, const std::string& end)
-{
-    return name.size() >= end.size() &&
-           name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
 // The one name among names that ends so, "" when none does.
