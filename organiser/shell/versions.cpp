@@ -177,6 +177,11 @@ static void RestoreVersion(HWND owner, BookRecord* book, const VersionInfo& info
     record->hasPassword = book->hasPassword;
     record->passwordKey = book->passwordKey;
     record->recovery = book->recovery;
+    // The records noted as edited since the last copy go with the old
+    // records: the next copy of the restored state is a whole one.
+    record->recovery.journalReady = false;
+    record->recovery.editedCount = 0;
+    record->recovery.tooManyEdits = false;
     if (!InsertBookRecord(record)) {
         ShowMessage(owner, MB_OK, "File: %s\n\nNot enough memory to read this file.",
                     book->filePath);
