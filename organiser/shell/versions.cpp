@@ -86,15 +86,6 @@ static bool ShowVersionBook(BookRecord* record)
     return true;
 }
 
-static BookRecord* OpenBookWithPath(const char* path)
-{
-    for (NodeRecord* record = FirstBookRecord(); record; record = NextSiblingRecord(record)) {
-        if (SamePathText(AsBook(record)->filePath, path))
-            return AsBook(record);
-    }
-    return nullptr;
-}
-
 // The file an opened version takes: <store>\Opened\<book's file name>
 // (version N, <8 hex digits>[, copy]).QY, the digits drawn from the book's
 // path so that books of one file name in two folders have versions of
