@@ -98,7 +98,8 @@ std::string FolderNames::Take(std::string_view title, std::string_view extension
 
 bool IsNameInFolder(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." &&
+    // Windows drops a trailing dot or space: "notes.txt." is "notes.txt" there.
+    return !name.empty() && name.back() != '.' && name.back() != ' ' && !IsDeviceName(name) &&
            name.find_first_of("/\\:") == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }

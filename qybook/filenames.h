@@ -36,8 +36,10 @@ class FolderNames {
     std::set<std::string> offered_; // folders that may be taken again, upper-cased
 };
 
-// Whether an index's name stays inside its folder: not empty, not "." or
-// "..", and without a separator or a drive (export never writes those).
+// Whether an index's name stays inside its folder and means there the file
+// it names on every system: not empty, not "." or "..", without a separator
+// or a drive, without a trailing dot or space, and not a device's name like
+// CON or aux.txt (export never writes those).
 bool IsNameInFolder(std::string_view name);
 
 // How long a title may grow in a name, in bytes of its code page.

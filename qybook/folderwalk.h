@@ -15,6 +15,10 @@ using FolderIdentity = std::pair<uint64_t, uint64_t>;
 // The identity of the folder path leads to; false when it cannot be had.
 bool IdentifyFolder(const std::filesystem::path& path, FolderIdentity* identity);
 
+// The path of the file or folder path leads to, with every link followed,
+// in one form for all paths; false when it cannot be had (nothing there).
+bool FinalPath(const std::filesystem::path& path, std::filesystem::path* final);
+
 // The name of a folder's entry as the file system holds it: UTF-8 on
 // Windows, the bytes on POSIX, and under Wine the Unix name's own bytes too,
 // which Wine's listing changes when they are not UTF-8 in the locale (all

@@ -12,6 +12,13 @@ bool IdentifyFolder(const std::filesystem::path& path, FolderIdentity* identity)
     return true;
 }
 
+bool FinalPath(const std::filesystem::path& path, std::filesystem::path* final)
+{
+    std::error_code error;
+    *final = std::filesystem::canonical(path, error);
+    return !error;
+}
+
 std::string EntryName(const std::filesystem::path& entry)
 {
     return entry.filename().string();

@@ -77,6 +77,23 @@ bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string* utf8)
     return true;
 }
 
+// Why import does not read path, which leads outside the folder root that
+// the user named (through a link); "" when it lies inside, or is not there
+// for the reading to report.
+std::string OutsideReason(const fs::path& path, const fs::path& root)
+{
+    fs::path final;
+    std::error_code error;
+    if (!FinalPath(path, &final))
+        return fs::exists(path, error) ? "cannot be followed to where it leads, which may lie "
+                                         "outside the folder imported; it is not read"
+                                       : "";
+    if (std::mismatch(root.begin(), root.end(), final.begin(), final.end()).first == root.end())
+        return "";
+    return "leads to " + final.u8string() + ", outside the folder imported (" + root.u8string() +
+           "); it is not read";
+}
+
 // The book being built and what is wrong with the input so far.
 struct Import {
     Book book;
@@ -88,6 +105,7 @@ struct Import {
     FileForm listedFiles = FileForm::Detect;       // the files an index lists
     FileForm otherFiles = FileForm::Detect;        // the files it does not
     std::map<FolderIdentity, std::string> entered; // each real folder is read once
+    fs::path root; // the folder named, its links followed: nothing outside it is read
 
     void Report(int status, const std::string& place, const std::string& text)
     {
@@ -98,10 +116,22 @@ struct Import {
         warnings.push_back(place + ": warning: " + text);
     }
 
+    // Whether path leads outside the folder named, reported then.
+    bool LeadsOutside(const fs::path& path)
+    {
+        std::string reason = OutsideReason(path, root);
+        if (!reason.empty())
+            Report(kExitDamaged, path.u8string(), reason);
+        return !reason.empty();
+    }
+
     // Whether folder is to be read: false after a report when it cannot be,
-    // or when it is a folder read already (a link back up makes a loop).
+    // when it is a folder read already (a link back up makes a loop), or
+    // when it lies outside the folder named.
     bool Enter(const fs::path& folder)
     {
+        if (LeadsOutside(folder))
+            return false;
         FolderIdentity identity;
         if (!IdentifyFolder(folder, &identity)) {
             Report(kExitNotFound, folder.u8string(), "is not a folder that can be read");
@@ -243,6 +273,8 @@ struct Import {
     std::string ReadText(const fs::path& file, const char* what)
     {
         std::string place = file.u8string();
+        if (LeadsOutside(file))
+            return "";
         std::error_code error;
         uintmax_t size = fs::file_size(file, error);
         if (error) {
@@ -563,6 +595,11 @@ int RunImport(const ImportOptions& options, const CommonOptions& common)
     fs::path from(options.from);
     bool folder = options.from != "-" && fs::is_directory(from, error);
     fs::path index = from / kIndexName;
+    if (folder && FinalPath(from, &import.root)) {
+        std::string outside = OutsideReason(index, import.root);
+        if (!outside.empty())
+            Fail(kExitDamaged, index.u8string(), outside);
+    }
     std::optional<Json> json;
     std::string shown = folder ? index.u8string() : options.from;
     if (options.from == "-")

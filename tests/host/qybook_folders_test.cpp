@@ -148,6 +148,41 @@ TEST_F(QybookFoldersTest, ExportForceReplacesOnlyWhatTheEarlierExportListed)
          {"out/Tools.md", "out/Beds (2)/Herbs/Basil.md"},
          {},
          nullptr},
+        {"an index naming a file with a trailing dot is refused",
+         [&] {
+             index(R"({"kind":"note","title":"t","file":"notes.txt."})");
+             Write("out/notes.txt", "mine");
+         },
+         "garden.qy",
+         6,
+         "names \"notes.txt.\", which is not a name inside its folder",
+         {"out/notes.txt"},
+         {},
+         {"out/Tools.md"},
+         nullptr},
+        {"an index naming a folder with a trailing space is refused",
+         [&] {
+             index(R"({"kind":"section","title":"t","folder":"Beds ",)"
+                   R"("items":[{"kind":"note","title":"k","file":"Carrots.md"}]})");
+             MakeFolder("out/Beds");
+             Write("out/Beds/Carrots.md", "mine");
+         },
+         "garden.qy",
+         6,
+         "names \"Beds \", which is not a name inside its folder",
+         {"out/Beds/Carrots.md"},
+         {},
+         {"out/Tools.md"},
+         nullptr},
+        {"an index naming a device is refused",
+         [&] { index(R"({"kind":"note","title":"t","file":"aux.md"})"); },
+         "garden.qy",
+         6,
+         "names \"aux.md\", which is not a name inside its folder",
+         {},
+         {},
+         {"out/Tools.md"},
+         nullptr},
         {"titles beginning with a dot export under safe names, twice",
          exported("dots.qy"),
          "dots.qy",
@@ -188,7 +223,7 @@ TEST_F(QybookFoldersTest, ImportReadsOnlyNamesInsideTheFolderAndEachFolderOnce)
         const char* name;
         std::function<void()> prepare; // "in" is the folder, "victim" lies beside it
         int status;
-        const char* message;
+        std::string message;
     };
     auto index = [this](const std::string& fields) {
         Write("in/qybook-index.json",
@@ -196,6 +231,15 @@ TEST_F(QybookFoldersTest, ImportReadsOnlyNamesInsideTheFolderAndEachFolderOnce)
     };
     auto note = [&](const std::string& file) {
         index(R"("name":"x","items":[{"kind":"note","title":"t","file":")" + file + R"("}])");
+    };
+    auto section = [&](const std::string& folder) {
+        index(R"("name":"x","items":[{"kind":"section","title":"s","folder":")" + folder +
+              R"("}])");
+    };
+    // What qybook says of a link in the folder to a place outside it.
+    auto outside = [this](const std::string& link, const std::string& target) {
+        return Path(link) + ": leads to " + (fs::canonical(folder_) / target).string() +
+               ", outside the folder imported";
     };
     const std::vector<Case> cases = {
         {"a file above the folder", [&] { note("../victim/id_rsa"); }, 4,
@@ -223,6 +267,54 @@ TEST_F(QybookFoldersTest, ImportReadsOnlyNamesInsideTheFolderAndEachFolderOnce)
              Link("in/S/self", "../S");
          },
          4, "again (a link makes a loop, or a second way in); each folder is read once"},
+        {"a listed file linked outside",
+         [&] {
+             Link("in/notes.md", Path("victim/id_rsa"));
+             note("notes.md");
+         },
+         4, outside("in/notes.md", "victim/id_rsa")},
+        {"an unlisted file linked outside", [&] { Link("in/notes.md", Path("victim/id_rsa")); }, 4,
+         outside("in/notes.md", "victim/id_rsa")},
+        {"an unlisted description linked outside",
+         [&] { Link("in/_description.md", Path("victim/id_rsa")); }, 4,
+         outside("in/_description.md", "victim/id_rsa")},
+        {"a listed folder linked outside",
+         [&] {
+             Link("in/ssh", Path("victim"));
+             section("ssh");
+         },
+         4, outside("in/ssh", "victim")},
+        {"an unlisted folder linked outside, below a real one",
+         [&] {
+             MakeFolder("in/S");
+             Link("in/S/ssh", "../../victim");
+         },
+         4, outside("in/S/ssh", "victim")},
+        {"the index linked outside",
+         [&] {
+             Write("victim/qybook-index.json",
+                   R"({"qybook":1,"codePage":"windows-1252","format":"md","name":"x"})");
+             Link("in/qybook-index.json", Path("victim/qybook-index.json"));
+         },
+         4, outside("in/qybook-index.json", "victim/qybook-index.json")},
+        {"a file with a trailing dot",
+         [&] {
+             Write("in/notes.md", "x");
+             note("notes.md.");
+         },
+         4, "\"file\" is \"notes.md.\", which is not a name inside its folder"},
+        {"a description with a trailing space",
+         [&] {
+             Write("in/about.md ", "x");
+             index(R"("name":"x","descriptionFile":"about.md ")");
+         },
+         4, "\"descriptionFile\" is \"about.md \", which is not a name inside its folder"},
+        {"a device's name as a folder",
+         [&] {
+             MakeFolder("in/CON");
+             section("CON");
+         },
+         4, "\"folder\" is \"CON\", which is not a name inside its folder"},
         {"a file that cannot be read", [&] { Link("in/gone.md", Path("nowhere")); }, 3,
          "gone.md: cannot be read"},
         {"a name that is not UTF-8", [&] { Write("in/caf\xE9.md", "x"); }, 7,
@@ -242,6 +334,44 @@ TEST_F(QybookFoldersTest, ImportReadsOnlyNamesInsideTheFolderAndEachFolderOnce)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(Exists("new.qy"));
         fs::remove(folder_ / "new.qy");
+    }
+}
+
+TEST_F(QybookFoldersTest, ImportFollowsLinksThatStayInsideTheFolder)
+{
+    struct Case {
+        const char* name;
+        const char* from; // the folder imported, below the test's folder
+        MemoryBook book;
+    };
+    // A folder and a file kept under a dotted folder, which import skips,
+    // and reached through links; "link" leads to "in" itself.
+    MakeFolder("in/.store");
+    Write("in/.store/a.md", "kept");
+    Link("in/Notes", ".store");
+    Link("in/b.md", ".store/a.md");
+    Link("link", "in");
+    const std::vector<Case> cases = {
+        {"links within the folder",
+         "in",
+         {"in",
+          "",
+          {{kEntrySection, "Notes", "", 0},
+           {kEntryNote, "a", "kept", 1},
+           {kEntryNote, "b", "kept", 0}}}},
+        {"the folder named by a link",
+         "link",
+         {"link",
+          "",
+          {{kEntrySection, "Notes", "", 0},
+           {kEntryNote, "a", "kept", 1},
+           {kEntryNote, "b", "kept", 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QybookRun run = Run({"import", Path(c.from), "--to", Path("new.qy"), "--force"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadBook("new.qy"), c.book);
     }
 }
 
