@@ -12,7 +12,7 @@
 # Each step is a script that also runs alone: scripts/source-checks.sh,
 # scripts/build.sh host|windows, scripts/host-tests.sh, scripts/wine-tests.sh
 # (which, run as root, has scripts/root-setup.sh make the test user and the
-# full drives).
+# full drives) and scripts/run-test.sh (the README's run command).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -71,6 +71,14 @@ phase_done "windows build"
 phase "wine tests"
 bash scripts/wine-tests.sh "$@" || failed=1
 phase_done "wine tests"
+
+# The README's run command, in a whole run only: it builds the guide viewer
+# again, which the Wine tests above have taken their copies of.
+if [ $# -eq 0 ]; then
+    phase "run command"
+    bash scripts/run-test.sh || failed=1
+    phase_done "run command"
+fi
 
 phase "host tests (waiting for them)"
 wait "$host_pid" || failed=1
