@@ -6,10 +6,9 @@
 #include "books/books.h"
 #include "books/bookwriter.h"
 #include "books/contenthash.h"
+#include "books/versionfiles.h"
 
 #include "platform/owners.h"
-
-#include <shlobj.h>
 
 #include <algorithm>
 #include <new>
@@ -19,15 +18,6 @@ static const LabelScheme RecoveryScheme = {RecoveryFileName, RecoveryCopyExtensi
                                            RecoveryLabelExtension};
 // The piece of a file read at a time to hash it or compare it.
 static const DWORD kReadPiece = 256 * 1024;
-
-static bool LocalDataFolder(char folder[MAX_PATH])
-{
-    DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH);
-    if (length > 0 && length < MAX_PATH)
-        return true;
-    return SUCCEEDED(
-        SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder));
-}
 
 static bool IsFolder(const char* path)
 {

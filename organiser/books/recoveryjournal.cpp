@@ -223,10 +223,11 @@ bool JournalAddsToCopy(const RecoveryFiles& files)
     return body.size() >= 4 + 13 + 8;
 }
 
-// A note's text as the text box holds it: at most NOTE_LIMIT bytes, no zero.
+// A note's text as a record holds it: up to its first zero, at any length,
+// since a book file may bring a note longer than the text box takes.
 static char* NewText(const std::string& text)
 {
-    size_t length = std::min(text.find('\0'), std::min(text.size(), (size_t)NOTE_LIMIT));
+    size_t length = std::min(text.find('\0'), text.size());
     char* copy = new (std::nothrow) char[length + 1];
     if (copy) {
         memcpy(copy, text.data(), length);
@@ -252,7 +253,7 @@ bool ApplyRecoveryJournal(const RecoveryFiles& files, BookRecord* book)
     WalkBookRecords(book, [&](NodeRecord* record, uint32_t index) {
         for (; next < edits.size() && edits[next].index == index; next++) {
             const RecoveryEdit& edit = edits[next];
-            if (edit.hasTitle && !SetRecordTitle(record, edit.title.c_str()))
+            if (edit.hasTitle && !RestoreRecordTitle(record, edit.title.c_str()))
                 whole = false;
             char* text = edit.hasText ? NewText(edit.text) : nullptr;
             if (text)

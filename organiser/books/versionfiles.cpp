@@ -7,13 +7,20 @@
 
 static const char VersionsSubfolder[] = "\\Quillory\\Versions";
 
+bool LocalDataFolder(char folder[MAX_PATH])
+{
+    DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return true;
+    return SUCCEEDED(
+        SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder));
+}
+
 bool VersionStoreFolder(char folder[MAX_PATH])
 {
     folder[0] = 0;
     char base[MAX_PATH];
-    DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", base, MAX_PATH);
-    if ((length == 0 || length >= MAX_PATH) &&
-        FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)))
+    if (!LocalDataFolder(base))
         return false;
     if (lstrlenA(base) + sizeof VersionsSubfolder > MAX_PATH)
         return false;

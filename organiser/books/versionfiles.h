@@ -6,6 +6,9 @@
 #include "books/versionstore.h"
 #include "platform/platform.h"
 
+// %LOCALAPPDATA%: the user's own folder on this machine, which holds the
+// recovery copies and the versions; false when it cannot be had.
+bool LocalDataFolder(char folder[MAX_PATH]);
 // %LOCALAPPDATA%\Quillory\Versions: the user's own, on this machine, beside
 // the recovery copies; not roamed, since a version may be as big as a book.
 // False when the folder's name cannot be had or is too long.

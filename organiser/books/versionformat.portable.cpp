@@ -143,12 +143,15 @@ void CountChanges(const std::vector<StoredEntry>& before, const std::vector<Stor
             visit(path, entry.text);
         }
     };
+    // What the store read back is outside input: a list without a book's
+    // shape counts as no notes, so no depth from a file sizes anything.
+    const std::vector<StoredEntry> none;
     std::unordered_map<std::string, std::vector<ObjectId>> earlier;
-    paths(before,
+    paths(WellFormed(before) ? before : none,
           [&](const std::string& path, const ObjectId& text) { earlier[path].push_back(text); });
     info->changed = info->added = info->removed = 0;
     std::unordered_map<std::string, size_t> used;
-    paths(after, [&](const std::string& path, const ObjectId& text) {
+    paths(WellFormed(after) ? after : none, [&](const std::string& path, const ObjectId& text) {
         auto found = earlier.find(path);
         size_t& next = used[path];
         if (found == earlier.end() || next >= found->second.size()) {

@@ -40,15 +40,21 @@ static const BookRecord* NextBook(const BookRecord* book)
     return AsBook(NextSiblingRecord(book));
 }
 
+BookRecord* OpenBookWithPath(const char* path)
+{
+    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
+        if (SamePathText(AsBook(book)->filePath, path))
+            return AsBook(book);
+    }
+    return nullptr;
+}
+
 // The paths are compared first; only when none matches are the files
 // themselves asked who they are.
 bool IsBookOpen(const char* path)
 {
-    for (const BookRecord* book = FirstBook(); book; book = NextBook(book)) {
-        if (SamePathText(book->filePath, path)) {
-            return true;
-        }
-    }
+    if (OpenBookWithPath(path))
+        return true;
     FileIdentity wanted, open;
     if (!IdentifyFile(path, &wanted)) {
         return false;

@@ -48,15 +48,6 @@ static bool MustWait(void)
            Main().closing.closingBooks || Main().closing.ending;
 }
 
-static BookRecord* OpenBookAt(const char* path)
-{
-    for (NodeRecord* book = FirstBookRecord(); book; book = NextSiblingRecord(book)) {
-        if (SamePathText(AsBook(book)->filePath, path))
-            return AsBook(book);
-    }
-    return nullptr;
-}
-
 // Said once a run, and in the status bar only: typing goes on as before.
 static void TellCannotKeep(void)
 {
@@ -111,7 +102,7 @@ static void CollectRecoveryWrite(void)
     if (!job)
         return;
     // A book opened again at that path since is another book.
-    BookRecord* book = OpenBookAt(job->bookPath);
+    BookRecord* book = OpenBookWithPath(job->bookPath);
     if (book != job->book)
         book = nullptr;
     if (job->result == Saved) {

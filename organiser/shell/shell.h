@@ -327,6 +327,8 @@ void SaveBookAs(HWND owner);
 void SetBookPassword(HWND owner);
 INT_PTR SetPasswordDialog(HWND owner, BookRecord* book); // 1 OK, 0 cancel
 
+// The open book whose file has this path as written; NULL for none.
+BookRecord* OpenBookWithPath(const char* path);
 // True when an open book has this path, or another spelling of its file.
 bool IsBookOpen(const char* path);
 void BeginBusy(void);

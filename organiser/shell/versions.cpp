@@ -86,15 +86,6 @@ static bool ShowVersionBook(BookRecord* record)
     return true;
 }
 
-static BookRecord* OpenBookWithPath(const char* path)
-{
-    for (NodeRecord* record = FirstBookRecord(); record; record = NextSiblingRecord(record)) {
-        if (SamePathText(AsBook(record)->filePath, path))
-            return AsBook(record);
-    }
-    return nullptr;
-}
-
 // The file an opened version takes: <store>\Opened\<book's file name>
 // (version N, <8 hex digits>[, copy]).QY, the digits drawn from the book's
 // path so that books of one file name in two folders have versions of
@@ -177,6 +168,11 @@ static void RestoreVersion(HWND owner, BookRecord* book, const VersionInfo& info
     record->hasPassword = book->hasPassword;
     record->passwordKey = book->passwordKey;
     record->recovery = book->recovery;
+    // The records noted as edited since the last copy go with the old
+    // records: the next copy of the restored state is a whole one.
+    record->recovery.journalReady = false;
+    record->recovery.editedCount = 0;
+    record->recovery.tooManyEdits = false;
     if (!InsertBookRecord(record)) {
         ShowMessage(owner, MB_OK, "File: %s\n\nNot enough memory to read this file.",
                     book->filePath);

@@ -1,6 +1,7 @@
 // The store of earlier versions: what it keeps once, what it reads back,
 // what it counts as changed, which versions the retention rule keeps, and a
 // kill at every change a write makes.
+#include "books/versionformat.h"
 #include "books/versionstore.h"
 #include "memoryfiles.h"
 
@@ -247,6 +248,25 @@ TEST(VersionStore, CountsNotesChangedAddedAndRemoved)
         EXPECT_EQ(change.added, kept.added);
         EXPECT_EQ(change.removed, kept.removed);
     }
+}
+
+// A list of entries read back from the store is outside input: one whose
+// depths no book can have counts as no notes rather than sizing anything.
+TEST(VersionStore, CountsNothingFromAListWithoutABooksShape)
+{
+    const ObjectId text{};
+    using versionformat::StoredEntry;
+    const std::vector<StoredEntry> book = {{0, 0, "Book", text, 0},
+                                           {1, kEntryNote, "note", text, 0}};
+    const std::vector<StoredEntry> crafted = {{0, 0, "Book", text, 0},
+                                              {0xFFFFFFF0u, kEntryNote, "deep", text, 0}};
+    VersionInfo info;
+    versionformat::CountChanges(crafted, book, &info);
+    EXPECT_EQ(1u, info.added);
+    EXPECT_EQ(0u, info.removed);
+    versionformat::CountChanges(book, crafted, &info);
+    EXPECT_EQ(0u, info.added);
+    EXPECT_EQ(1u, info.removed);
 }
 
 // Deleting a version makes the one after it count from the one before.

@@ -423,6 +423,41 @@ TEST_F(RecoveryTest, EditsAfterTheCopyGoIntoItsJournal)
     }
 }
 
+// Edits in the journal come back whole: a title as long as a book file
+// holds it (an undone rename gives such a title back) and a note longer
+// than the text box takes (a book file may bring one).
+TEST_F(RecoveryTest, JournalEditsComeBackAtEveryLength)
+{
+    MemoryBook start = SampleBook();
+    start.entries[4].text = std::string(40000, 'x');
+    WriteBook(path, start);
+    edited = start;
+    edited.entries[0].text = "typed after the last save";
+    EditUntilCopied();
+    std::string journal = JournalOf(path);
+    long long before = SizeOf(journal);
+    ASSERT_GT(before, 0);
+
+    NodeRecord* book = FindBook("Sample");
+    edited.entries[2].title = "inner" + std::string(195, 't');
+    ASSERT_TRUE(
+        RestoreItemTitle(RecordAt(book, "Section B/inner"), edited.entries[2].title.c_str()));
+    edited.entries[4].text = std::string(40001, 'y');
+    char* text = new char[edited.entries[4].text.size() + 1];
+    memcpy(text, edited.entries[4].text.c_str(), edited.entries[4].text.size() + 1);
+    ReplaceRecordText(RecordAt(book, "Section B/Deeper/leaf"), text);
+    MarkBookModified(book);
+    JournalGrownPast(journal, before);
+    WaitUntilCopiesDone();
+    DiscardAllBooks();
+
+    DialogAnswerer answerer;
+    answerer.Press(IDYES);
+    ASSERT_TRUE(LoadBook(path.c_str(), false));
+    EXPECT_EQ(answerer.unanswered, 0);
+    EXPECT_EQ(TreeBook(FindBook("Sample")), edited);
+}
+
 // A journal whose end a kill cut short, or that names another copy: the
 // copy opens with every edit that is whole and follows it, and no other.
 TEST_F(RecoveryTest, AJournalCutShortGivesTheEditsWholeBeforeTheCut)
