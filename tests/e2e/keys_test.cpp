@@ -45,6 +45,12 @@ class KeysTest : public ::testing::Test {
     {
         std::string folder = TestFolder() + "\\keys";
         CreateDirectoryA(folder.c_str(), NULL);
+        // A recovery folder of its own: the organiser a test before left
+        // with unsaved changes kept them there, and its offer to open them
+        // would stand in front of this test's organiser.
+        std::string local = folder + "\\local";
+        CreateDirectoryA(local.c_str(), NULL);
+        SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
         bookPath = folder + "\\garden.QY";
         std::vector<uint8_t> image = EncodeMemoryBook(GardenBook(), MakePasswordKey(""));
         ASSERT_TRUE(WriteWholeFile(bookPath, std::string(image.begin(), image.end())));
@@ -499,7 +505,7 @@ class FindKeysTest : public KeysTest {
         SendTo(textBox, EM_SETSEL, 0, 0);
         BringForward();
         SetFocusIn(tree);
-        if (!RunXdotool(std::string("key ") + key))
+        if (HasFatalFailure() || !RunXdotool(std::string("key ") + key))
             return NULL;
         HWND dialog = FindProcessDialog(running->process.info.dwProcessId);
         if (dialog)
