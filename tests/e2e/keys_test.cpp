@@ -3,8 +3,7 @@
 // is greyed at that moment, and also while the pointer rests on the splitter
 // and the main window holds the mouse capture; Alt+F4 closes it wherever
 // the focus is.
-#include "harness.h"
-#include "memorybook.h"
+#include "gardenorganiser.h"
 #include "unixcommands.h"
 
 #include <cstring>
@@ -43,21 +42,10 @@ class KeysTest : public ::testing::Test {
 
     void SetUp() override
     {
-        std::string folder = TestFolder() + "\\keys";
-        CreateDirectoryA(folder.c_str(), NULL);
-        // A recovery folder of its own: the organiser a test before left
-        // with unsaved changes kept them there, and its offer to open them
-        // would stand in front of this test's organiser.
-        std::string local = folder + "\\local";
-        CreateDirectoryA(local.c_str(), NULL);
-        SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
-        bookPath = folder + "\\garden.QY";
-        std::vector<uint8_t> image = EncodeMemoryBook(GardenBook(), MakePasswordKey(""));
-        ASSERT_TRUE(WriteWholeFile(bookPath, std::string(image.begin(), image.end())));
-        ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, bookPath + "\r\n"));
-        running.reset(new RunningOrganiser(StartOrganiser(folder)));
+        StartOnGardenBook("keys", &running, &bookPath);
+        if (HasFatalFailure())
+            return;
         window = running->process.window;
-        ASSERT_NE(window, (HWND)NULL);
         tree = FindChildWindow(window, WC_TREEVIEWA);
         textBox = GetDlgItem(FindChildWindow(window, RIGHT_PANEL_CLASS), IDC_TEXTBOX);
         ASSERT_NE(tree, (HWND)NULL);

@@ -1,13 +1,11 @@
 // Real keys in the real organiser's text box: words typed with pauses come
 // back off one step at a time with Ctrl+Z, and Ctrl+Y and Ctrl+Shift+Z put
 // them in again; the history outlives selecting another note.
-#include "harness.h"
-#include "memorybook.h"
+#include "gardenorganiser.h"
 #include "unixcommands.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -15,15 +13,11 @@ class TextUndoKeysTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        std::string folder = TestFolder() + "\\textundo";
-        CreateDirectoryA(folder.c_str(), NULL);
-        std::string bookPath = folder + "\\garden.QY";
-        std::vector<uint8_t> image = EncodeMemoryBook(GardenBook(), MakePasswordKey(""));
-        ASSERT_TRUE(WriteWholeFile(bookPath, std::string(image.begin(), image.end())));
-        ASSERT_TRUE(WriteWholeFile(folder + "\\" STARTUP_FILE, bookPath + "\r\n"));
-        running.reset(new RunningOrganiser(StartOrganiser(folder)));
+        std::string bookPath;
+        StartOnGardenBook("textundo", &running, &bookPath);
+        if (HasFatalFailure())
+            return;
         window = running->process.window;
-        ASSERT_NE(window, (HWND)NULL);
         tree = FindChildWindow(window, WC_TREEVIEWA);
         textBox = GetDlgItem(FindChildWindow(window, RIGHT_PANEL_CLASS), IDC_TEXTBOX);
         ASSERT_NE(textBox, (HWND)NULL);
